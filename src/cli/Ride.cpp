@@ -1,0 +1,111 @@
+#include "cli/Ride.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "data/PrefKeys.h"
+#include "platform/app/Paths.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/scenes/Content.h"
+#include "platform/ui/Label.h"
+#include "ride/GameManager.h"
+#include "rider/Autopilot.h"
+#include "rider/BikeController.h"
+
+namespace ls {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// taken at static initialisation, the earliest point the game's own code runs
+const Clock::time_point kProcessStart = Clock::now();
+
+nlohmann::json PrefsJson(const PrefStore& prefs) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const PrefEntry& e : prefs.All()) {
+        switch (e.type) {
+            case PrefType::Int: out[e.key] = e.intValue; break;
+            case PrefType::Float: out[e.key] = e.floatValue; break;
+            case PrefType::String: out[e.key] = e.stringValue; break;
+        }
+    }
+    return out;
+}
+
+nlohmann::json BikeJson(const BikeController* bike) {
+    if (!bike) return nullptr;
+    return {{"name", bike->gameObject().name()},
+            {"distanceTravelled", bike->distanceTravelled},
+            {"grandTimeTotal", bike->grandTimeTotal},
+            {"grandTimeTotalOppositeSide", bike->grandTimeTotalOppositeSide},
+            {"currentScore", bike->currentScore},
+            {"currentSpeed", bike->currentSpeed},
+            {"speedFactor", bike->speedFactor},
+            {"x", bike->transform().position().x},
+            {"z", bike->transform().position().z}};
+}
+
+nlohmann::json LabelsJson(const GameManager* manager) {
+    nlohmann::json out = nlohmann::json::object();
+    if (!manager) return out;
+    for (auto& [name, label] : manager->LabelFields()) out[std::string(name)] = label ? nlohmann::json(label->text) : nullptr;
+    return out;
+}
+
+}  // namespace
+
+double SecondsSinceProcessStart() { return std::chrono::duration<double>(Clock::now() - kProcessStart).count(); }
+
+nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
+    std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    std::shared_ptr<PrefStore> prefs = PrefStore::Open(PrefsFile(dataDir));
+    nlohmann::json prefsBefore = PrefsJson(*prefs);
+    auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
+    Engine engine(EngineSetup{content, prefs, options.seed});
+    engine.LoadSceneNow(options.scene);
+    if (options.autopilot) engine.CreateObject("Autopilot").AddComponent<Autopilot>();
+
+    const float dt = static_cast<float>(1.0 / options.fps);
+    const long long frames = options.seconds > 0 ? std::llround(options.seconds * options.fps) : -1;
+    auto wallStart = Clock::now();
+    double startup = 0, firstFrameTime = 0;
+    long long frame = 0;
+    for (; frames < 0 || frame < frames; ++frame) {
+        engine.RunFrame(dt);
+        if (frame == 0) {
+            startup = SecondsSinceProcessStart();
+            firstFrameTime = engine.time().time;
+        }
+        if (keepGoing && !keepGoing(engine)) {
+            ++frame;
+            break;
+        }
+        if (options.realTime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(dt * (frame + 1)));
+    }
+    double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+
+    const GameManager* manager = engine.FindObjectOfType<GameManager>();
+    const BikeController* bike = engine.FindObjectOfType<BikeController>();
+    bool ended = manager && manager->ended();
+    return {{"scene", options.scene},
+            {"seed", options.seed},
+            {"fps", options.fps},
+            {"frames", frame},
+            {"sim_seconds", static_cast<double>(frame) / options.fps},
+            {"game_seconds", engine.time().time},
+            {"wall_seconds", wall},
+            {"startup_seconds", startup},
+            {"drive_type", prefs->GetInt(keys::kSelectedDriveType)},
+            {"ended", ended},
+            {"end_time", ended ? nlohmann::json(manager->endedAt() - firstFrameTime) : nlohmann::json(nullptr)},
+            {"bike", BikeJson(bike)},
+            {"labels", LabelsJson(manager)},
+            {"totalOvertake", manager ? manager->totalOvertake : 0},
+            {"prefs_before", prefsBefore},
+            {"prefs_after", PrefsJson(*prefs)},
+            {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}}};
+}
+
+}  // namespace ls

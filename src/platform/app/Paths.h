@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+namespace ls {
+
+/// The folder where the game keeps the player's data, e.g. ~/.local/share/Quillmere/LaneSprinter.
+std::filesystem::path DefaultDataDir();
+
+/// The preference store file inside a data folder.
+std::filesystem::path PrefsFile(const std::filesystem::path& dataDir);
+
+}  // namespace ls

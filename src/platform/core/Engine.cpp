@@ -1,0 +1,352 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <future>
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/scenes/Content.h"
+
+namespace ls {
+
+struct Engine::PendingLoad {
+    std::string name;
+    std::shared_ptr<SceneLoad> status;
+    std::future<Json> parsed;  // empty for a load that is read at the end of the frame
+};
+
+Engine::Engine(EngineSetup setup)
+    : random_(setup.seed),
+      content_(std::move(setup.content)),
+      prefs_(std::move(setup.prefs)),
+      physics_(std::make_unique<PhysicsWorld>()) {
+    if (!prefs_) prefs_ = PrefStore::InMemory();
+}
+
+Engine::~Engine() {
+    // components see a normal end: disabled, then destroyed
+    for (auto& go : objects_) Destroy(go.get());
+    ProcessRemovals();
+    if (pendingLoad_ && pendingLoad_->parsed.valid()) pendingLoad_->parsed.wait();
+}
+
+// ---- objects ----
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    ObjectTree tree;
+    tree.objects.push_back(std::make_unique<GameObject>(std::move(name)));
+    GameObject& go = *tree.objects.back();
+    tree.roots.push_back(&go);
+    if (parent) go.transform().SetParent(parent, false);
+    Adopt(std::move(tree));
+    return go;
+}
+
+GameObject& Engine::Instantiate(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
+    ObjectTree tree = CloneTree(tmpl.prototype(), tmpl.prototype().name() + "(Clone)");
+    GameObject& root = *tree.roots.front();
+    if (parent) root.transform().SetParent(parent, false);
+    root.transform().SetPositionAndRotation(position, rotation);
+    Adopt(std::move(tree));
+    return root;
+}
+
+GameObject& Engine::Instantiate(const ObjectTemplate& tmpl) {
+    const Transform& t = tmpl.prototype().transform();
+    return Instantiate(tmpl, t.localPosition(), t.localRotation());
+}
+
+void Engine::Adopt(ObjectTree&& tree) {
+    std::vector<Component*> added;
+    for (auto& go : tree.objects) {
+        go->engine_ = this;
+        for (auto& c : go->components_) added.push_back(c.get());
+        objects_.push_back(std::move(go));
+    }
+    peakObjects_ = std::max(peakObjects_, objects_.size());
+    // every object is in the scene before any component wakes, so Awake can find its neighbours;
+    // components that Awake adds register themselves
+    for (Component* c : added) RegisterComponent(*c);
+}
+
+void Engine::RegisterComponent(Component& c) {
+    const TypeInfo& type = c.typeInfo();
+    if (type.hasFixedUpdate) fixedUpdates_.push_back(&c);
+    if (type.hasUpdate) updates_.push_back(&c);
+    if (type.hasEngineUpdate) engineUpdates_.push_back(&c);
+    if (type.hasLateUpdate) lateUpdates_.push_back(&c);
+    startQueue_.push_back(&c);
+    c.inStartQueue_ = true;
+    if (!c.gameObject().activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.Awake();
+    if (c.enabled_ && c.gameObject().activeInHierarchy()) c.OnEnable();
+}
+
+void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
+    if (nowActive)
+        ActivateComponents(object);
+    else
+        DeactivateComponents(object);
+}
+
+void Engine::ActivateComponents(GameObject& object) {
+    if (!object.activeSelf_ || object.destroyPending_) return;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (c.enabled_) c.OnEnable();
+    }
+    for (std::size_t i = 0; i < object.transform().children().size(); ++i)
+        ActivateComponents(object.transform().children()[i]->gameObject());
+}
+
+void Engine::DeactivateComponents(GameObject& object) {
+    if (!object.activeSelf_) return;  // already hidden with its subtree
+    for (auto& c : object.components_)
+        if (c->awoken_ && c->enabled_) c->OnDisable();
+    // hiding an object ends its routines
+    routines_.StopAllOf(&object);
+    for (std::size_t i = 0; i < object.transform().children().size(); ++i)
+        DeactivateComponents(object.transform().children()[i]->gameObject());
+}
+
+void Engine::OnEnabledChanged(Component& c) {
+    if (!c.gameObject().activeInHierarchy() || !c.awoken_) return;
+    if (c.enabled_)
+        c.OnEnable();
+    else
+        c.OnDisable();
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || object->destroyPending_ || object->engine_ != this) return;
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        go->destroyPending_ = true;
+        for (Transform* child : go->transform().children()) stack.push_back(&child->gameObject());
+    }
+    removals_.push_back(object);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().surviveLoads_ = true; }
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (auto& go : objects_)
+        if (go->name() == name && !go->destroyPending_ && go->activeInHierarchy()) return go.get();
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (auto& go : objects_)
+        if (go->tag() == tag && !go->destroyPending_ && go->activeInHierarchy()) return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& go : objects_)
+        if (go->tag() == tag && !go->destroyPending_ && go->activeInHierarchy()) out.push_back(go.get());
+    return out;
+}
+
+// ---- the frame ----
+
+void Engine::RunFrame(float unscaledDeltaTime) {
+    float frameTime = std::min(unscaledDeltaTime, time_.maximumDeltaTime);
+    float scaled = frameTime * time_.timeScale;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = frameTime;
+    time_.unscaledTime += frameTime;
+    time_.deltaTime = scaled;
+    time_.time += scaled;
+    routines_.frame = time_.frameCount;
+    routines_.time = time_.time;
+
+    input_.BeginFrame(frameTime);
+    RunStarts();
+    RunPhysicsSteps();
+    RunHook(updates_, [](Component& c) { c.Update(); });
+    routines_.ResumeDue();
+    RunHook(engineUpdates_, [](Component& c) { c.EngineUpdate(); });
+    RunHook(lateUpdates_, [](Component& c) { c.LateUpdate(); });
+    if (onDraw) onDraw();
+    routines_.ResumeEndOfFrame();
+    ProcessRemovals();
+    ProcessSceneLoad();
+}
+
+void Engine::RunStarts() {
+    // objects created during this pass start on the next frame
+    std::vector<Component*> queue;
+    queue.swap(startQueue_);
+    for (Component*& c : queue) {
+        if (!c) continue;
+        if (!c->awoken_ || !c->isActiveAndEnabled() || c->gameObject().destroyPending_) {
+            startQueue_.push_back(c);
+            continue;
+        }
+        c->inStartQueue_ = false;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::RunPhysicsSteps() {
+    // physics runs in fixed steps of scaled time; a time scale of 0 runs none
+    physicsAccumulator_ += time_.deltaTime;
+    float frameDelta = time_.deltaTime;
+    while (physicsAccumulator_ + 1e-9 >= time_.fixedDeltaTime) {
+        physicsAccumulator_ -= time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.deltaTime = time_.fixedDeltaTime;
+        RunHook(fixedUpdates_, [](Component& c) { c.FixedUpdate(); });
+        physics_->Step(time_.fixedDeltaTime);
+    }
+    time_.deltaTime = frameDelta;
+}
+
+template <typename Hook>
+void Engine::RunHook(std::vector<Component*>& list, Hook hook) {
+    // updating may add components: only those present when the pass began run, by index
+    std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c && c->started_ && c->enabled_ && !c->gameObject().destroyPending_ &&
+            c->gameObject().activeInHierarchy())
+            hook(*c);
+    }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& go = *objects_[i];
+        if (!go.activeInHierarchy()) continue;
+        for (std::size_t k = 0; k < go.components_.size(); ++k)
+            if (go.components_[k]->isActiveAndEnabled()) go.components_[k]->OnApplicationPause(paused);
+    }
+}
+
+// ---- removal ----
+
+void Engine::ProcessRemovals() {
+    // OnDestroy may remove further objects: keep going until none are left
+    while (!removals_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(removals_);
+        for (GameObject* root : batch) RemoveNow(*root);
+    }
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    for (auto* list : {&fixedUpdates_, &updates_, &engineUpdates_, &lateUpdates_, &startQueue_})
+        std::erase(*list, nullptr);
+    std::erase_if(objects_, [](const auto& go) { return go == nullptr; });
+}
+
+void Engine::RemoveNow(GameObject& root) {
+    // children first, so a parent's OnDestroy sees a consistent subtree gone
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        order.push_back(go);
+        for (Transform* child : go->transform().children()) stack.push_back(&child->gameObject());
+    }
+    bool wasActive = root.activeInHierarchy();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject& go = **it;
+        bool active = wasActive && go.activeInHierarchy();
+        for (auto& c : go.components_)
+            if (c->awoken_ && c->enabled_ && active) c->OnDisable();
+        for (auto& c : go.components_)
+            if (c->awoken_) c->OnDestroy();
+        routines_.StopAllOf(&go);
+    }
+    root.transform().SetParent(nullptr, true);
+    std::vector<Component*> removed;
+    for (GameObject* go : order) {
+        go->token_->alive = false;
+        for (auto& c : go->components_) removed.push_back(c.get());
+    }
+    for (auto* list : {&fixedUpdates_, &updates_, &engineUpdates_, &lateUpdates_, &startQueue_})
+        for (Component*& c : *list)
+            if (c && c->gameObject().destroyPending_ && !c->gameObject().token_->alive) c = nullptr;
+    for (auto& slot : objects_)
+        if (slot && !slot->token_->alive) slot.reset();
+    listsDirty_ = true;
+}
+
+// ---- scenes ----
+
+void Engine::ClearScene() {
+    for (auto& go : objects_)
+        if (go && !go->transform().parent() && !go->surviveLoads_) Destroy(go.get());
+    ProcessRemovals();
+}
+
+void Engine::BuildScene(const std::string& name, std::shared_ptr<const void> parsed) {
+    const Json& scene = *static_cast<const Json*>(parsed.get());
+    ObjectTree tree = content_->BuildScene(name, scene);
+    ClearScene();
+    sceneName_ = name;
+    physicsAccumulator_ = 0;
+    Adopt(std::move(tree));
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    auto parsed = std::make_shared<Json>(content_->ReadScene(name));
+    BuildScene(name, parsed);
+}
+
+void Engine::LoadScene(const std::string& name) {
+    pendingLoad_ = std::make_unique<PendingLoad>();
+    pendingLoad_->name = name;
+    pendingLoad_->status = std::make_shared<SceneLoad>();
+    pendingLoad_->status->sceneName = name;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+    LoadScene(name);
+    std::shared_ptr<ContentLibrary> content = content_;
+    pendingLoad_->parsed = std::async(std::launch::async, [content, name] { return content->ReadScene(name); });
+    return pendingLoad_->status;
+}
+
+void Engine::ProcessSceneLoad() {
+    if (!pendingLoad_) return;
+    PendingLoad& load = *pendingLoad_;
+    if (load.parsed.valid()) {
+        // reading goes on in the background; the new scene replaces the old one on a later frame
+        if (load.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            load.status->progress = std::max(load.status->progress, 0.1f);
+            return;
+        }
+        if (load.status->progress < 0.9f) {
+            load.status->progress = 0.9f;
+            return;
+        }
+    }
+    std::unique_ptr<PendingLoad> done = std::move(pendingLoad_);
+    try {
+        auto parsed = std::make_shared<Json>(done->parsed.valid() ? done->parsed.get() : content_->ReadScene(done->name));
+        BuildScene(done->name, parsed);
+        done->status->progress = 1.0f;
+        done->status->isDone = true;
+    } catch (const std::exception& e) {
+        // a broken scene file leaves the current scene running
+        Log::Error(e.what());
+        done->status->error = e.what();
+        done->status->isDone = true;
+    }
+}
+
+}  // namespace ls

@@ -1,0 +1,182 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+
+namespace ls {
+
+namespace {
+uint64_t gWriteCounter = 0;
+}
+
+// ---- Transform ----
+
+uint64_t Transform::CurrentStamp() { return gWriteCounter; }
+
+void Transform::MarkWritten() { writeStamp_ = ++gWriteCounter; }
+
+uint64_t Transform::WriteStampInChain() const {
+    uint64_t stamp = 0;
+    for (const Transform* t = this; t; t = t->parent_) stamp = std::max(stamp, t->writeStamp_);
+    return stamp;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    MarkWritten();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = q.Normalized();
+    MarkWritten();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    MarkWritten();
+}
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+
+Quat Transform::rotation() const {
+    Quat q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vec3::Scale(t->localScale_, s);
+    return s;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    Vec3 p = localPosition_ + localRotation_ * Vec3::Scale(localScale_, local);
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Vec3 unrotated = localRotation_.Inverse() * (p - localPosition_);
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+            safeDiv(unrotated.z, localScale_.z)};
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    MarkWritten();
+}
+
+void Transform::SetRotation(const Quat& q) {
+    localRotation_ = (parent_ ? parent_->rotation().Inverse() * q : q).Normalized();
+    MarkWritten();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::SetWorldPoseSilently(const Vec3& p, const Quat& q) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = (parent_ ? parent_->rotation().Inverse() * q : q).Normalized();
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees)); }
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    for (Transform* t = newParent; t; t = t->parent_)
+        if (t == this) return;  // never under its own descendant
+    Vec3 worldPos = position();
+    Quat worldRot = rotation();
+    bool wasActive = owner_->activeInHierarchy();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetWorldPoseSilently(worldPos, worldRot);
+    }
+    MarkWritten();
+    bool nowActive = owner_->activeInHierarchy();
+    if (owner_->engine_ && !owner_->destroyPending_ && wasActive != nowActive)
+        owner_->engine_->OnActiveChanged(*owner_, nowActive);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* child : current->children_)
+            if (child->owner_->name() == part) {
+                next = child;
+                break;
+            }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() {
+    token_->alive = false;
+    for (Transform* child : transform_.children_) child->parent_ = nullptr;
+    if (transform_.parent_) std::erase(transform_.parent_->children_, &transform_);
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    bool nowActive = activeInHierarchy();
+    if (engine_ && wasActive != nowActive) engine_->OnActiveChanged(*this, nowActive);
+}
+
+Component& GameObject::AddComponent(const TypeInfo& type) {
+    components_.push_back(type.create());
+    Component& c = *components_.back();
+    c.gameObject_ = this;
+    c.type_ = &type;
+    if (engine_) engine_->RegisterComponent(c);
+    return c;
+}
+
+std::string GameObject::Path() const {
+    std::string path = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+}  // namespace ls

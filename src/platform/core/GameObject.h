@@ -1,0 +1,176 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace ls {
+
+class Component;
+class Engine;
+class GameObject;
+struct TypeInfo;
+
+/// Position, rotation and scale of an object, relative to its parent, and the object's place in the
+/// hierarchy. World values are derived from the parent chain on request.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalScale(const Vec3& s);
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 forward() const { return rotation() * Vec3::Forward(); }
+    Vec3 right() const { return rotation() * Vec3::Right(); }
+    Vec3 up() const { return rotation() * Vec3::Up(); }
+    /// Rotates about the object's own axes by Euler angles in degrees.
+    void Rotate(const Vec3& eulerDegrees);
+
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+
+    Transform* parent() const { return parent_; }
+    /// Re-parents; with worldPositionStays the object keeps its world placement.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(index); }
+    const std::vector<Transform*>& children() const { return children_; }
+    /// Finds a descendant by a path of child names ("Body/COM").
+    Transform* Find(std::string_view path) const;
+    Transform& root();
+    bool IsChildOf(const Transform& ancestor) const;
+
+    /// Largest write stamp of this transform and its ancestors: physics compares it to the stamp of its
+    /// last sync to see whether game code moved the object.
+    uint64_t WriteStampInChain() const;
+    /// Places the object in the world without counting as a write (physics results).
+    void SetWorldPoseSilently(const Vec3& p, const Quat& q);
+    static uint64_t CurrentStamp();
+
+private:
+    friend class GameObject;
+    void MarkWritten();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+    uint64_t writeStamp_ = 0;
+};
+
+/// A named thing in a scene: tag, layer, active flag, transform and components.
+class GameObject {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    /// Shows or hides the object and with it its children.
+    void SetActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    /// The engine the object lives in; null while the object is not in a scene.
+    Engine* engine() const { return engine_; }
+
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    /// This object's component of type T, else the nearest parent's.
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (auto* c = t->gameObject().template GetComponent<T>()) return c;
+        return nullptr;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* c = GetComponent<T>()) return c;
+        for (Transform* child : transform_.children())
+            if (auto* c = child->gameObject().template GetComponentInChildren<T>(includeInactive)) return c;
+        return nullptr;
+    }
+    template <typename T>
+    T& AddComponent() {
+        return static_cast<T&>(AddComponent(T::StaticType()));
+    }
+    Component& AddComponent(const TypeInfo& type);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Removal has been asked for; it happens at the end of the frame.
+    bool destroyPending() const { return destroyPending_; }
+    bool surviveLoads() const { return surviveLoads_; }
+    const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+    /// Names from the root down, joined by '/'.
+    std::string Path() const;
+
+private:
+    friend class Engine;
+    friend class Transform;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    bool surviveLoads_ = false;
+    Engine* engine_ = nullptr;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+};
+
+/// Owns a tree of objects that is not (yet) in a scene: a template's prototype, or a scene being built.
+struct ObjectTree {
+    std::vector<std::unique_ptr<GameObject>> objects;  // parents before children; roots first in file order
+    std::vector<GameObject*> roots;
+};
+
+inline Ref<GameObject> MakeRef(GameObject* go) { return go ? Ref<GameObject>(go, go->lifeToken()) : nullptr; }
+inline Ref<Transform> MakeRef(Transform* t) {
+    return t ? Ref<Transform>(t, t->gameObject().lifeToken()) : nullptr;
+}
+
+}  // namespace ls

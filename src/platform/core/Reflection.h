@@ -1,0 +1,127 @@
+#pragma once
+
+// The reflection table of components: each component declares its public fields once, so that scene
+// and template files can set them and errors can name them. Include this only in .cpp files.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldValues.h"
+
+namespace ls {
+
+/// The fields of one component type, how to make one, and which hooks it overrides.
+struct TypeInfo {
+    struct Field {
+        std::string name;
+        std::function<void(Component&, const Json&, LoadContext&)> read;
+        std::function<void(Component&, const Component&, const CloneMap&)> copy;
+    };
+
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<Field> fields;
+    bool hasFixedUpdate = false;
+    bool hasUpdate = false;
+    bool hasLateUpdate = false;
+    bool hasEngineUpdate = false;
+
+    const Field* FindField(std::string_view fieldName) const;
+};
+
+/// Every component type by name.
+class TypeRegistry {
+public:
+    static const TypeInfo* Find(std::string_view name);
+    static std::vector<std::string> Names();
+    static TypeInfo& Add(std::string name);
+};
+
+template <typename T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    /// Declares a public field that files may set; `member` may belong to a base class of T.
+    template <typename C, typename M>
+    TypeBuilder& Field(std::string name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.fields.push_back(TypeInfo::Field{
+            std::move(name),
+            [member](Component& c, const Json& j, LoadContext& ctx) {
+                ReadValue(static_cast<C&>(static_cast<T&>(c)).*member, j, ctx);
+            },
+            [member](Component& dst, const Component& src, const CloneMap& map) {
+                CopyValue(static_cast<C&>(static_cast<T&>(dst)).*member,
+                          static_cast<const C&>(static_cast<const T&>(src)).*member, map);
+            }});
+        return *this;
+    }
+
+    /// Declares a plain value that files set through a setter, so the setter's rule (a clamp) holds for
+    /// file values too; clones copy it through the getter and setter.
+    template <typename V>
+    TypeBuilder& Property(std::string name, V (T::*get)() const, void (T::*set)(V)) {
+        info_.fields.push_back(TypeInfo::Field{
+            std::move(name),
+            [get, set](Component& c, const Json& j, LoadContext& ctx) {
+                T& self = static_cast<T&>(c);
+                V value = (self.*get)();
+                ReadValue(value, j, ctx);
+                (self.*set)(value);
+            },
+            [get, set](Component& dst, const Component& src, const CloneMap&) {
+                (static_cast<T&>(dst).*set)((static_cast<const T&>(src).*get)());
+            }});
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+namespace detail {
+template <typename T>
+constexpr bool Overrides(void (T::*)()) {
+    return true;
+}
+template <typename T>
+constexpr bool Overrides(void (Component::*)()) {
+    return false;
+}
+
+template <typename T>
+const TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
+    TypeInfo& info = TypeRegistry::Add(name);
+    info.create = [] { return std::make_unique<T>(); };
+    // hooks a type leaves alone are kept off the per-frame lists
+    info.hasFixedUpdate = Overrides<T>(&T::FixedUpdate);
+    info.hasUpdate = Overrides<T>(&T::Update);
+    info.hasLateUpdate = Overrides<T>(&T::LateUpdate);
+    info.hasEngineUpdate = Overrides<T>(&T::EngineUpdate);
+    TypeBuilder<T> builder(info);
+    reflect(builder);
+    return info;
+}
+}  // namespace detail
+
+}  // namespace ls
+
+/// Defines the reflection table of a component; the braces that follow list its fields:
+///   LS_REGISTER_COMPONENT(Needle) { t.Field("maxAngle", &Needle::maxAngle); }
+#define LS_REGISTER_COMPONENT(Type)                                                                    \
+    static void Reflect_##Type(::ls::TypeBuilder<Type>& t);                                            \
+    const ::ls::TypeInfo& Type::StaticType() {                                                         \
+        static const ::ls::TypeInfo& info = ::ls::detail::RegisterType<Type>(#Type, &Reflect_##Type); \
+        return info;                                                                                   \
+    }                                                                                                  \
+    [[maybe_unused]] static const bool kRegistered_##Type = (Type::StaticType(), true);                \
+    static void Reflect_##Type([[maybe_unused]] ::ls::TypeBuilder<Type>& t)

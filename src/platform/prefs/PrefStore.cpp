@@ -1,0 +1,397 @@
+#include "platform/prefs/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/Log.h"
+
+namespace ls {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Floats are kept as their bit pattern so every float, -0.0f and NaNs included, reads back exactly;
+// SQLite's REAL storage turns -0.0 into 0 and NaN into NULL.
+constexpr const char* kCreateSchema =
+    "BEGIN;"
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL,"
+    " CHECK ((type = 'string' AND typeof(value) = 'text') OR"
+    " (type IN ('int', 'float') AND typeof(value) = 'integer')));"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+constexpr int kBusyTimeoutMs = 2000;
+
+// Errors that say nothing about the file's contents: another process holds it, or we ran out of
+// memory. Such a file must be left where it is.
+bool IsTransient(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+           primary == SQLITE_INTERRUPT;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return text ? std::string(text, static_cast<size_t>(size)) : std::string();
+}
+
+// Runs `sql`, handing each result row to `onRow`. Returns an SQLite result code.
+template <typename OnRow>
+int Query(sqlite3* db, const char* sql, OnRow&& onRow) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    while (rc == SQLITE_OK) {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE) break;
+        if (step == SQLITE_ROW) {
+            onRow(statement);
+        } else {
+            rc = step;
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+std::optional<PrefEntry> ReadRow(sqlite3_stmt* row) {
+    PrefEntry entry;
+    entry.key = ColumnText(row, 0);
+    const std::string type = ColumnText(row, 1);
+    const bool isInteger = sqlite3_column_type(row, 2) == SQLITE_INTEGER;
+    const sqlite3_int64 number = sqlite3_column_int64(row, 2);
+    if (type == "int" && isInteger && number >= std::numeric_limits<int>::min() &&
+        number <= std::numeric_limits<int>::max()) {
+        entry.type = PrefType::Int;
+        entry.intValue = static_cast<int>(number);
+    } else if (type == "float" && isInteger && number >= 0 &&
+               number <= std::numeric_limits<uint32_t>::max()) {
+        entry.type = PrefType::Float;
+        entry.floatValue = std::bit_cast<float>(static_cast<uint32_t>(number));
+    } else if (type == "string" && sqlite3_column_type(row, 2) == SQLITE_TEXT) {
+        entry.type = PrefType::String;
+        entry.stringValue = ColumnText(row, 2);
+    } else {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames an unusable store file, and any journal beside it, to "<file>.corrupt-<time>".
+// The journal has to go too: left in place, SQLite would replay it into the fresh store.
+bool MoveAside(const fs::path& file, const std::string& reason) {
+    const std::string base = file.string() + ".corrupt-" + Timestamp();
+    std::error_code ec;
+    fs::path target = base;
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    fs::rename(file, target, ec);
+    if (ec) {
+        Log::Error("player data file ", file.string(), " is unreadable (", reason,
+                   ") and could not be moved to ", target.string(), ": ", ec.message());
+        return false;
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const fs::path sidecar = file.string() + suffix;
+        if (!fs::exists(sidecar, ec)) continue;
+        fs::rename(sidecar, target.string() + suffix, ec);
+        if (ec) fs::remove(sidecar, ec);
+    }
+    Log::Warn("player data file ", file.string(), " is unreadable (", reason, "); moved it to ",
+              target.string(), " and started a fresh store");
+    return true;
+}
+
+}  // namespace
+
+std::string_view TypeName(PrefType type) {
+    switch (type) {
+        case PrefType::Int:
+            return "int";
+        case PrefType::Float:
+            return "float";
+        case PrefType::String:
+            return "string";
+    }
+    return "";
+}
+
+std::string FormatValue(const PrefEntry& entry) {
+    switch (entry.type) {
+        case PrefType::Int:
+            return std::to_string(entry.intValue);
+        case PrefType::Float: {
+            char text[32];
+            const auto result = std::to_chars(text, text + sizeof(text), entry.floatValue);
+            return std::string(text, result.ptr);
+        }
+        case PrefType::String:
+            return entry.stringValue;
+    }
+    return "";
+}
+
+/// The open SQLite connection behind a file-backed store.
+struct PrefStore::Database {
+    /// Why a file could not be opened as a store; `unusable` means its contents are at fault.
+    struct Failure {
+        bool unusable = false;
+        std::string reason;
+    };
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* deleteAll = nullptr;
+
+    ~Database() {
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(deleteAll);
+        sqlite3_close_v2(db);
+    }
+
+    /// Opens (or creates) the store in `file`, checks it and loads its rows into `rows`.
+    static std::unique_ptr<Database> Open(const fs::path& file,
+                                          std::map<std::string, PrefEntry, std::less<>>& rows,
+                                          Failure& failure) {
+        auto database = std::make_unique<Database>();
+        auto fail = [&](int rc, std::string reason) -> std::unique_ptr<Database> {
+            failure.unusable = !IsTransient(rc);
+            failure.reason = std::move(reason);
+            return nullptr;
+        };
+        auto sqliteFail = [&](int rc) { return fail(rc, sqlite3_errmsg(database->db)); };
+
+        int rc =
+            sqlite3_open_v2(file.c_str(), &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return sqliteFail(rc);
+        sqlite3_extended_result_codes(database->db, 1);
+        sqlite3_busy_timeout(database->db, kBusyTimeoutMs);
+        rc = sqlite3_exec(database->db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return sqliteFail(rc);
+
+        // quick_check is the first statement that reads the file, so a file that is not a database
+        // at all fails here too.
+        std::string check;
+        rc = Query(database->db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
+            if (check.empty()) check = ColumnText(row, 0);
+        });
+        if (rc != SQLITE_OK) return sqliteFail(rc);
+        if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + check);
+
+        int version = 0;
+        int objects = 0;
+        rc = Query(database->db, "PRAGMA user_version",
+                   [&](sqlite3_stmt* row) { version = sqlite3_column_int(row, 0); });
+        if (rc == SQLITE_OK) {
+            rc = Query(database->db, "SELECT count(*) FROM sqlite_master",
+                       [&](sqlite3_stmt* row) { objects = sqlite3_column_int(row, 0); });
+        }
+        if (rc != SQLITE_OK) return sqliteFail(rc);
+
+        if (objects == 0 && version == 0) {
+            rc = sqlite3_exec(database->db, kCreateSchema, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return sqliteFail(rc);
+        } else {
+            std::vector<std::string> columns;
+            rc = Query(database->db, "PRAGMA table_info(prefs)",
+                       [&](sqlite3_stmt* row) { columns.push_back(ColumnText(row, 1)); });
+            if (rc != SQLITE_OK) return sqliteFail(rc);
+            if (version != kSchemaVersion || columns != std::vector<std::string>{"key", "type", "value"}) {
+                return fail(SQLITE_CORRUPT,
+                            "not a player data store (layout version " + std::to_string(version) + ")");
+            }
+        }
+
+        rc = Query(database->db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) {
+            if (auto entry = ReadRow(row)) {
+                std::string key = entry->key;
+                rows.insert_or_assign(std::move(key), std::move(*entry));
+            } else {
+                Log::Warn("ignoring unreadable key \"", ColumnText(row, 0), "\" in player data file ",
+                          file.string());
+            }
+        });
+        if (rc != SQLITE_OK) return sqliteFail(rc);
+
+        rc = sqlite3_prepare_v2(database->db, kUpsert, -1, &database->upsert, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(database->db, "DELETE FROM prefs", -1, &database->deleteAll, nullptr);
+        if (rc != SQLITE_OK) return sqliteFail(rc);
+
+        if (sqlite3_db_readonly(database->db, "main") == 1) {
+            Log::Warn("player data file ", file.string(), " is read-only; changes will not be saved");
+        }
+        return database;
+    }
+
+    /// Runs a prepared write; in autocommit mode that is one transaction, synced before it returns.
+    bool Run(sqlite3_stmt* statement, std::string& error) {
+        const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_DONE) {
+            error = sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED ? "the file was moved or deleted"
+                                                                            : sqlite3_errmsg(db);
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return rc == SQLITE_DONE;
+    }
+
+    bool Save(const PrefEntry& entry, std::string& error) {
+        const std::string_view type = TypeName(entry.type);
+        sqlite3_bind_text64(upsert, 1, entry.key.data(), entry.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_text64(upsert, 2, type.data(), type.size(), SQLITE_STATIC, SQLITE_UTF8);
+        switch (entry.type) {
+            case PrefType::Int:
+                sqlite3_bind_int64(upsert, 3, entry.intValue);
+                break;
+            case PrefType::Float:
+                sqlite3_bind_int64(upsert, 3, std::bit_cast<uint32_t>(entry.floatValue));
+                break;
+            case PrefType::String:
+                sqlite3_bind_text64(upsert, 3, entry.stringValue.data(), entry.stringValue.size(),
+                                    SQLITE_STATIC, SQLITE_UTF8);
+                break;
+        }
+        return Run(upsert, error);
+    }
+};
+
+PrefStore::PrefStore() = default;
+PrefStore::~PrefStore() = default;
+
+std::unique_ptr<PrefStore> PrefStore::InMemory() {
+    return std::unique_ptr<PrefStore>(new PrefStore());
+}
+
+std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
+    auto store = InMemory();
+    auto fallBack = [&](const std::string& reason) {
+        Log::Error("cannot use player data file ", file.string(), " (", reason,
+                   "); player data will not be saved this session");
+        store->cache.clear();
+        return std::move(store);
+    };
+
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) return fallBack("cannot create folder " + file.parent_path().string() + ": " + ec.message());
+
+    Database::Failure failure;
+    store->database = Database::Open(file, store->cache, failure);
+    if (!store->database && failure.unusable && fs::exists(file, ec)) {
+        if (!MoveAside(file, failure.reason)) return fallBack("file could not be replaced");
+        store->cache.clear();
+        store->database = Database::Open(file, store->cache, failure);
+    }
+    if (!store->database) return fallBack(failure.reason);
+    store->path = file;
+    return store;
+}
+
+const PrefEntry* PrefStore::Lookup(std::string_view key, PrefType type) const {
+    const auto found = cache.find(key);
+    return found != cache.end() && found->second.type == type ? &found->second : nullptr;
+}
+
+int PrefStore::GetInt(std::string_view key) const {
+    const PrefEntry* entry = Lookup(key, PrefType::Int);
+    return entry ? entry->intValue : 0;
+}
+
+float PrefStore::GetFloat(std::string_view key) const {
+    const PrefEntry* entry = Lookup(key, PrefType::Float);
+    return entry ? entry->floatValue : 0.0f;
+}
+
+std::string PrefStore::GetString(std::string_view key) const {
+    const PrefEntry* entry = Lookup(key, PrefType::String);
+    return entry ? entry->stringValue : std::string();
+}
+
+void PrefStore::SetInt(std::string_view key, int value) {
+    PrefEntry entry;
+    entry.key = key;
+    entry.type = PrefType::Int;
+    entry.intValue = value;
+    Write(std::move(entry));
+}
+
+void PrefStore::SetFloat(std::string_view key, float value) {
+    PrefEntry entry;
+    entry.key = key;
+    entry.type = PrefType::Float;
+    entry.floatValue = value;
+    Write(std::move(entry));
+}
+
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+    PrefEntry entry;
+    entry.key = key;
+    entry.type = PrefType::String;
+    entry.stringValue = value;
+    Write(std::move(entry));
+}
+
+void PrefStore::Write(PrefEntry entry) {
+    std::string error;
+    if (database && !database->Save(entry, error)) {
+        Log::Error("could not save \"", entry.key, "\" to player data file ", path.string(), ": ", error,
+                   "; the change lasts only until the game closes");
+        writeFailed = true;
+    }
+    std::string key = entry.key;
+    cache.insert_or_assign(std::move(key), std::move(entry));
+}
+
+void PrefStore::DeleteAll() {
+    std::string error;
+    if (database && !database->Run(database->deleteAll, error)) {
+        Log::Error("could not clear player data file ", path.string(), ": ", error);
+        writeFailed = true;
+    }
+    cache.clear();
+}
+
+std::vector<PrefEntry> PrefStore::All() const {
+    std::vector<PrefEntry> entries;
+    entries.reserve(cache.size());
+    for (const auto& [key, entry] : cache) entries.push_back(entry);
+    return entries;
+}
+
+std::optional<PrefEntry> PrefStore::Find(std::string_view key) const {
+    const auto found = cache.find(key);
+    if (found == cache.end()) return std::nullopt;
+    return found->second;
+}
+
+const fs::path& PrefStore::Path() const {
+    return path;
+}
+
+bool PrefStore::WriteFailed() const {
+    return writeFailed;
+}
+
+}  // namespace ls

@@ -1,0 +1,140 @@
+#include "platform/routine/Routine.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+
+namespace ls {
+
+namespace {
+// sixty waits of 1/60 s must make one second despite rounding
+constexpr double kWaitTolerance = 1e-6;
+}  // namespace
+
+void WaitAwaiter::await_suspend(Routine::Handle h) {
+    RoutineState& state = *h.promise().state;
+    RoutineScheduler& scheduler = *state.scheduler;
+    state.wait = kind;
+    state.waitFrame = scheduler.frame;
+    state.waitStart = scheduler.time;
+    state.waitSeconds = seconds;
+    state.until = std::move(until);
+    // an end-of-frame wait that begins during the end of a frame means the next frame's end
+    if (kind == WaitKind::EndOfFrame && scheduler.inEndOfFrame) state.waitFrame = scheduler.frame + 1;
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+}
+
+RoutineState* RoutineScheduler::Start(Component* owner, std::string name, Routine routine) {
+    auto state = std::make_unique<RoutineState>();
+    state->handle = routine.Release();
+    if (!state->handle) return nullptr;
+    state->handle.promise().state = state.get();
+    state->scheduler = this;
+    state->owner = owner;
+    state->name = std::move(name);
+    RoutineState* raw = state.get();
+    routines_.push_back(std::move(state));
+    Resume(*raw);
+    return raw->finished ? nullptr : raw;
+}
+
+void RoutineScheduler::Resume(RoutineState& state) {
+    state.running = true;
+    state.wait = WaitKind::None;
+    ++depth_;
+    state.handle.resume();
+    --depth_;
+    state.running = false;
+    std::exception_ptr error = state.handle.promise().exception;
+    if (state.handle.done() || state.cancelled) {
+        state.handle.destroy();
+        state.handle = {};
+        state.finished = true;
+    }
+    if (error) {
+        Log::Error("routine '", state.name, "' failed");
+        std::rethrow_exception(error);
+    }
+}
+
+void RoutineScheduler::Cancel(RoutineState& state) {
+    if (state.finished) return;
+    if (state.running) {
+        // a routine stopping itself: its frame is freed when it next suspends
+        state.cancelled = true;
+        return;
+    }
+    state.handle.destroy();
+    state.handle = {};
+    state.finished = true;
+}
+
+void RoutineScheduler::Stop(const Component* owner, std::string_view name) {
+    for (auto& r : routines_)
+        if (r->owner == owner && r->name == name) Cancel(*r);
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+    for (auto& r : routines_)
+        if (r->owner == owner) Cancel(*r);
+}
+
+void RoutineScheduler::StopAllOf(const GameObject* object) {
+    for (auto& r : routines_)
+        if (r->owner && &r->owner->gameObject() == object) Cancel(*r);
+}
+
+bool RoutineScheduler::IsRunning(const Component* owner, std::string_view name) const {
+    return std::any_of(routines_.begin(), routines_.end(), [&](const auto& r) {
+        return r->owner == owner && r->name == name && !r->finished && !r->cancelled;
+    });
+}
+
+std::size_t RoutineScheduler::Count() const {
+    return std::count_if(routines_.begin(), routines_.end(),
+                         [](const auto& r) { return !r->finished && !r->cancelled; });
+}
+
+bool RoutineScheduler::IsDue(const RoutineState& state) const {
+    if (state.finished || state.running || frame <= state.waitFrame) return false;
+    switch (state.wait) {
+        case WaitKind::NextFrame: return true;
+        case WaitKind::Seconds: return time - state.waitStart >= state.waitSeconds - kWaitTolerance;
+        case WaitKind::Until: return !state.until || state.until();
+        default: return false;
+    }
+}
+
+void RoutineScheduler::ResumeDue() {
+    // routines started while this runs wait at least until the next frame
+    std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineState& state = *routines_[i];
+        if (IsDue(state)) Resume(state);
+    }
+    Compact();
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    inEndOfFrame = true;
+    std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineState& state = *routines_[i];
+        if (!state.finished && !state.running && state.wait == WaitKind::EndOfFrame && state.waitFrame <= frame)
+            Resume(state);
+    }
+    inEndOfFrame = false;
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (depth_ > 0) return;
+    std::erase_if(routines_, [](const auto& r) { return r->finished; });
+}
+
+}  // namespace ls

@@ -1,0 +1,283 @@
+#include "rider/BikeController.h"
+
+#include <cmath>
+
+#include "data/PrefKeys.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NumberFormat.h"
+#include "ride/GameManager.h"
+
+namespace ls {
+
+LS_REGISTER_COMPONENT(BikeController) {
+    t.Field("steerSpeed", &BikeController::steerSpeed)
+        .Field("distanceFromRoad", &BikeController::distanceFromRoad)
+        .Field("speedFactor", &BikeController::speedFactor)
+        .Field("COM", &BikeController::COM)
+        .Field("steerInput", &BikeController::steerInput)
+        .Field("Boost", &BikeController::Boost)
+        .Field("moveSpeed", &BikeController::moveSpeed)
+        .Field("carBody", &BikeController::carBody)
+        .Field("leanValue", &BikeController::leanValue)
+        .Field("leanSpeed", &BikeController::leanSpeed)
+        .Field("speedText", &BikeController::speedText)
+        .Field("handANim", &BikeController::handANim)
+        .Field("animDelay", &BikeController::animDelay)
+        .Field("animSpeed", &BikeController::animSpeed)
+        .Field("parentCar", &BikeController::parentCar)
+        .Field("raycastSpot", &BikeController::raycastSpot)
+        .Field("raycastLength", &BikeController::raycastLength)
+        .Field("raycastUpdate", &BikeController::raycastUpdate);
+}
+
+namespace {
+constexpr float kRoadEdge = 19.5f;
+constexpr const char* kThrottleClip = "Throttle";
+
+// The steer mode the bike starts with. Ride scenes carry no input system yet, so the bike starts as
+// with steering buttons: a lean scale of 1 and no tilt.
+SteerMode SceneSteerMode(Engine&) { return SteerMode::Buttons; }
+}  // namespace
+
+std::string BikeController::SpeedLabel(float speed) {
+    return std::to_string(static_cast<long long>(std::floor(speed))) + " KMH";
+}
+
+std::string BikeController::DistanceLabel(float metres) {
+    auto d = static_cast<long long>(std::floor(metres));
+    if (metres < 1000.0f) return "0." + ZeroPadded(d, 3) + " KM";
+    return std::to_string(d / 1000) + "." + ZeroPadded(static_cast<long long>(std::floor(metres / 10)) % 100, 2) +
+           " KM";
+}
+
+void BikeController::Start() {
+    PrefStore& prefs = engine().prefs();
+    wayMode = prefs.GetInt(keys::kWayId);
+    lastPosition = transform().position();
+    if (SceneSteerMode(engine()) != SteerMode::Accelerometer) {
+        accelInput = 1.0f;
+        isAccel = false;
+    } else {
+        isAccel = true;
+    }
+    steerSpeed = prefs.GetFloat(keys::kSteerSpeed);
+    if (handANim)
+        if (AnimationState* throttle = handANim->State(kThrottleClip)) throttle->speed = animSpeed;
+    mainCamera = MakeRef(Camera::Main(engine()));
+    rigid = GetComponent<Rigidbody>();
+    if (rigid && COM) rigid->SetCenterOfMass(COM->localPosition());
+    StartRoutine("RayCast", RayCast());
+    rotationTemp = transform().rotation();
+    manager = MakeRef(engine().FindObjectOfType<GameManager>());
+    AiSpeedManage();
+    moveSpeedTemp = moveSpeed;
+    StartScoreIncrement();
+}
+
+void BikeController::AiSpeedManage() {
+    static const std::pair<const char*, float> kBaseDrive[] = {{"Racer_1(Clone)", 165000.0f},
+                                                               {"Racer_2(Clone)", 180000.0f},
+                                                               {"Racer_3(Clone)", 200000.0f},
+                                                               {"Racer_4(Clone)", 220000.0f}};
+    for (auto& [name, drive] : kBaseDrive)
+        if (gameObject().name() == name) moveSpeed = drive;
+}
+
+void BikeController::FixedUpdate() {
+    Vec3 position = transform().position();
+    currentSpeed = std::fabs(position.z - previous.z) / engine().time().fixedDeltaTime;
+    previous = position;
+}
+
+void BikeController::Update() {
+    float dt = engine().time().deltaTime;
+    Vec3 position = transform().position();
+    distanceTravelled += Vec3::Distance(position, lastPosition);
+    lastPosition = position;
+    TrackOncomingLane(dt);
+    if (isAccel) accelInput = engine().input().acceleration.x;
+    HoldHeight();
+    WriteLabels();
+    ApplyDriveForce(dt);
+    if (steerInput != 0.0f) Steer(dt);
+    // collisions and forces never turn the bike
+    transform().SetRotation(rotationTemp);
+    if (!isWheelie) Straighten(dt);
+    ThrottleAndBrake(dt);
+    TrackHighSpeed(dt);
+}
+
+void BikeController::TrackOncomingLane(float dt) {
+    bool oncoming = wayMode == 1 && currentSpeed > 60.0f && transform().position().x < -0.5f;
+    if (oncoming) {
+        timeTotalOppositeSide += dt;
+        grandTimeTotalOppositeSide += dt;
+        if (manager && manager->OppositeSide) manager->OppositeSide->SetText(FormatGrouped(timeTotalOppositeSide, 1) + "s");
+        if (wrongAnimIn && timeTotalOppositeSide >= 1.0f) {
+            if (manager && manager->OppositeAnim) manager->OppositeAnim->Play("IconSlideFor");
+            wrongAnimIn = false;
+            wrongAnimOut = true;
+        }
+    } else if (wrongAnimOut) {
+        StartRoutine("callZeroTimeOppositeSide", callZeroTimeOppositeSide());
+    }
+}
+
+void BikeController::HoldHeight() {
+    Vec3 p = transform().position();
+    if (p.y != distanceFromRoad) transform().SetPosition({p.x, distanceFromRoad, p.z});
+}
+
+void BikeController::WriteLabels() {
+    std::string speed = SpeedLabel(currentSpeed);
+    if (manager && manager->currentSpeedText) manager->currentSpeedText->SetText(speed);
+    if (speedText) speedText->SetText(speed.substr(0, speed.size() - 3) + "KM ");
+    if (manager && manager->distanceText) manager->distanceText->SetText(DistanceLabel(distanceTravelled));
+}
+
+void BikeController::ApplyDriveForce(float dt) {
+    if (!rigid) return;
+    Vec3 forward = transform().forward();
+    if (Boost)
+        rigid->AddForce(forward * (moveSpeedTemp * 2.0f * dt));
+    else
+        rigid->AddForce(forward * ((moveSpeed + speedFactor) * dt * 10.0f));
+}
+
+void BikeController::Steer(float dt) {
+    Vec3 p0 = transform().position();
+    if (!isWheelie && carBody) {
+        float lean = leanValue * std::fabs(accelInput);
+        carBody->Rotate({0, 0, steerInput > 0 ? -lean : lean});
+    }
+    Vec3 target{p0.x + 160.0f * dt * steerInput, p0.y, p0.z};
+    Vec3 moved = SmoothDamp(p0, target, velocity1, 4.5f * dt, dt);
+    transform().SetPosition({std::clamp(moved.x, -kRoadEdge, kRoadEdge), p0.y, p0.z});
+}
+
+void BikeController::Straighten(float dt) {
+    if (!carBody || !parentCar) return;
+    carBody->SetRotation(Quat::Nlerp(carBody->rotation(), parentCar->rotation(), leanSpeed * dt));
+}
+
+void BikeController::ThrottleAndBrake(float dt) {
+    if (isThrottle) {
+        if (speedFactor < 10.0f * moveSpeedTemp) speedFactor += 300000.0f * dt;
+        if (handANim)
+            if (AnimationState* throttle = handANim->State(kThrottleClip)) throttle->wrapMode = WrapMode::ClampForever;
+        CrossFadeThrottle();
+    } else if (isBrake) {
+        if (speedFactor > moveSpeedTemp) speedFactor -= 3000000.0f * dt;
+    } else if (speedFactor > moveSpeedTemp) {
+        speedFactor -= 54982.0f * dt;
+    }
+}
+
+void BikeController::CrossFadeThrottle() {
+    if (handANim) handANim->CrossFade(kThrottleClip, 0.3f);
+}
+
+void BikeController::TrackHighSpeed(float dt) {
+    if (currentSpeed > 100.0f) {
+        timeTotal += dt;
+        grandTimeTotal += dt;
+        if (manager && manager->total100OverTime) manager->total100OverTime->SetText(FormatGrouped(timeTotal, 1) + "s");
+        if (speedAnimIn && timeTotal >= 1.0f) {
+            if (manager && manager->SecondIconAnim) manager->SecondIconAnim->Play("IconSlideFor");
+            speedAnimIn = false;
+            speedAnimOut = true;
+        }
+    } else if (speedAnimOut) {
+        StartRoutine("callZeroTimeTotal", callZeroTimeTotal());
+    }
+}
+
+Routine BikeController::callZeroTimeTotal() {
+    co_await NextFrame();
+    if (currentSpeed < 100.0f) {
+        timeTotal = 0;
+        speedAnimIn = true;
+        speedAnimOut = false;
+        if (manager && manager->total100OverTime) manager->total100OverTime->SetText("0s");
+        if (manager && manager->SecondIconAnim) manager->SecondIconAnim->Play("IconSlideRev");
+    }
+}
+
+Routine BikeController::callZeroTimeOppositeSide() {
+    co_await NextFrame();
+    timeTotalOppositeSide = 0;
+    wrongAnimIn = true;
+    wrongAnimOut = false;
+    if (manager && manager->OppositeSide) manager->OppositeSide->SetText("0s");
+    if (manager && manager->OppositeAnim) manager->OppositeAnim->Play("IconSlideRev");
+}
+
+void BikeController::StartScoreIncrement() {
+    StopRoutine("ScoreIncrement");
+    StartRoutine("ScoreIncrement", ScoreIncrement());
+}
+
+Routine BikeController::ScoreIncrement() {
+    co_await NextFrame();
+    co_await NextFrame();
+    for (;;) {
+        if (currentSpeed < 35.0f) {
+            co_await NextFrame();
+            continue;
+        }
+        // before the first throttle and after a respawn the interval has no finite value
+        if (speedFactor <= 0.0f) co_await Until([this] { return speedFactor > 0.0f; });
+        co_await Wait(moveSpeed / (4.0f * speedFactor));
+        currentScore += currentSpeed > 100.0f ? 2 : 1;
+        if (manager && manager->scoreText) manager->scoreText->SetText(std::to_string(currentScore));
+        co_await NextFrame();
+    }
+}
+
+Routine BikeController::RayCast() {
+    for (;;) {
+        co_await Wait(raycastUpdate);
+        if (!raycastSpot) continue;
+        RaycastHit hit;
+        if (engine().physics().Raycast(raycastSpot->position(), raycastSpot->forward(), raycastLength, hit)) {
+            hitInfo = hit;
+            rayColor = Color::Red();
+        } else {
+            rayColor = Color::Green();
+        }
+    }
+}
+
+void BikeController::ChangeGearAnimation() {
+    StopRoutine("ChangeAnim");
+    StartRoutine("ChangeAnim", ChangeAnim());
+}
+
+Routine BikeController::ChangeAnim() {
+    if (AnimationState* throttle = handANim ? handANim->State(kThrottleClip) : nullptr) {
+        throttle->wrapMode = WrapMode::ClampForever;
+        throttle->speed = -2.0f * animSpeed;
+    }
+    CrossFadeThrottle();
+    co_await Wait(animDelay);
+    if (AnimationState* throttle = handANim ? handANim->State(kThrottleClip) : nullptr) {
+        throttle->wrapMode = WrapMode::Once;
+        throttle->speed = animSpeed;
+    }
+    CrossFadeThrottle();
+}
+
+void BikeController::CameraFOV() {
+    if (!mainCamera) return;
+    float dt = engine().time().deltaTime;
+    float& fov = mainCamera->fieldOfView;
+    fov = Boost ? Lerp(fov, 67.0f, 0.1f * dt) : Lerp(fov, 60.0f, dt);
+}
+
+}  // namespace ls

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/physics/Physics.h"
+
+namespace ls {
+
+class Animation;
+class Camera;
+class GameManager;
+class Label;
+class Rigidbody;
+
+/// Moves the rider's motorbike: a drive force along the road every frame, steering as a smoothed
+/// sideways move, a fixed height and rotation, and a leaning visual body. Measures the ride: the speed
+/// every other component reads, the distance, the two bonus timers and the distance score, and writes
+/// them to the ride manager's head-up display.
+class BikeController : public Component {
+    LS_COMPONENT(BikeController)
+public:
+    float steerSpeed = 30.0f;
+    float distanceFromRoad = 0.43f;
+    float speedFactor = 0.0f;
+    Ref<Transform> COM;
+    float steerInput = 0.0f;
+    bool Boost = false;
+    float currentSpeed = 0.0f;
+    float moveSpeed = 0.0f;
+    bool isWheelie = false;
+    Ref<Transform> carBody;
+    float leanValue = 0.43f;
+    float leanSpeed = 4.3f;
+    float accelInput = 0.0f;
+    Ref<Label> speedText;
+    Ref<Animation> handANim;
+    float animDelay = 1.0f;
+    float animSpeed = 1.0f;
+    bool isThrottle = false;
+    bool isBrake = false;
+    Ref<Transform> parentCar;
+    bool isAccel = false;
+    float distanceTravelled = 0.0f;
+    float grandTimeTotal = 0.0f;
+    float grandTimeTotalOppositeSide = 0.0f;
+    Ref<Transform> raycastSpot;
+    float raycastLength = 90.0f;
+    float raycastUpdate = 0.2f;
+    RaycastHit hitInfo;
+    Color rayColor = Color::Green();
+    int currentScore = 0;
+
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+    void AiSpeedManage();
+    /// The distance score; starting it again replaces the running one.
+    void StartScoreIncrement();
+    /// Replays the hand's gear-change gesture from its start.
+    void ChangeGearAnimation();
+    /// Eases the main camera's field of view towards 67 degrees while boosting, else 60.
+    void CameraFOV();
+
+    /// The head-up display's texts, shared with the ride result.
+    static std::string SpeedLabel(float speed);
+    static std::string DistanceLabel(float metres);
+
+private:
+    Routine ScoreIncrement();
+    Routine RayCast();
+    Routine callZeroTimeTotal();
+    Routine callZeroTimeOppositeSide();
+    Routine ChangeAnim();
+
+    void TrackOncomingLane(float dt);
+    void HoldHeight();
+    void WriteLabels();
+    void ApplyDriveForce(float dt);
+    void Steer(float dt);
+    void Straighten(float dt);
+    void ThrottleAndBrake(float dt);
+    void TrackHighSpeed(float dt);
+    void CrossFadeThrottle();
+
+    Rigidbody* rigid = nullptr;
+    Ref<Camera> mainCamera;
+    float moveSpeedTemp = 0.0f;
+    Quat rotationTemp;
+    Vec3 previous;
+    Ref<GameManager> manager;
+    Vec3 lastPosition;
+    float timeTotal = 0.0f;
+    float timeTotalOppositeSide = 0.0f;
+    int wayMode = 0;
+    bool speedAnimIn = true;
+    bool speedAnimOut = false;
+    bool wrongAnimIn = true;
+    bool wrongAnimOut = false;
+    Vec3 velocity1;
+};
+
+}  // namespace ls

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "data/PlayerData.h"
+#include "data/PrefKeys.h"
+#include "platform/prefs/PrefStore.h"
+
+namespace ls {
+namespace {
+
+TEST(FirstRun, AFreshStoreIsSeededWithTheStartingValues) {
+    auto prefs = PrefStore::InMemory();
+    EXPECT_TRUE(SeedFirstRun(*prefs, 500, 1280, 720));
+    EXPECT_EQ(prefs->GetInt("DriveType0"), 3);
+    EXPECT_EQ(prefs->GetInt("Level0"), 3);
+    EXPECT_EQ(prefs->GetInt("Bike0"), 3);
+    EXPECT_EQ(prefs->GetInt("Dollars"), 500);
+    EXPECT_EQ(prefs->GetInt("Music"), 3);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("MusicVolume"), 0.7f);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("FXVolume"), 0.7f);
+    EXPECT_EQ(prefs->GetInt("Vibrate"), 3);
+    EXPECT_EQ(prefs->GetInt("ThrottleMode"), static_cast<int>(ThrottleMode::Manual));
+    EXPECT_EQ(prefs->GetInt("SteerMode"), static_cast<int>(SteerMode::Accelerometer));
+    EXPECT_FLOAT_EQ(prefs->GetFloat("SteerSpeed"), 14.0f);
+    EXPECT_EQ(prefs->GetInt("WayID"), 0);
+    EXPECT_EQ(prefs->GetInt("Quality"), 0);
+    EXPECT_EQ(prefs->GetInt("FirstRun"), 3);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("NativeWidth"), 1280);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("NativeHeight"), 720);
+}
+
+TEST(FirstRun, ASeededStoreIsLeftAloneButAMissingScreenSizeIsRecordedAgain) {
+    auto prefs = PrefStore::InMemory();
+    SeedFirstRun(*prefs, 500, 1280, 720);
+    prefs->SetInt("Dollars", 20);
+    prefs->SetFloat("FXVolume", 0.2f);
+    prefs->SetFloat("NativeHeight", 0.0f);
+    EXPECT_FALSE(SeedFirstRun(*prefs, 500, 1920, 1080));
+    EXPECT_EQ(prefs->GetInt("Dollars"), 20);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("FXVolume"), 0.2f);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("NativeWidth"), 1920);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("NativeHeight"), 1080);
+}
+
+TEST(FirstRun, AfterAWipeTheBalanceRestartsAtTheStartingScore) {
+    auto prefs = PrefStore::InMemory();
+    prefs->SetInt("Dollars", 7);  // a balance from before the first seeding is kept and added to
+    SeedFirstRun(*prefs, 500, 1280, 720);
+    EXPECT_EQ(prefs->GetInt("Dollars"), 507);
+    prefs->DeleteAll();
+    SeedFirstRun(*prefs, 500, 1280, 720);
+    EXPECT_EQ(prefs->GetInt("Dollars"), 500);
+}
+
+TEST(Purchase, BuysOnlyWhatIsNotOwnedAndAffordable) {
+    struct Case {
+        int owned, balance, price;
+        bool bought;
+        int balanceAfter, ownedAfter;
+    };
+    const Case cases[] = {
+        {0, 1000, 400, true, 600, 3},  {0, 400, 400, true, 0, 3},   {0, 399, 400, false, 399, 0},
+        {3, 1000, 400, false, 1000, 3}, {1, 1000, 400, true, 600, 3}, {2, 1000, 400, true, 600, 3},
+    };
+    for (const Case& c : cases) {
+        auto prefs = PrefStore::InMemory();
+        prefs->SetInt("Bike2", c.owned);
+        prefs->SetInt("Dollars", c.balance);
+        EXPECT_EQ(TryPurchase(*prefs, keys::Indexed(keys::kBikePrefix, 2), c.price), c.bought)
+            << c.owned << " " << c.balance;
+        EXPECT_EQ(prefs->GetInt("Dollars"), c.balanceAfter);
+        EXPECT_EQ(prefs->GetInt("Bike2"), c.ownedAfter);
+    }
+}
+
+TEST(PrefKeys, FamilyKeysAppendTheIndexDigits) {
+    EXPECT_EQ(keys::Indexed(keys::kLevelPrefix, 0), "Level0");
+    EXPECT_EQ(keys::Indexed(keys::kDriveTypePrefix, 3), "DriveType3");
+    EXPECT_EQ(keys::Indexed(keys::kBikePrefix, 12), "Bike12");
+}
+
+}  // namespace
+}  // namespace ls

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Reflection.h"
+#include "support/Recorder.h"
+#include "support/TestScene.h"
+
+namespace ls::test {
+namespace {
+
+std::vector<std::string> TakeLog() {
+    std::vector<std::string> log;
+    log.swap(Recorder::Log());
+    return log;
+}
+
+Recorder& AddRecorder(GameObject& go, std::string label) {
+    // the label is set after Awake and OnEnable have been logged under the default label
+    Recorder& r = go.AddComponent<Recorder>();
+    r.label = std::move(label);
+    return r;
+}
+
+Routine LogAfter(Recorder* r, WaitAwaiter wait, std::string what) {
+    co_await wait;
+    r->Note(what);
+}
+
+TEST(Engine, CreationWakesAtOnceAndStartsBeforeTheFirstUpdate) {
+    TestScene scene;
+    TakeLog();
+    GameObject& go = scene->CreateObject("A");
+    AddRecorder(go, "a");
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    scene.Run(1, 0.02f);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST(Engine, FrameRunsStepsThenUpdatesThenRoutinesThenLateThenDrawThenEndOfFrameThenRemovals) {
+    TestScene scene;
+    GameObject& go = scene->CreateObject("A");
+    Recorder& r = AddRecorder(go, "a");
+    scene.Run(1, 0.02f);
+    r.StartRoutine(LogAfter(&r, NextFrame(), "nextFrame"));
+    r.StartRoutine(LogAfter(&r, EndOfFrame(), "endOfFrame"));
+    scene->onDraw = [&] { r.Note("draw"); };
+    TakeLog();
+    scene->Destroy(&go);
+    scene.Run(1, 0.02f);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.nextFrame", "a.LateUpdate",
+                                                   "a.draw", "a.endOfFrame", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST(Engine, ObjectCreatedDuringAFrameStartsOnTheNextFrame) {
+    TestScene scene;
+    scene.Run(1);
+    GameObject& host = scene->CreateObject("Host");
+    Recorder& r = AddRecorder(host, "host");
+    scene.Run(1);
+    GameObject* spawned = nullptr;
+    r.StartRoutine([](Engine* e, GameObject** out) -> Routine {
+        co_await NextFrame();
+        *out = &e->CreateObject("Spawned");
+        AddRecorder(**out, "spawned");
+    }(scene.engine.get(), &spawned));
+    TakeLog();
+    scene.Run(1);
+    auto log = TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "spawned.Update"), 0);
+    scene.Run(1);
+    log = TakeLog();
+    EXPECT_EQ(log.front(), "spawned.Start");
+    EXPECT_NE(std::find(log.begin(), log.end(), "spawned.Update"), log.end());
+}
+
+TEST(Engine, RemovalIsDeferredToTheEndOfTheFrameAndReferencesThenReadAbsent) {
+    TestScene scene;
+    GameObject& parent = scene->CreateObject("Parent");
+    GameObject& child = scene->CreateObject("Child", &parent.transform());
+    Ref<GameObject> parentRef = MakeRef(&parent);
+    Ref<Transform> childRef = MakeRef(&child.transform());
+    scene->Destroy(&parent);
+    EXPECT_TRUE(parentRef);
+    EXPECT_TRUE(childRef);
+    EXPECT_EQ(scene->objectCount(), 2u);
+    scene.Run(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(scene->objectCount(), 0u);
+    EXPECT_EQ(scene->peakObjectCount(), 2u);
+}
+
+TEST(Engine, HidingAnObjectStopsItsChildrenUpdatesAndRoutines) {
+    TestScene scene;
+    GameObject& parent = scene->CreateObject("Parent");
+    GameObject& child = scene->CreateObject("Child", &parent.transform());
+    Recorder& r = AddRecorder(child, "child");
+    scene.Run(1);
+    r.StartRoutine("late", LogAfter(&r, Wait(0.5), "waited"));
+    TakeLog();
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(r.IsRoutineRunning("late"));
+    scene.Run(60);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"child.OnDisable"}));
+    parent.SetActive(true);
+    scene.Run(1);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"child.OnEnable", "child.Update", "child.LateUpdate"}));
+}
+
+TEST(Engine, ObjectsHiddenAtCreationWakeWhenFirstShown) {
+    TestScene scene;
+    GameObject& parent = scene->CreateObject("Parent");
+    parent.SetActive(false);
+    GameObject& child = scene->CreateObject("Child", &parent.transform());
+    TakeLog();
+    AddRecorder(child, "child");
+    scene.Run(2);
+    EXPECT_TRUE(TakeLog().empty());
+    parent.SetActive(true);
+    scene.Run(1);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"child.Awake", "child.OnEnable", "child.Start", "child.Update",
+                                                   "child.LateUpdate"}));
+}
+
+TEST(Engine, DisablingAComponentStopsItsUpdatesButNotItsRoutines) {
+    TestScene scene;
+    GameObject& go = scene->CreateObject("A");
+    Recorder& r = AddRecorder(go, "a");
+    scene.Run(1);
+    r.StartRoutine(LogAfter(&r, NextFrame(), "routine"));
+    TakeLog();
+    r.SetEnabled(false);
+    scene.Run(1);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a.OnDisable", "a.routine"}));
+}
+
+TEST(Engine, LookupsSeeShownObjectsThatAreNotBeingRemoved) {
+    TestScene scene;
+    GameObject& a = scene->CreateObject("Rider");
+    a.SetTag("Player");
+    AddRecorder(a, "a");
+    GameObject& hidden = scene->CreateObject("Hidden");
+    hidden.SetTag("Player");
+    hidden.SetActive(false);
+    EXPECT_EQ(scene->Find("Rider"), &a);
+    EXPECT_EQ(scene->Find("Hidden"), nullptr);
+    EXPECT_EQ(scene->FindWithTag("Player"), &a);
+    EXPECT_EQ(scene->FindGameObjectsWithTag("Player").size(), 1u);
+    EXPECT_EQ(scene->FindObjectOfType<Recorder>(), a.GetComponent<Recorder>());
+    scene->Destroy(&a);
+    EXPECT_EQ(scene->Find("Rider"), nullptr);
+    EXPECT_EQ(scene->FindObjectOfType<Recorder>(), nullptr);
+}
+
+TEST(Engine, PhysicsRunsInFixedStepsOfScaledTime) {
+    struct Case {
+        float timeScale;
+        float frameTime;
+        int frames;
+        int steps;
+    };
+    for (Case c : {Case{1, 1 / 60.0f, 60, 50}, Case{0.5f, 1 / 60.0f, 60, 25}, Case{0, 1 / 60.0f, 60, 0},
+                   Case{1, 0.1f, 10, 50}}) {
+        TestScene scene;
+        GameObject& go = scene->CreateObject("A");
+        AddRecorder(go, "a");
+        scene->time().timeScale = c.timeScale;
+        TakeLog();
+        scene.Run(c.frames, c.frameTime);
+        auto log = TakeLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "a.FixedUpdate"), c.steps) << "time scale " << c.timeScale;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "a.Update"), c.frames);
+    }
+}
+
+TEST(Transform, WorldAndLocalPlacementFollowTheParent) {
+    TestScene scene;
+    GameObject& parent = scene->CreateObject("Parent");
+    GameObject& child = scene->CreateObject("Child", &parent.transform());
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetRotation(Quat::Euler(0, 90, 0));
+    child.transform().SetLocalPosition({0, 0, 1});
+    Vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 11, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    child.transform().SetPosition({10, 0, -2});
+    EXPECT_NEAR(child.transform().localPosition().x, 2, 1e-5);
+    child.transform().SetParent(nullptr);
+    EXPECT_NEAR(child.transform().position().z, -2, 1e-5);
+    EXPECT_EQ(parent.transform().childCount(), 0);
+}
+
+TEST(Transform, EulerAnglesRoundTrip) {
+    for (Vec3 e : {Vec3{0, 180, 0}, Vec3{10, 20, 30}, Vec3{350, 45, 5}, Vec3{0, 0, 90}}) {
+        Quat q = Quat::Euler(e);
+        Quat back = Quat::Euler(q.EulerAngles());
+        EXPECT_LT(Quat::Angle(q, back), 0.01f) << e.x << " " << e.y << " " << e.z;
+    }
+    // yaw 180 turns forward into backward
+    Vec3 f = Quat::Euler(0, 180, 0) * Vec3::Forward();
+    EXPECT_NEAR(f.z, -1, 1e-6);
+}
+
+}  // namespace
+}  // namespace ls::test

@@ -1,0 +1,339 @@
+#include "platform/prefs/PrefStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+#include "platform/app/Paths.h"
+#include "platform/core/Log.h"
+
+namespace ls {
+namespace {
+namespace fs = std::filesystem;
+
+fs::path MakeTempDir() {
+    static int counter = 0;
+    const fs::path base = fs::temp_directory_path();
+    for (;;) {
+        fs::path dir =
+            base / ("lanesprinter-prefs-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        if (fs::create_directory(dir)) return dir;
+    }
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+void RunSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(dir)) files.push_back(item.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class PrefStoreFileTest : public testing::Test {
+  protected:
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir = MakeTempDir();
+    fs::path file = dir / "prefs.db";
+};
+
+// The value rules hold alike for a store kept in memory and one kept in a file.
+class PrefStoreValueTest : public PrefStoreFileTest, public testing::WithParamInterface<bool> {
+  protected:
+    std::unique_ptr<PrefStore> store = GetParam() ? PrefStore::Open(file) : PrefStore::InMemory();
+};
+
+TEST_P(PrefStoreValueTest, AbsentAndMismatchedKeysReadAsDefaults) {
+    EXPECT_EQ(store->GetInt("Dollars"), 0);
+    EXPECT_EQ(store->GetFloat("Dollars"), 0.0f);
+    EXPECT_EQ(store->GetString("Dollars"), "");
+    EXPECT_FALSE(store->Find("Dollars"));
+
+    store->SetInt("Dollars", 250);
+    store->SetFloat("Volume", 3.75f);
+    store->SetString("Name", "7");
+    EXPECT_EQ(store->GetFloat("Dollars"), 0.0f);
+    EXPECT_EQ(store->GetString("Dollars"), "");
+    EXPECT_EQ(store->GetInt("Volume"), 0);
+    EXPECT_EQ(store->GetString("Volume"), "");
+    EXPECT_EQ(store->GetInt("Name"), 0);
+    EXPECT_EQ(store->GetFloat("Name"), 0.0f);
+}
+
+TEST_P(PrefStoreValueTest, WritesReplaceValueAndType) {
+    store->SetInt("Bike", 3);
+    EXPECT_EQ(store->GetInt("Bike"), 3);
+    store->SetString("Bike", "chopper");
+    EXPECT_EQ(store->GetInt("Bike"), 0);
+    EXPECT_EQ(store->GetString("Bike"), "chopper");
+    store->SetFloat("Bike", 1.5f);
+    EXPECT_EQ(store->GetString("Bike"), "");
+    EXPECT_EQ(store->GetFloat("Bike"), 1.5f);
+
+    const auto entry = store->Find("Bike");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->type, PrefType::Float);
+    EXPECT_EQ(store->All().size(), 1u);
+}
+
+TEST_P(PrefStoreValueTest, AllIsSortedByKeyAndDeleteAllEmptiesIt) {
+    store->SetInt("b", 2);
+    store->SetString("a", "x");
+    store->SetFloat("C", 0.5f);
+    std::vector<std::string> keys;
+    for (const auto& entry : store->All()) keys.push_back(entry.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"C", "a", "b"}));
+
+    store->DeleteAll();
+    EXPECT_TRUE(store->All().empty());
+    EXPECT_EQ(store->GetInt("b"), 0);
+    store->SetInt("b", 9);
+    EXPECT_EQ(store->GetInt("b"), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreValueTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "File" : "Memory"; });
+
+TEST_F(PrefStoreFileTest, ReopenedStoreReadsBackEveryValueExactly) {
+    const std::vector<float> floats = {0.7f,
+                                       -0.0f,
+                                       std::numeric_limits<float>::denorm_min(),
+                                       std::numeric_limits<float>::max(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       std::bit_cast<float>(0x7fc12345u)};
+    const fs::path nested = dir / "new" / "folder" / "prefs.db";
+    const std::string text = std::string("Zo\xc3\xab \xf0\x9f\x8f\x8d\n\t\\ end") + '\0' + "tail";
+    {
+        auto store = PrefStore::Open(nested);
+        store->SetInt("Dollars", std::numeric_limits<int>::min());
+        store->SetInt("Dollars", std::numeric_limits<int>::max());
+        for (size_t i = 0; i < floats.size(); ++i) store->SetFloat("f" + std::to_string(i), floats[i]);
+        store->SetString("\xe9\x81\x93", text);
+        store->SetString("Empty", "");
+        store->SetInt("Gone", 1);
+        store->SetString("Gone", "replaced");
+    }
+    auto store = PrefStore::Open(nested);
+    EXPECT_EQ(store->Path(), nested);
+    EXPECT_EQ(store->GetInt("Dollars"), std::numeric_limits<int>::max());
+    for (size_t i = 0; i < floats.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(store->GetFloat("f" + std::to_string(i))),
+                  std::bit_cast<uint32_t>(floats[i]))
+            << "float " << i;
+    }
+    EXPECT_EQ(store->GetString("\xe9\x81\x93"), text);
+    ASSERT_TRUE(store->Find("Empty"));
+    EXPECT_EQ(store->Find("Empty")->type, PrefType::String);
+    EXPECT_EQ(store->GetInt("Gone"), 0);
+    EXPECT_EQ(store->GetString("Gone"), "replaced");
+    EXPECT_EQ(store->All().size(), floats.size() + 4);
+
+    store->DeleteAll();
+    store.reset();
+    EXPECT_TRUE(PrefStore::Open(nested)->All().empty());
+}
+
+TEST_F(PrefStoreFileTest, WriteSurvivesAProcessKilledRightAfterIt) {
+    PrefStore::Open(file)->SetInt("Dollars", 10);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = PrefStore::Open(file);
+        store->SetInt("Dollars", 4321);
+        store->SetString("Bike", "scooter");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    auto store = PrefStore::Open(file);
+    EXPECT_EQ(store->GetInt("Dollars"), 4321);
+    EXPECT_EQ(store->GetString("Bike"), "scooter");
+}
+
+struct DamagedFile {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+void PrintTo(const DamagedFile& damaged, std::ostream* out) {
+    *out << damaged.name;
+}
+
+class PrefStoreDamagedFileTest : public PrefStoreFileTest, public testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(PrefStoreDamagedFileTest, IsMovedAsideAndReplacedByAFreshStore) {
+    GetParam().make(file);
+    const std::string original = ReadBytes(file);
+
+    Log::StartCapture();
+    auto store = PrefStore::Open(file);
+    const std::string log = Log::StopCapture();
+
+    const std::vector<fs::path> files = FilesIn(dir);
+    ASSERT_EQ(files.size(), 2u) << log;
+    EXPECT_EQ(files[0], file);
+    const fs::path& aside = files[1];
+    EXPECT_EQ(aside.filename().string().rfind("prefs.db.corrupt-", 0), 0u) << aside;
+    EXPECT_TRUE(ReadBytes(aside) == original) << "the moved file differs from the damaged one";
+    EXPECT_NE(log.find("warning: "), std::string::npos) << log;
+    EXPECT_NE(log.find(file.string()), std::string::npos) << log;
+    EXPECT_NE(log.find(aside.string()), std::string::npos) << log;
+
+    EXPECT_EQ(store->Path(), file);
+    EXPECT_TRUE(store->All().empty());
+    store->SetInt("Dollars", 77);
+    store.reset();
+
+    Log::StartCapture();
+    store = PrefStore::Open(file);
+    EXPECT_EQ(Log::StopCapture(), "");
+    EXPECT_EQ(store->GetInt("Dollars"), 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PrefStoreDamagedFileTest,
+    testing::Values(
+        DamagedFile{"GarbageBytes",
+                    [](const fs::path& file) { WriteBytes(file, std::string(3000, '\x5a')); }},
+        DamagedFile{
+            "ForeignDatabase",
+            [](const fs::path& file) {
+                RunSql(
+                    file,
+                    "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
+            }},
+        DamagedFile{"PrefsTableWithOtherColumns",
+                    [](const fs::path& file) {
+                        RunSql(file,
+                               "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); PRAGMA user_version = 1;");
+                    }},
+        DamagedFile{"TruncatedStore",
+                    [](const fs::path& file) {
+                        {
+                            auto store = PrefStore::Open(file);
+                            for (int i = 0; i < 400; ++i)
+                                store->SetString("key" + std::to_string(i), std::string(200, 'v'));
+                        }
+                        fs::resize_file(file, fs::file_size(file) / 2);
+                    }},
+        DamagedFile{"DatabaseHeaderOnly",
+                    [](const fs::path& file) {
+                        PrefStore::Open(file)->SetInt("Dollars", 5);
+                        fs::resize_file(file, 100);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A journal or log left beside a damaged file must not be replayed into the fresh store.
+TEST_F(PrefStoreFileTest, SidecarsOfAnUnreadableFileDoNotReachTheFreshStore) {
+    const std::string stale(4096, '\x11');
+    WriteBytes(file, "not a database, just some words");
+    WriteBytes(dir / "prefs.db-journal", stale);
+    WriteBytes(dir / "prefs.db-wal", stale);
+
+    Log::StartCapture();
+    auto store = PrefStore::Open(file);
+    const std::string log = Log::StopCapture();
+    store->SetString("Name", "Ann");
+    store.reset();
+
+    for (const char* sidecar : {"prefs.db-journal", "prefs.db-wal"}) {
+        EXPECT_FALSE(fs::exists(dir / sidecar) && ReadBytes(dir / sidecar) == stale)
+            << sidecar << " left behind";
+    }
+    Log::StartCapture();
+    store = PrefStore::Open(file);
+    EXPECT_EQ(Log::StopCapture(), "");
+    EXPECT_EQ(store->GetString("Name"), "Ann") << log;
+}
+
+TEST_F(PrefStoreFileTest, FallsBackToMemoryWhenNoFileCanBeMade) {
+    WriteBytes(dir / "blocker", "a file where the folder should be");
+
+    Log::StartCapture();
+    auto store = PrefStore::Open(dir / "blocker" / "prefs.db");
+    const std::string log = Log::StopCapture();
+
+    EXPECT_NE(log.find("error: "), std::string::npos) << log;
+    EXPECT_NE(log.find("will not be saved"), std::string::npos) << log;
+    EXPECT_TRUE(store->Path().empty());
+    store->SetInt("Dollars", 12);
+    EXPECT_EQ(store->GetInt("Dollars"), 12);
+}
+
+TEST_F(PrefStoreFileTest, FailedWriteIsLoggedAndKeptInMemory) {
+    auto store = PrefStore::Open(file);
+    store->SetInt("Dollars", 1);
+    fs::remove(file);
+
+    Log::StartCapture();
+    store->SetInt("Dollars", 2);
+    const std::string log = Log::StopCapture();
+
+    EXPECT_NE(log.find("error: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Dollars"), std::string::npos) << log;
+    EXPECT_TRUE(store->WriteFailed());
+    EXPECT_EQ(store->GetInt("Dollars"), 2);
+}
+
+TEST_F(PrefStoreFileTest, DefaultDataDirFollowsXdgDataHome) {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    const fs::path dataDir = DefaultDataDir();
+    if (saved) {
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    EXPECT_EQ(dataDir, dir / "Quillmere" / "LaneSprinter");
+    EXPECT_EQ(PrefsFile(dataDir), dir / "Quillmere" / "LaneSprinter" / "prefs.db");
+}
+
+TEST(PrefFormatTest, ValuesPrintAsTextAndFloatsInShortestRoundTripForm) {
+    PrefEntry entry;
+    entry.type = PrefType::Float;
+    const std::vector<std::pair<float, std::string>> cases = {
+        {0.7f, "0.7"}, {14.0f, "14"}, {-2.5f, "-2.5"}, {1e20f, "1e+20"}, {1.0f / 3.0f, "0.33333334"}};
+    for (const auto& [value, text] : cases) {
+        entry.floatValue = value;
+        EXPECT_EQ(FormatValue(entry), text);
+    }
+    entry.type = PrefType::Int;
+    entry.intValue = -15;
+    EXPECT_EQ(FormatValue(entry), "-15");
+    entry.type = PrefType::String;
+    entry.stringValue = "a b";
+    EXPECT_EQ(FormatValue(entry), "a b");
+}
+
+}  // namespace
+}  // namespace ls

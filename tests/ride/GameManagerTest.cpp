@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "data/PrefKeys.h"
+#include "platform/audio/AudioSource.h"
+#include "support/RideFixture.h"
+
+namespace ls::test {
+namespace {
+
+struct ManagerFixture : ::testing::Test, RideFixture {
+    void Start(int driveType, int dollars = 0) {
+        scene.prefs->SetInt(keys::kSelectedDriveType, driveType);
+        scene.prefs->SetInt(keys::kDollars, dollars);
+        Load();
+        scene.Run(1);
+    }
+    AudioSource* Warning() { return manager->gameObject().GetComponent<AudioSource>(); }
+    void SetStatistics(float metres, int overtakes, float fast, float oncoming) {
+        bike->SetEnabled(false);  // keeps the bike from adding to them
+        bike->distanceTravelled = metres;
+        bike->grandTimeTotal = fast;
+        bike->grandTimeTotalOppositeSide = oncoming;
+        manager->totalOvertake = overtakes;
+    }
+};
+
+TEST(Reward, WorkedExamplePaysOneMoreThanTheCoinLabelsAddUpTo) {
+    GameManager::Reward r = GameManager::ComputeReward(5678, 7, 12.34f, 8.76f);
+    EXPECT_FLOAT_EQ(r.distance, 396.9f);
+    EXPECT_FLOAT_EQ(r.overtakes, 84.0f);
+    EXPECT_FLOAT_EQ(r.highSpeed, 55.35f);
+    EXPECT_FLOAT_EQ(r.oncoming, 34.32f);
+    EXPECT_EQ(r.total, 570);
+}
+
+TEST(Reward, KilometresAreTruncatedToTwoDecimals) {
+    for (auto [metres, text] : {std::pair{5678.0f, "5.67"}, std::pair{12345.0f, "12.34"}, std::pair{567.0f, "0.56"},
+                                std::pair{45.0f, "0.04"}, std::pair{0.0f, "0.00"}})
+        EXPECT_EQ(GameManager::KilometresText(metres), text) << metres;
+}
+
+TEST_F(ManagerFixture, EndGameFreezesShowsTheResultAndPaysIntoDollars) {
+    Start(0, 1000);
+    SetStatistics(5678, 7, 12.34f, 8.76f);
+    manager->scoreText->SetText("4321");
+    manager->EndGame();
+    EXPECT_EQ(scene->time().timeScale, 0.0f);
+    EXPECT_TRUE(manager->finishMenu->activeSelf());
+    EXPECT_FALSE(manager->healthImage->activeSelf());
+    EXPECT_EQ(Text(manager->endMenuScore), "4321");
+    EXPECT_EQ(Text(manager->totalDistanceText), "5.67");
+    EXPECT_EQ(Text(manager->closeOverTakeText), "7");
+    EXPECT_EQ(Text(manager->highSpeedText), "12.3");
+    EXPECT_EQ(Text(manager->oppositeDirectionText), "8.8");
+    EXPECT_EQ(Text(manager->_totalDistanceText), "$ 396");
+    EXPECT_EQ(Text(manager->_closeOverTakeText), "$ 84");
+    EXPECT_EQ(Text(manager->_highSpeedText), "$ 55");
+    EXPECT_EQ(Text(manager->_oppositeDirectionText), "$ 34");
+    EXPECT_EQ(Text(manager->_TotalDollar), "570");
+    EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 1570);
+}
+
+TEST_F(ManagerFixture, AnEmptyRideShowsZeroesAndPaysNothing) {
+    Start(0, 25);
+    SetStatistics(0, 0, 0, 0);
+    manager->EndGame();
+    for (auto [label, text] : {std::pair{manager->totalDistanceText, "0.00"}, std::pair{manager->closeOverTakeText, "0"},
+                               std::pair{manager->highSpeedText, "0.0"}, std::pair{manager->oppositeDirectionText, "0.0"},
+                               std::pair{manager->_totalDistanceText, "$ 0"}, std::pair{manager->_highSpeedText, "$ 0"},
+                               std::pair{manager->_TotalDollar, "0"}})
+        EXPECT_EQ(Text(label), text);
+    EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 25);
+}
+
+TEST_F(ManagerFixture, TheRewardIsPaidOnceEvenWhenTheRideIsEndedAgain) {
+    Start(0, 0);
+    SetStatistics(5678, 7, 12.34f, 8.76f);
+    manager->EndGame();
+    scene->time().timeScale = 1;  // an interstitial closed behind the result panel
+    scene.Run(60);
+    manager->EndGame();
+    EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 570);
+}
+
+TEST_F(ManagerFixture, TimeTrialCountsDownFromOneHundredAndEndsOnMinusOneAfter101Seconds) {
+    Start(2, 0);
+    EXPECT_TRUE(manager->timeTrialMenu->activeSelf());
+    EXPECT_EQ(Text(manager->timeCountText), "100 s");
+    const double firstFrame = scene->time().time;
+    scene.RunFor(90.5);
+    EXPECT_EQ(Text(manager->timeCountText), "10 s");
+    EXPECT_FALSE(Warning()->isPlaying());
+    scene.RunFor(1.0);
+    EXPECT_EQ(Text(manager->timeCountText), "9 s");
+    EXPECT_TRUE(Warning()->isPlaying());
+    EXPECT_TRUE(Warning()->loop);
+    scene.RunFor(9.0);
+    EXPECT_EQ(Text(manager->timeCountText), "0 s");
+    EXPECT_FALSE(manager->ended());
+    scene.RunFor(1.0);
+    EXPECT_EQ(Text(manager->timeCountText), "-1 s");
+    ASSERT_TRUE(manager->ended());
+    EXPECT_NEAR(manager->endedAt() - firstFrame, 101.0, 1.0 / 60.0);
+    EXPECT_FALSE(Warning()->isPlaying());
+    EXPECT_EQ(scene->time().timeScale, 0.0f);
+}
+
+TEST_F(ManagerFixture, ThePausedTimeTrialStandsStill) {
+    Start(2, 0);
+    scene.RunFor(5.5);
+    EXPECT_EQ(Text(manager->timeCountText), "95 s");
+    scene->time().timeScale = 0;
+    scene.RunFor(30);
+    EXPECT_EQ(Text(manager->timeCountText), "95 s");
+    scene->time().timeScale = 1;
+    scene.RunFor(1);
+    EXPECT_EQ(Text(manager->timeCountText), "94 s");
+}
+
+TEST_F(ManagerFixture, PassingCheckpointsAddsNoTime) {
+    Start(2, 0);
+    scene.RunFor(2.5);
+    manager->CheckpointTime(30);
+    EXPECT_EQ(manager->checkpointTime, 98);
+}
+
+TEST(ManagerDriveTypes, OnlyTheTimeTrialShowsItsPanelAndOnlyOtherTypesCountDown) {
+    struct Case {
+        int driveType;
+        bool panel, countdown;
+    };
+    for (Case c : {Case{0, false, false}, Case{1, false, false}, Case{3, false, false}, Case{2, true, true},
+                   Case{7, false, true}}) {
+        RideFixture ride;
+        ride.scene.prefs->SetInt(keys::kSelectedDriveType, c.driveType);
+        ride.scene.prefs->SetInt(keys::kCoins, 1234);
+        ride.Load();
+        ride.scene.RunFor(3.5);
+        EXPECT_EQ(ride.manager->timeTrialMenu->activeSelf(), c.panel) << c.driveType;
+        EXPECT_EQ(ride.manager->checkpointTime < 100, c.countdown) << c.driveType;
+        EXPECT_EQ(RideFixture::Text(ride.manager->totalScoreText), "1234");
+        EXPECT_EQ(GameManager::Instance, ride.manager);
+    }
+    EXPECT_EQ(GameManager::Instance, nullptr);
+}
+
+}  // namespace
+}  // namespace ls::test

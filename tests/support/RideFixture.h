@@ -1,0 +1,54 @@
+#pragma once
+
+// A ride scene for tests: the ride manager with its display and a kinematic test rider whose speed a
+// test can pin, since the speed is otherwise measured from the physics steps.
+
+#include <string>
+
+#include "platform/core/Reflection.h"
+#include "platform/ui/Label.h"
+#include "ride/GameManager.h"
+#include "rider/BikeController.h"
+#include "support/TestScene.h"
+
+namespace ls::test {
+
+/// Overrides the rider's measured speed after every physics step.
+class SpeedPin : public Component {
+    LS_COMPONENT(SpeedPin)
+public:
+    float speed = 0;
+    Ref<BikeController> bike;
+
+    void FixedUpdate() override {
+        if (bike) bike->currentSpeed = speed;
+    }
+};
+
+struct RideFixture {
+    TestScene scene;
+    BikeController* bike = nullptr;
+    GameManager* manager = nullptr;
+    SpeedPin* pin = nullptr;
+
+    /// Loads the ride scene; set stored keys on `scene.prefs` first, as the ride reads them at start.
+    void Load(const std::string& sceneName = "BikeRide") {
+        scene->LoadSceneNow(sceneName);
+        bike = scene->FindObjectOfType<BikeController>();
+        manager = scene->FindObjectOfType<GameManager>();
+        // created after the bike, so it runs after the bike's own measurement in every step
+        pin = &scene->CreateObject("SpeedPin").AddComponent<SpeedPin>();
+        pin->bike = MakeRef(bike);
+    }
+    void Pin(float speed) {
+        pin->speed = speed;
+        bike->currentSpeed = speed;
+    }
+    void PlaceBike(float x) {
+        Vec3 p = bike->transform().position();
+        bike->transform().SetPosition({x, p.y, p.z});
+    }
+    static std::string Text(const Ref<Label>& label) { return label ? label->text : "<no label>"; }
+};
+
+}  // namespace ls::test

@@ -1,0 +1,40 @@
+#pragma once
+
+// Small headless scenes for tests: an engine over an in-memory store and a content folder, and a frame
+// runner.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/scenes/Content.h"
+
+namespace ls::test {
+
+/// The fixture content folder of the tests (tests/fixtures).
+inline std::filesystem::path FixtureDir() { return LS_TEST_FIXTURE_DIR; }
+
+struct TestScene {
+    std::shared_ptr<PrefStore> prefs = PrefStore::InMemory();
+    std::shared_ptr<ContentLibrary> content;
+    std::unique_ptr<Engine> engine;
+
+    explicit TestScene(std::filesystem::path contentDir = FixtureDir(), uint32_t seed = 1)
+        : content(std::make_shared<ContentLibrary>(std::move(contentDir))) {
+        engine = std::make_unique<Engine>(EngineSetup{content, prefs, seed});
+    }
+
+    Engine& operator*() { return *engine; }
+    Engine* operator->() { return engine.get(); }
+
+    /// Runs `count` frames of `dt` seconds each.
+    void Run(int count, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < count; ++i) engine->RunFrame(dt);
+    }
+    /// Runs frames of `dt` until `seconds` of unscaled time have passed.
+    void RunFor(double seconds, float dt = 1.0f / 60.0f) { Run(static_cast<int>(seconds / dt + 0.5), dt); }
+};
+
+}  // namespace ls::test

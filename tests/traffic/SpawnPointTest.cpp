@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "data/PrefKeys.h"
+#include "platform/core/Log.h"
+#include "support/RideFixture.h"
+
+namespace ls::test {
+namespace {
+
+TEST(SpawnPoint, CreatesTheStoredBikeAtItsPlace) {
+    TestScene scene;
+    scene.prefs->SetInt(keys::kCurrentBike, 1);
+    scene->LoadSceneNow("BikeRide");
+    GameObject* spawn = scene->Find("SpawnPoint");
+    GameObject* rider = scene->Find("CoreThing(Clone)");
+    ASSERT_NE(rider, nullptr);
+    EXPECT_EQ(rider->transform().position(), spawn->transform().position());
+    EXPECT_EQ(scene->Find("TestBike(Clone)"), nullptr);
+}
+
+TEST(SpawnPoint, AStoredBikeOutsideTheListRidesBikeZeroAndSaysSo) {
+    for (int stored : {2, -1, 99}) {
+        TestScene scene;
+        scene.prefs->SetInt(keys::kCurrentBike, stored);
+        Log::StartCapture();
+        scene->LoadSceneNow("BikeRide");
+        std::string log = Log::StopCapture();
+        EXPECT_NE(scene->Find("TestBike(Clone)"), nullptr) << stored;
+        EXPECT_NE(log.find("\"CurrentBike\" " + std::to_string(stored)), std::string::npos) << log;
+    }
+}
+
+}  // namespace
+}  // namespace ls::test
