@@ -1,12 +1,12 @@
 // Whole-ride figures: how many simulated seconds one wall second runs for a headless ride, and how
 // long the game takes from process start to its first frame. Prints figures; never fails on a time.
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "cli/Ride.h"
 #include "platform/core/Log.h"
@@ -26,19 +26,20 @@ void RideFigures(const std::filesystem::path& data, double seconds) {
     options.dataDir = data;
     nlohmann::json report = ls::RunRide(options);
     double wall = report["wall_seconds"].get<double>();
-    std::printf("ride %-8s %6.0f s simulated in %7.3f s wall: %8.1f simulated seconds per wall second "
-                "(%.3f ms per frame, %lld frames, peak %lld objects)\n",
-                report["scene"].get<std::string>().c_str(), seconds, wall, seconds / wall,
-                1000.0 * wall / report["frames"].get<double>(), report["frames"].get<long long>(),
-                report["objects"]["peak"].get<long long>());
+    std::printf(
+        "ride %-8s %6.0f s simulated in %7.3f s wall: %8.1f simulated seconds per wall second "
+        "(%.3f ms per frame, %lld frames, peak %lld objects)\n",
+        report["scene"].get<std::string>().c_str(), seconds, wall, seconds / wall,
+        1000.0 * wall / report["frames"].get<double>(), report["frames"].get<long long>(),
+        report["objects"]["peak"].get<long long>());
 }
 
 void StartupFigures(const std::filesystem::path& data, int runs) {
     double best = 1e9, total = 0, bestProcess = 1e9;
     for (int i = 0; i < runs; ++i) {
         std::string report = (data / "startup.json").string();
-        std::string command = std::string(LS_BINARY) + " --headless --seconds 0.02 --data-dir '" + data.string() +
-                              "' --report '" + report + "'";
+        std::string command = std::string(LS_BINARY) + " --headless --seconds 0.02 --data-dir '" +
+                              data.string() + "' --report '" + report + "'";
         auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) {
             std::printf("start-up run failed: %s\n", command.c_str());
@@ -53,9 +54,10 @@ void StartupFigures(const std::filesystem::path& data, int runs) {
         bestProcess = std::min(bestProcess, process);
         total += startup;
     }
-    std::printf("start-up: process start to first frame %.1f ms best, %.1f ms mean of %d runs; "
-                "whole one-frame run %.1f ms best\n",
-                1000 * best, 1000 * total / runs, runs, 1000 * bestProcess);
+    std::printf(
+        "start-up: process start to first frame %.1f ms best, %.1f ms mean of %d runs; "
+        "whole one-frame run %.1f ms best\n",
+        1000 * best, 1000 * total / runs, runs, 1000 * bestProcess);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <charconv>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -96,10 +96,12 @@ CommandLine Parse(const std::vector<std::string>& args) {
         } else if (arg == "--content") {
             cl.ride.contentDir = value();
             if (!std::filesystem::is_directory(cl.ride.contentDir / "scenes"))
-                throw UsageError{"--content '" + cl.ride.contentDir.string() + "' is not a content folder (it has no scenes/ folder)"};
+                throw UsageError{"--content '" + cl.ride.contentDir.string() +
+                                 "' is not a content folder (it has no scenes/ folder)"};
         } else if (arg == "--scene") {
             cl.ride.scene = value();
-            if (cl.ride.scene.empty() || cl.ride.scene.find_first_of("/\\") != std::string::npos || cl.ride.scene.find("..") != std::string::npos)
+            if (cl.ride.scene.empty() || cl.ride.scene.find_first_of("/\\") != std::string::npos ||
+                cl.ride.scene.find("..") != std::string::npos)
                 throw UsageError{"--scene needs a scene name like Level1, got '" + cl.ride.scene + "'"};
         } else if (arg == "--seconds") {
             cl.ride.seconds = ParsePositive(arg, value());
@@ -120,7 +122,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
             throw UsageError{"unknown option '" + arg + "'"};
         }
     }
-    if (cl.sawRideOption && !cl.headless) throw UsageError{"--seconds, --fps, --autopilot and --report go with --headless"};
+    if (cl.sawRideOption && !cl.headless)
+        throw UsageError{"--seconds, --fps, --autopilot and --report go with --headless"};
     if (cl.headless && cl.ride.seconds <= 0) throw UsageError{"--headless needs --seconds S"};
     return cl;
 }
@@ -165,8 +168,8 @@ int Play(const RideOptions& base) {
         return !gStop.load();
     };
     nlohmann::json report = RunRide(options, status);
-    std::cout << "\nRide over: " << report["labels"].value("_TotalDollar", std::string()) << " coins; balance "
-              << report["prefs_after"].value("Dollars", 0) << ".\n";
+    std::cout << "\nRide over: " << report["labels"].value("_TotalDollar", std::string())
+              << " coins; balance " << report["prefs_after"].value("Dollars", 0) << ".\n";
     return 0;
 }
 

@@ -26,9 +26,15 @@ nlohmann::json PrefsJson(const PrefStore& prefs) {
     nlohmann::json out = nlohmann::json::object();
     for (const PrefEntry& e : prefs.All()) {
         switch (e.type) {
-            case PrefType::Int: out[e.key] = e.intValue; break;
-            case PrefType::Float: out[e.key] = e.floatValue; break;
-            case PrefType::String: out[e.key] = e.stringValue; break;
+            case PrefType::Int:
+                out[e.key] = e.intValue;
+                break;
+            case PrefType::Float:
+                out[e.key] = e.floatValue;
+                break;
+            case PrefType::String:
+                out[e.key] = e.stringValue;
+                break;
         }
     }
     return out;
@@ -50,19 +56,23 @@ nlohmann::json BikeJson(const BikeController* bike) {
 nlohmann::json LabelsJson(const GameManager* manager) {
     nlohmann::json out = nlohmann::json::object();
     if (!manager) return out;
-    for (auto& [name, label] : manager->LabelFields()) out[std::string(name)] = label ? nlohmann::json(label->text) : nullptr;
+    for (auto& [name, label] : manager->LabelFields())
+        out[std::string(name)] = label ? nlohmann::json(label->text) : nullptr;
     return out;
 }
 
 }  // namespace
 
-double SecondsSinceProcessStart() { return std::chrono::duration<double>(Clock::now() - kProcessStart).count(); }
+double SecondsSinceProcessStart() {
+    return std::chrono::duration<double>(Clock::now() - kProcessStart).count();
+}
 
 nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::shared_ptr<PrefStore> prefs = PrefStore::Open(PrefsFile(dataDir));
     nlohmann::json prefsBefore = PrefsJson(*prefs);
-    auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
+    auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
+                                                                               : options.contentDir);
     Engine engine(EngineSetup{content, prefs, options.seed});
     engine.LoadSceneNow(options.scene);
     if (options.autopilot) engine.CreateObject("Autopilot").AddComponent<Autopilot>();
@@ -82,30 +92,32 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
             ++frame;
             break;
         }
-        if (options.realTime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(dt * (frame + 1)));
+        if (options.realTime)
+            std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(dt * (frame + 1)));
     }
     double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
 
     const GameManager* manager = engine.FindObjectOfType<GameManager>();
     const BikeController* bike = engine.FindObjectOfType<BikeController>();
     bool ended = manager && manager->ended();
-    return {{"scene", options.scene},
-            {"seed", options.seed},
-            {"fps", options.fps},
-            {"frames", frame},
-            {"sim_seconds", static_cast<double>(frame) / options.fps},
-            {"game_seconds", engine.time().time},
-            {"wall_seconds", wall},
-            {"startup_seconds", startup},
-            {"drive_type", prefs->GetInt(keys::kSelectedDriveType)},
-            {"ended", ended},
-            {"end_time", ended ? nlohmann::json(manager->endedAt() - firstFrameTime) : nlohmann::json(nullptr)},
-            {"bike", BikeJson(bike)},
-            {"labels", LabelsJson(manager)},
-            {"totalOvertake", manager ? manager->totalOvertake : 0},
-            {"prefs_before", prefsBefore},
-            {"prefs_after", PrefsJson(*prefs)},
-            {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}}};
+    return {
+        {"scene", options.scene},
+        {"seed", options.seed},
+        {"fps", options.fps},
+        {"frames", frame},
+        {"sim_seconds", static_cast<double>(frame) / options.fps},
+        {"game_seconds", engine.time().time},
+        {"wall_seconds", wall},
+        {"startup_seconds", startup},
+        {"drive_type", prefs->GetInt(keys::kSelectedDriveType)},
+        {"ended", ended},
+        {"end_time", ended ? nlohmann::json(manager->endedAt() - firstFrameTime) : nlohmann::json(nullptr)},
+        {"bike", BikeJson(bike)},
+        {"labels", LabelsJson(manager)},
+        {"totalOvertake", manager ? manager->totalOvertake : 0},
+        {"prefs_before", prefsBefore},
+        {"prefs_after", PrefsJson(*prefs)},
+        {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}}};
 }
 
 }  // namespace ls

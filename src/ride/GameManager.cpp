@@ -54,10 +54,14 @@ void SetText(const Ref<Label>& label, const std::string& text) {
 void Show(const Ref<GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
-std::string CoinText(float coins) { return "$ " + std::to_string(static_cast<long long>(coins)); }
+std::string CoinText(float coins) {
+    return "$ " + std::to_string(static_cast<long long>(coins));
+}
 }  // namespace
 
-void GameManager::Start() { StartRoutine("Opening", Opening()); }
+void GameManager::Start() {
+    StartRoutine("Opening", Opening());
+}
 
 void GameManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -99,7 +103,9 @@ Routine GameManager::Opening() {
     }
 }
 
-void GameManager::ShowCountdown() { SetText(timeCountText, std::to_string(checkpointTime) + " s"); }
+void GameManager::ShowCountdown() {
+    SetText(timeCountText, std::to_string(checkpointTime) + " s");
+}
 
 void GameManager::CheckpointTime(int) {}
 

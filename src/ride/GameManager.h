@@ -18,7 +18,7 @@ class Label;
 /// labels and icons that the bike writes, and the end of the ride with its result and coin reward.
 class GameManager : public Component {
     LS_COMPONENT(GameManager)
-public:
+  public:
     Ref<GameObject> healthImage;
     Ref<GameObject> finishMenu;
     Ref<GameObject> timeTrialMenu;
@@ -73,7 +73,7 @@ public:
     /// Every label field by its name, for reports.
     std::vector<std::pair<std::string_view, const Label*>> LabelFields() const;
 
-private:
+  private:
     Routine Opening();
     Routine Countdown();
     void ShowCountdown();

@@ -6,7 +6,9 @@
 
 namespace ls {
 
-LS_REGISTER_COMPONENT(Autopilot) { t.Field("holdThrottle", &Autopilot::holdThrottle); }
+LS_REGISTER_COMPONENT(Autopilot) {
+    t.Field("holdThrottle", &Autopilot::holdThrottle);
+}
 
 void Autopilot::Update() {
     // the bike appears with the scene and reappears with a new one: look again only when it is gone

@@ -9,12 +9,12 @@ class BikeController;
 /// Rides for the player in headless runs and demos: holds the throttle of the scene's bike.
 class Autopilot : public Component {
     LS_COMPONENT(Autopilot)
-public:
+  public:
     bool holdThrottle = true;
 
     void Update() override;
 
-private:
+  private:
     Ref<BikeController> bike_;
 };
 

@@ -42,7 +42,9 @@ constexpr const char* kThrottleClip = "Throttle";
 
 // The steer mode the bike starts with. Ride scenes carry no input system yet, so the bike starts as
 // with steering buttons: a lean scale of 1 and no tilt.
-SteerMode SceneSteerMode(Engine&) { return SteerMode::Buttons; }
+SteerMode SceneSteerMode(Engine&) {
+    return SteerMode::Buttons;
+}
 }  // namespace
 
 std::string BikeController::SpeedLabel(float speed) {
@@ -52,8 +54,8 @@ std::string BikeController::SpeedLabel(float speed) {
 std::string BikeController::DistanceLabel(float metres) {
     auto d = static_cast<long long>(std::floor(metres));
     if (metres < 1000.0f) return "0." + ZeroPadded(d, 3) + " KM";
-    return std::to_string(d / 1000) + "." + ZeroPadded(static_cast<long long>(std::floor(metres / 10)) % 100, 2) +
-           " KM";
+    return std::to_string(d / 1000) + "." +
+           ZeroPadded(static_cast<long long>(std::floor(metres / 10)) % 100, 2) + " KM";
 }
 
 void BikeController::Start() {
@@ -118,7 +120,8 @@ void BikeController::TrackOncomingLane(float dt) {
     if (oncoming) {
         timeTotalOppositeSide += dt;
         grandTimeTotalOppositeSide += dt;
-        if (manager && manager->OppositeSide) manager->OppositeSide->SetText(FormatGrouped(timeTotalOppositeSide, 1) + "s");
+        if (manager && manager->OppositeSide)
+            manager->OppositeSide->SetText(FormatGrouped(timeTotalOppositeSide, 1) + "s");
         if (wrongAnimIn && timeTotalOppositeSide >= 1.0f) {
             if (manager && manager->OppositeAnim) manager->OppositeAnim->Play("IconSlideFor");
             wrongAnimIn = false;
@@ -170,7 +173,8 @@ void BikeController::ThrottleAndBrake(float dt) {
     if (isThrottle) {
         if (speedFactor < 10.0f * moveSpeedTemp) speedFactor += 300000.0f * dt;
         if (handANim)
-            if (AnimationState* throttle = handANim->State(kThrottleClip)) throttle->wrapMode = WrapMode::ClampForever;
+            if (AnimationState* throttle = handANim->State(kThrottleClip))
+                throttle->wrapMode = WrapMode::ClampForever;
         CrossFadeThrottle();
     } else if (isBrake) {
         if (speedFactor > moveSpeedTemp) speedFactor -= 3000000.0f * dt;
@@ -187,7 +191,8 @@ void BikeController::TrackHighSpeed(float dt) {
     if (currentSpeed > 100.0f) {
         timeTotal += dt;
         grandTimeTotal += dt;
-        if (manager && manager->total100OverTime) manager->total100OverTime->SetText(FormatGrouped(timeTotal, 1) + "s");
+        if (manager && manager->total100OverTime)
+            manager->total100OverTime->SetText(FormatGrouped(timeTotal, 1) + "s");
         if (speedAnimIn && timeTotal >= 1.0f) {
             if (manager && manager->SecondIconAnim) manager->SecondIconAnim->Play("IconSlideFor");
             speedAnimIn = false;

@@ -17,7 +17,7 @@ class Rigidbody;
 /// them to the ride manager's head-up display.
 class BikeController : public Component {
     LS_COMPONENT(BikeController)
-public:
+  public:
     float steerSpeed = 30.0f;
     float distanceFromRoad = 0.43f;
     float speedFactor = 0.0f;
@@ -65,7 +65,7 @@ public:
     static std::string SpeedLabel(float speed);
     static std::string DistanceLabel(float metres);
 
-private:
+  private:
     Routine ScoreIncrement();
     Routine RayCast();
     Routine callZeroTimeTotal();

@@ -9,7 +9,9 @@
 
 namespace ls {
 
-LS_REGISTER_COMPONENT(SpawnPoint) { t.Field("cars", &SpawnPoint::cars); }
+LS_REGISTER_COMPONENT(SpawnPoint) {
+    t.Field("cars", &SpawnPoint::cars);
+}
 
 void SpawnPoint::Awake() {
     if (cars.empty()) {
@@ -19,7 +21,8 @@ void SpawnPoint::Awake() {
     int index = engine().prefs().GetInt(keys::kCurrentBike);
     if (index < 0 || index >= static_cast<int>(cars.size()) || !cars[index]) {
         // a store from another build may name a bike this one does not have
-        Log::Warn("stored \"CurrentBike\" ", index, " is not one of the ", cars.size(), " bikes: riding bike 0");
+        Log::Warn("stored \"CurrentBike\" ", index, " is not one of the ", cars.size(),
+                  " bikes: riding bike 0");
         index = 0;
     }
     if (!cars[index]) {

@@ -11,7 +11,7 @@ namespace ls {
 /// scene is created.
 class SpawnPoint : public Component {
     LS_COMPONENT(SpawnPoint)
-public:
+  public:
     std::vector<TemplateRef> cars;
 
     void Awake() override;

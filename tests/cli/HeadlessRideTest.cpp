@@ -13,17 +13,18 @@ namespace {
 using nlohmann::json;
 
 json Ride(const TempDir& data, const std::string& seconds, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--headless", "--scene",    "Level1", "--seconds", seconds,
-                                     "--autopilot", "--data-dir", data.path().string()};
+    std::vector<std::string> args = {"--headless", "--scene",     "Level1",     "--seconds",
+                                     seconds,      "--autopilot", "--data-dir", data.path().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     ProcessResult r = RunGame(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    return json::parse(r.out);
+    return r.out.empty() ? json() : json::parse(r.out);
 }
 
 TEST(HeadlessRide, AnAutopilotRideGoesFastWritesTheDisplayAndPaysNothingWithoutAnEnd) {
     TempDir data;
-    ASSERT_EQ(RunGame({"prefs", "set", "Dollars", "int", "250", "--data-dir", data.path().string()}).exitCode, 0);
+    ASSERT_EQ(RunGame({"prefs", "set", "Dollars", "int", "250", "--data-dir", data.path().string()}).exitCode,
+              0);
     json report = Ride(data, "60");
     EXPECT_EQ(report["scene"], "Level1");
     EXPECT_EQ(report["frames"], 3600);
@@ -37,7 +38,8 @@ TEST(HeadlessRide, AnAutopilotRideGoesFastWritesTheDisplayAndPaysNothingWithoutA
     const json& labels = report["labels"];
     EXPECT_TRUE(std::regex_match(labels["currentSpeedText"].get<std::string>(), std::regex(R"(\d+ KMH)")));
     EXPECT_TRUE(std::regex_match(labels["distanceText"].get<std::string>(), std::regex(R"(\d+\.\d\d KM)")));
-    EXPECT_TRUE(std::regex_match(labels["total100OverTime"].get<std::string>(), std::regex(R"([\d,]+\.\ds)")));
+    EXPECT_TRUE(
+        std::regex_match(labels["total100OverTime"].get<std::string>(), std::regex(R"([\d,]+\.\ds)")));
     EXPECT_EQ(labels["scoreText"], std::to_string(report["bike"]["currentScore"].get<int>()));
     EXPECT_EQ(report["prefs_before"]["Dollars"], 250);
     EXPECT_EQ(report["prefs_after"]["Dollars"], 250);
@@ -46,8 +48,11 @@ TEST(HeadlessRide, AnAutopilotRideGoesFastWritesTheDisplayAndPaysNothingWithoutA
 
 TEST(HeadlessRide, TheTimeTrialEndsAfter101SecondsAndPaysItsReward) {
     TempDir data;
-    ASSERT_EQ(RunGame({"prefs", "set", "SelectedDriveType", "int", "2", "--data-dir", data.path().string()}).exitCode, 0);
-    ASSERT_EQ(RunGame({"prefs", "set", "Dollars", "int", "100", "--data-dir", data.path().string()}).exitCode, 0);
+    ASSERT_EQ(RunGame({"prefs", "set", "SelectedDriveType", "int", "2", "--data-dir", data.path().string()})
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunGame({"prefs", "set", "Dollars", "int", "100", "--data-dir", data.path().string()}).exitCode,
+              0);
     std::string reportFile = (data.path() / "report.json").string();
     Ride(data, "110", {"--report", reportFile});
     std::ifstream in(reportFile);
@@ -58,8 +63,8 @@ TEST(HeadlessRide, TheTimeTrialEndsAfter101SecondsAndPaysItsReward) {
     EXPECT_EQ(report["labels"]["timeCountText"], "-1 s");
     const json& bike = report["bike"];
     GameManager::Reward reward = GameManager::ComputeReward(
-        bike["distanceTravelled"].get<float>(), report["totalOvertake"].get<int>(), bike["grandTimeTotal"].get<float>(),
-        bike["grandTimeTotalOppositeSide"].get<float>());
+        bike["distanceTravelled"].get<float>(), report["totalOvertake"].get<int>(),
+        bike["grandTimeTotal"].get<float>(), bike["grandTimeTotalOppositeSide"].get<float>());
     EXPECT_GT(reward.total, 1000);
     EXPECT_EQ(report["labels"]["_TotalDollar"], std::to_string(reward.total));
     EXPECT_EQ(report["prefs_after"]["Dollars"], 100 + reward.total);
@@ -97,8 +102,8 @@ TEST(CommandLine, BadWordsExitWithTwoAndSayWhatIsWrong) {
     }
     ProcessResult help = RunGame({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* word : {"--headless", "--scene", "--seconds", "--seed", "--fps", "--data-dir", "--content",
-                             "--autopilot", "--report", "prefs list"})
+    for (const char* word : {"--headless", "--scene", "--seconds", "--seed", "--fps", "--data-dir",
+                             "--content", "--autopilot", "--report", "prefs list"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
@@ -107,8 +112,8 @@ TEST(CommandLine, AMalformedSceneIsRefusedWithOneLineAndAFailingExit) {
     std::filesystem::create_directories(content.path() / "scenes");
     std::ofstream(content.path() / "scenes" / "Level1.json")
         << R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager", "scoreText": 5}]}]})";
-    ProcessResult r = RunGame({"--headless", "--seconds", "1", "--content", content.path().string(), "--data-dir",
-                               (content.path() / "data").string()});
+    ProcessResult r = RunGame({"--headless", "--seconds", "1", "--content", content.path().string(),
+                               "--data-dir", (content.path() / "data").string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     for (const char* part : {"Level1.json", "object 'GameManager'", "field 'GameManager.scoreText'"})

@@ -58,7 +58,7 @@ TEST(Purchase, BuysOnlyWhatIsNotOwnedAndAffordable) {
         int balanceAfter, ownedAfter;
     };
     const Case cases[] = {
-        {0, 1000, 400, true, 600, 3},  {0, 400, 400, true, 0, 3},   {0, 399, 400, false, 399, 0},
+        {0, 1000, 400, true, 600, 3},   {0, 400, 400, true, 0, 3},    {0, 399, 400, false, 399, 0},
         {3, 1000, 400, false, 1000, 3}, {1, 1000, 400, true, 600, 3}, {2, 1000, 400, true, 600, 3},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,13 @@ std::vector<std::string> TakeLog() {
     return log;
 }
 
+// the same, without the physics steps, whose number per frame depends on the frame time
+std::vector<std::string> TakeLogWithoutSteps() {
+    auto log = TakeLog();
+    std::erase_if(log, [](const std::string& s) { return s.ends_with(".FixedUpdate"); });
+    return log;
+}
+
 Recorder& AddRecorder(GameObject& go, std::string label) {
     // the label is set after Awake and OnEnable have been logged under the default label
     Recorder& r = go.AddComponent<Recorder>();
@@ -44,10 +51,18 @@ TEST(Engine, FrameRunsStepsThenUpdatesThenRoutinesThenLateThenDrawThenEndOfFrame
     r.StartRoutine(LogAfter(&r, EndOfFrame(), "endOfFrame"));
     scene->onDraw = [&] { r.Note("draw"); };
     TakeLog();
-    scene->Destroy(&go);
     scene.Run(1, 0.02f);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.nextFrame", "a.LateUpdate",
-                                                   "a.draw", "a.endOfFrame", "a.OnDisable", "a.OnDestroy"}));
+                                                   "a.draw", "a.endOfFrame"}));
+    // an object being removed gets no further per-frame calls; its routines run to the frame's end
+    r.StartRoutine(LogAfter(&r, EndOfFrame(), "endOfFrame"));
+    r.StartRoutine([](Engine* e, GameObject* go) -> Routine {
+        co_await NextFrame();
+        e->Destroy(go);
+    }(scene.engine.get(), &go));
+    scene.Run(1, 0.02f);
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.draw", "a.endOfFrame", "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST(Engine, ObjectCreatedDuringAFrameStartsOnTheNextFrame) {
@@ -102,10 +117,10 @@ TEST(Engine, HidingAnObjectStopsItsChildrenUpdatesAndRoutines) {
     EXPECT_TRUE(child.activeSelf());
     EXPECT_FALSE(r.IsRoutineRunning("late"));
     scene.Run(60);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"child.OnDisable"}));
+    EXPECT_EQ(TakeLogWithoutSteps(), (std::vector<std::string>{"child.OnDisable"}));
     parent.SetActive(true);
     scene.Run(1);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"child.OnEnable", "child.Update", "child.LateUpdate"}));
+    EXPECT_EQ(TakeLogWithoutSteps(), (std::vector<std::string>{"child.OnEnable", "child.Update", "child.LateUpdate"}));
 }
 
 TEST(Engine, ObjectsHiddenAtCreationWakeWhenFirstShown) {
@@ -119,8 +134,8 @@ TEST(Engine, ObjectsHiddenAtCreationWakeWhenFirstShown) {
     EXPECT_TRUE(TakeLog().empty());
     parent.SetActive(true);
     scene.Run(1);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"child.Awake", "child.OnEnable", "child.Start", "child.Update",
-                                                   "child.LateUpdate"}));
+    EXPECT_EQ(TakeLogWithoutSteps(), (std::vector<std::string>{"child.Awake", "child.OnEnable", "child.Start",
+                                                   "child.Update", "child.LateUpdate"}));
 }
 
 TEST(Engine, DisablingAComponentStopsItsUpdatesButNotItsRoutines) {
@@ -169,7 +184,8 @@ TEST(Engine, PhysicsRunsInFixedStepsOfScaledTime) {
         TakeLog();
         scene.Run(c.frames, c.frameTime);
         auto log = TakeLog();
-        EXPECT_EQ(std::count(log.begin(), log.end(), "a.FixedUpdate"), c.steps) << "time scale " << c.timeScale;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "a.FixedUpdate"), c.steps)
+            << "time scale " << c.timeScale;
         EXPECT_EQ(std::count(log.begin(), log.end(), "a.Update"), c.frames);
     }
 }
@@ -195,7 +211,7 @@ TEST(Transform, EulerAnglesRoundTrip) {
     for (Vec3 e : {Vec3{0, 180, 0}, Vec3{10, 20, 30}, Vec3{350, 45, 5}, Vec3{0, 0, 90}}) {
         Quat q = Quat::Euler(e);
         Quat back = Quat::Euler(q.EulerAngles());
-        EXPECT_LT(Quat::Angle(q, back), 0.01f) << e.x << " " << e.y << " " << e.z;
+        EXPECT_LT(Quat::Angle(q, back), 0.001f) << e.x << " " << e.y << " " << e.z;
     }
     // yaw 180 turns forward into backward
     Vec3 f = Quat::Euler(0, 180, 0) * Vec3::Forward();

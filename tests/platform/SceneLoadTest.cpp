@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
+#include "platform/core/Log.h"
 #include "support/Recorder.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
@@ -65,11 +68,13 @@ TEST(SceneLoad, BackgroundLoadReportsProgressAndCompletesOnALaterFrame) {
     EXPECT_FALSE(load->isDone);
     float last = load->progress;
     int frames = 0;
-    while (!load->isDone && frames < 1000) {
+    // the reading thread gets up to ten seconds; frames run much faster than that
+    while (!load->isDone && frames < 10000) {
         scene.Run(1);
         EXPECT_GE(load->progress, last);
         last = load->progress;
         ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(load->isDone);
     EXPECT_GE(frames, 2);
@@ -92,8 +97,10 @@ TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
          {"object 'A'", "field 'Recorder.counter'", "expected a whole number", "\"seven\""}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "other": "A/Missing"}]}]})",
          {"object 'A'", "field 'Recorder.other'", "dangling reference 'A/Missing'"}},
-        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", {"object 'A'", "field 'position'", "[x, y, z]"}},
-        {R"({"objects": [{"template": "NoSuchTemplate"}]})", {"field 'template'", "no template 'NoSuchTemplate'"}},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         {"object 'A'", "field 'position'", "[x, y, z]"}},
+        {R"({"objects": [{"template": "NoSuchTemplate"}]})",
+         {"field 'template'", "no template 'NoSuchTemplate'"}},
         {R"({"objects": [{"position": [0, 0, 0]}]})", {"field 'name'", "needs a \"name\""}},
         {R"({"objectz": []})", {"Bad.json", "array \"objects\""}},
     };

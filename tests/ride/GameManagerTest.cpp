@@ -34,8 +34,8 @@ TEST(Reward, WorkedExamplePaysOneMoreThanTheCoinLabelsAddUpTo) {
 }
 
 TEST(Reward, KilometresAreTruncatedToTwoDecimals) {
-    for (auto [metres, text] : {std::pair{5678.0f, "5.67"}, std::pair{12345.0f, "12.34"}, std::pair{567.0f, "0.56"},
-                                std::pair{45.0f, "0.04"}, std::pair{0.0f, "0.00"}})
+    for (auto [metres, text] : {std::pair{5678.0f, "5.67"}, std::pair{12345.0f, "12.34"},
+                                std::pair{567.0f, "0.56"}, std::pair{45.0f, "0.04"}, std::pair{0.0f, "0.00"}})
         EXPECT_EQ(GameManager::KilometresText(metres), text) << metres;
 }
 
@@ -64,10 +64,11 @@ TEST_F(ManagerFixture, AnEmptyRideShowsZeroesAndPaysNothing) {
     Start(0, 25);
     SetStatistics(0, 0, 0, 0);
     manager->EndGame();
-    for (auto [label, text] : {std::pair{manager->totalDistanceText, "0.00"}, std::pair{manager->closeOverTakeText, "0"},
-                               std::pair{manager->highSpeedText, "0.0"}, std::pair{manager->oppositeDirectionText, "0.0"},
-                               std::pair{manager->_totalDistanceText, "$ 0"}, std::pair{manager->_highSpeedText, "$ 0"},
-                               std::pair{manager->_TotalDollar, "0"}})
+    for (auto [label, text] :
+         {std::pair{manager->totalDistanceText, "0.00"}, std::pair{manager->closeOverTakeText, "0"},
+          std::pair{manager->highSpeedText, "0.0"}, std::pair{manager->oppositeDirectionText, "0.0"},
+          std::pair{manager->_totalDistanceText, "$ 0"}, std::pair{manager->_highSpeedText, "$ 0"},
+          std::pair{manager->_TotalDollar, "0"}})
         EXPECT_EQ(Text(label), text);
     EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 25);
 }

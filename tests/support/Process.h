@@ -2,12 +2,12 @@
 
 // Runs the built game binary as a player or a script would, and collects what it printed.
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "support/TempDir.h"

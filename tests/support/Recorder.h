@@ -12,7 +12,7 @@ namespace ls::test {
 
 class Recorder : public Component {
     LS_COMPONENT(Recorder)
-public:
+  public:
     std::string label = "r";
     int counter = 0;
     Ref<GameObject> other;

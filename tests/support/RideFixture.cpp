@@ -2,6 +2,8 @@
 
 namespace ls::test {
 
-LS_REGISTER_COMPONENT(SpeedPin) { t.Field("speed", &SpeedPin::speed); }
+LS_REGISTER_COMPONENT(SpeedPin) {
+    t.Field("speed", &SpeedPin::speed);
+}
 
 }  // namespace ls::test

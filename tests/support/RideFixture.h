@@ -16,7 +16,7 @@ namespace ls::test {
 /// Overrides the rider's measured speed after every physics step.
 class SpeedPin : public Component {
     LS_COMPONENT(SpeedPin)
-public:
+  public:
     float speed = 0;
     Ref<BikeController> bike;
 

@@ -14,7 +14,9 @@
 namespace ls::test {
 
 /// The fixture content folder of the tests (tests/fixtures).
-inline std::filesystem::path FixtureDir() { return LS_TEST_FIXTURE_DIR; }
+inline std::filesystem::path FixtureDir() {
+    return LS_TEST_FIXTURE_DIR;
+}
 
 struct TestScene {
     std::shared_ptr<PrefStore> prefs = PrefStore::InMemory();

@@ -14,7 +14,7 @@ struct Collision;
 
 /// A behaviour on an object. The engine calls the hooks below; a component overrides those it needs.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -32,9 +32,13 @@ public:
     bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
     template <typename T>
-    T* GetComponent() const { return gameObject_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return gameObject_->GetComponent<T>();
+    }
     template <typename T>
-    T* GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+    T* GetComponentInParent() const {
+        return gameObject_->GetComponentInParent<T>();
+    }
 
     // Hooks, in the order the engine first calls them.
     virtual void Awake() {}
@@ -65,7 +69,7 @@ public:
     void CancelInvoke(std::string_view name) { StopRoutine(name); }
     bool IsInvoking(std::string_view name) const { return IsRoutineRunning(name); }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
 
@@ -78,8 +82,7 @@ private:
 };
 
 template <typename T>
-    requires std::is_base_of_v<Component, T>
-Ref<T> MakeRef(T* c) {
+requires std::is_base_of_v<Component, T> Ref<T> MakeRef(T* c) {
     return c ? Ref<T>(c, c->gameObject().lifeToken()) : nullptr;
 }
 
@@ -87,5 +90,5 @@ Ref<T> MakeRef(T* c) {
 
 /// Declares a component's reflection table inside its class; LS_REGISTER_COMPONENT defines it.
 #define LS_COMPONENT(Type) \
-public:                    \
+  public:                  \
     static const ::ls::TypeInfo& StaticType();

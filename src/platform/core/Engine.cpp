@@ -94,7 +94,7 @@ void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
 }
 
 void Engine::ActivateComponents(GameObject& object) {
-    if (!object.activeSelf_ || object.destroyPending_) return;
+    if (object.destroyPending_) return;
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (!c.awoken_) {
@@ -103,18 +103,21 @@ void Engine::ActivateComponents(GameObject& object) {
         }
         if (c.enabled_) c.OnEnable();
     }
-    for (std::size_t i = 0; i < object.transform().children().size(); ++i)
-        ActivateComponents(object.transform().children()[i]->gameObject());
+    for (std::size_t i = 0; i < object.transform().children().size(); ++i) {
+        GameObject& child = object.transform().children()[i]->gameObject();
+        if (child.activeSelf_) ActivateComponents(child);
+    }
 }
 
 void Engine::DeactivateComponents(GameObject& object) {
-    if (!object.activeSelf_) return;  // already hidden with its subtree
     for (auto& c : object.components_)
         if (c->awoken_ && c->enabled_) c->OnDisable();
     // hiding an object ends its routines
     routines_.StopAllOf(&object);
-    for (std::size_t i = 0; i < object.transform().children().size(); ++i)
-        DeactivateComponents(object.transform().children()[i]->gameObject());
+    for (std::size_t i = 0; i < object.transform().children().size(); ++i) {
+        GameObject& child = object.transform().children()[i]->gameObject();
+        if (child.activeSelf_) DeactivateComponents(child);  // a hidden child went with its own subtree
+    }
 }
 
 void Engine::OnEnabledChanged(Component& c) {
@@ -137,7 +140,9 @@ void Engine::Destroy(GameObject* object) {
     removals_.push_back(object);
 }
 
-void Engine::DontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().surviveLoads_ = true; }
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    object.transform().root().gameObject().surviveLoads_ = true;
+}
 
 GameObject* Engine::Find(std::string_view name) const {
     for (auto& go : objects_)
@@ -317,7 +322,8 @@ void Engine::LoadScene(const std::string& name) {
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
     LoadScene(name);
     std::shared_ptr<ContentLibrary> content = content_;
-    pendingLoad_->parsed = std::async(std::launch::async, [content, name] { return content->ReadScene(name); });
+    pendingLoad_->parsed =
+        std::async(std::launch::async, [content, name] { return content->ReadScene(name); });
     return pendingLoad_->status;
 }
 
@@ -337,7 +343,8 @@ void Engine::ProcessSceneLoad() {
     }
     std::unique_ptr<PendingLoad> done = std::move(pendingLoad_);
     try {
-        auto parsed = std::make_shared<Json>(done->parsed.valid() ? done->parsed.get() : content_->ReadScene(done->name));
+        auto parsed = std::make_shared<Json>(done->parsed.valid() ? done->parsed.get()
+                                                                  : content_->ReadScene(done->name));
         BuildScene(done->name, parsed);
         done->status->progress = 1.0f;
         done->status->isDone = true;

@@ -40,7 +40,7 @@ struct EngineSetup {
 
 /// The scene graph, the frame loop and the services that components reach.
 class Engine {
-public:
+  public:
     explicit Engine(EngineSetup setup);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -115,7 +115,7 @@ public:
     void OnEnabledChanged(Component& component);
     void RegisterComponent(Component& component);
 
-private:
+  private:
     struct PendingLoad;
 
     void RunStarts();

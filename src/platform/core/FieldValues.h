@@ -38,7 +38,7 @@ struct ValueError : std::runtime_error {
 /// What reading one file needs: where templates and clips come from, and the references still to be
 /// resolved once every object of the file exists.
 class LoadContext {
-public:
+  public:
     LoadContext(ContentLibrary* content, std::string file) : content_(content), file_(std::move(file)) {}
 
     ContentLibrary* content() const { return content_; }
@@ -54,7 +54,7 @@ public:
     void ResolveReferences(const std::vector<GameObject*>& roots);
     [[noreturn]] void Fail(std::string_view what) const;
 
-private:
+  private:
     struct PendingRef {
         std::string path, objectPath, fieldName;
         std::function<std::string(GameObject&)> assign;
@@ -85,7 +85,9 @@ template <typename E>
 struct EnumNames;
 
 template <typename E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names;
+};
 
 std::string Describe(const Json& j);
 
@@ -101,7 +103,7 @@ void ReadValue(Color& v, const Json& j, LoadContext& ctx);
 void ReadValue(TemplateRef& v, const Json& j, LoadContext& ctx);
 
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(E& v, const Json& j, LoadContext& ctx) {
     if (j.is_number_integer()) {
         v = static_cast<E>(j.get<int>());
@@ -138,7 +140,7 @@ inline void ReadValue(Ref<Transform>& v, const Json& j, LoadContext& ctx) {
     });
 }
 template <typename T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void ReadValue(Ref<T>& v, const Json& j, LoadContext& ctx) {
     ReadObjectReference(j, ctx, [&v](GameObject& go) {
         T* c = go.GetComponent<T>();
@@ -177,7 +179,7 @@ inline void CopyValue(Ref<Transform>& dst, const Ref<Transform>& src, const Clon
 }
 Component* FindCopiedComponent(const Component& source, const CloneMap& map);
 template <typename T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void CopyValue(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
     Component* copy = src ? FindCopiedComponent(*src, map) : nullptr;
     dst = copy ? MakeRef(static_cast<T*>(copy)) : src;

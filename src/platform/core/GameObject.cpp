@@ -14,9 +14,13 @@ uint64_t gWriteCounter = 0;
 
 // ---- Transform ----
 
-uint64_t Transform::CurrentStamp() { return gWriteCounter; }
+uint64_t Transform::CurrentStamp() {
+    return gWriteCounter;
+}
 
-void Transform::MarkWritten() { writeStamp_ = ++gWriteCounter; }
+void Transform::MarkWritten() {
+    writeStamp_ = ++gWriteCounter;
+}
 
 uint64_t Transform::WriteStampInChain() const {
     uint64_t stamp = 0;
@@ -89,7 +93,9 @@ void Transform::SetWorldPoseSilently(const Vec3& p, const Quat& q) {
     localRotation_ = (parent_ ? parent_->rotation().Inverse() * q : q).Normalized();
 }
 
-void Transform::Rotate(const Vec3& eulerDegrees) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees)); }
+void Transform::Rotate(const Vec3& eulerDegrees) {
+    SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees));
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
@@ -175,7 +181,8 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
 
 std::string GameObject::Path() const {
     std::string path = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    for (const Transform* t = transform_.parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
     return path;
 }
 

@@ -19,7 +19,7 @@ struct TypeInfo;
 /// Position, rotation and scale of an object, relative to its parent, and the object's place in the
 /// hierarchy. World values are derived from the parent chain on request.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -67,7 +67,7 @@ public:
     void SetWorldPoseSilently(const Vec3& p, const Quat& q);
     static uint64_t CurrentStamp();
 
-private:
+  private:
     friend class GameObject;
     void MarkWritten();
 
@@ -82,7 +82,7 @@ private:
 
 /// A named thing in a scene: tag, layer, active flag, transform and components.
 class GameObject {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -146,7 +146,7 @@ public:
     /// Names from the root down, joined by '/'.
     std::string Path() const;
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
 
@@ -168,7 +168,9 @@ struct ObjectTree {
     std::vector<GameObject*> roots;
 };
 
-inline Ref<GameObject> MakeRef(GameObject* go) { return go ? Ref<GameObject>(go, go->lifeToken()) : nullptr; }
+inline Ref<GameObject> MakeRef(GameObject* go) {
+    return go ? Ref<GameObject>(go, go->lifeToken()) : nullptr;
+}
 inline Ref<Transform> MakeRef(Transform* t) {
     return t ? Ref<Transform>(t, t->gameObject().lifeToken()) : nullptr;
 }

@@ -12,17 +12,26 @@ std::mutex gMutex;
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        default: return "";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        default:
+            return "";
     }
 }
 }  // namespace
 
-void Log::SetLevel(LogLevel level) { gLevel = level; }
-LogLevel Log::Level() { return gCapturing ? LogLevel::Debug : gLevel; }
+void Log::SetLevel(LogLevel level) {
+    gLevel = level;
+}
+LogLevel Log::Level() {
+    return gCapturing ? LogLevel::Debug : gLevel;
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     std::lock_guard lock(gMutex);

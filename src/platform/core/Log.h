@@ -10,7 +10,7 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
 
 /// Process-wide logger: one line per message on standard error, prefixed by its level.
 class Log {
-public:
+  public:
     static void SetLevel(LogLevel level);
     static LogLevel Level();
     static void Write(LogLevel level, std::string_view message);
@@ -20,15 +20,23 @@ public:
     static std::string StopCapture();
 
     template <typename... Args>
-    static void Debug(Args&&... args) { Format(LogLevel::Debug, std::forward<Args>(args)...); }
+    static void Debug(Args&&... args) {
+        Format(LogLevel::Debug, std::forward<Args>(args)...);
+    }
     template <typename... Args>
-    static void Info(Args&&... args) { Format(LogLevel::Info, std::forward<Args>(args)...); }
+    static void Info(Args&&... args) {
+        Format(LogLevel::Info, std::forward<Args>(args)...);
+    }
     template <typename... Args>
-    static void Warn(Args&&... args) { Format(LogLevel::Warning, std::forward<Args>(args)...); }
+    static void Warn(Args&&... args) {
+        Format(LogLevel::Warning, std::forward<Args>(args)...);
+    }
     template <typename... Args>
-    static void Error(Args&&... args) { Format(LogLevel::Error, std::forward<Args>(args)...); }
+    static void Error(Args&&... args) {
+        Format(LogLevel::Error, std::forward<Args>(args)...);
+    }
 
-private:
+  private:
     template <typename... Args>
     static void Format(LogLevel level, Args&&... args) {
         if (level < Level()) return;

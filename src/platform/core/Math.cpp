@@ -46,8 +46,10 @@ Quat Quat::Normalized() const {
 }
 
 float Quat::Angle(const Quat& a, const Quat& b) {
-    float d = std::min(std::fabs(Dot(a, b)), 1.0f);
-    return 2.0f * std::acos(d) * kRadToDeg;
+    // from the relative rotation's vector part: precise for small angles, where acos is not
+    Quat r = a.Inverse() * b;
+    float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(s, std::fabs(r.w)) * kRadToDeg;
 }
 
 Quat Quat::Nlerp(const Quat& a, const Quat& b, float t) {

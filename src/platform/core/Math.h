@@ -89,10 +89,16 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-inline float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+inline float Clamp01(float t) {
+    return std::clamp(t, 0.0f, 1.0f);
+}
 /// Linear interpolation with the fraction clamped to [0, 1].
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 /// Where value lies between a and b, clamped to [0, 1].
 inline float InverseLerp(float a, float b, float value) {
     return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;

@@ -9,7 +9,7 @@ namespace ls {
 
 /// The engine's random numbers; a seed makes a run reproducible. Both ends of a range are included.
 class Random {
-public:
+  public:
     explicit Random(uint32_t seed = 1) : generator_(seed) {}
     void Seed(uint32_t seed) { generator_.seed(seed); }
 
@@ -30,7 +30,7 @@ public:
         }
     }
 
-private:
+  private:
     uint64_t Next64() { return (static_cast<uint64_t>(generator_()) << 32) | generator_(); }
     std::mt19937 generator_;
 };

@@ -13,7 +13,7 @@ struct LifeToken {
 /// once its owner has been removed from the scene.
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target, std::shared_ptr<LifeToken> token) : target_(target), token_(std::move(token)) {}
@@ -26,7 +26,7 @@ public:
     bool operator==(const T* other) const { return get() == other; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* target_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };

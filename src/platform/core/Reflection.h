@@ -39,7 +39,7 @@ struct TypeInfo {
 
 /// Every component type by name.
 class TypeRegistry {
-public:
+  public:
     static const TypeInfo* Find(std::string_view name);
     static std::vector<std::string> Names();
     static TypeInfo& Add(std::string name);
@@ -47,22 +47,22 @@ public:
 
 template <typename T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     /// Declares a public field that files may set; `member` may belong to a base class of T.
     template <typename C, typename M>
     TypeBuilder& Field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back(TypeInfo::Field{
-            std::move(name),
-            [member](Component& c, const Json& j, LoadContext& ctx) {
-                ReadValue(static_cast<C&>(static_cast<T&>(c)).*member, j, ctx);
-            },
-            [member](Component& dst, const Component& src, const CloneMap& map) {
-                CopyValue(static_cast<C&>(static_cast<T&>(dst)).*member,
-                          static_cast<const C&>(static_cast<const T&>(src)).*member, map);
-            }});
+        info_.fields.push_back(
+            TypeInfo::Field{std::move(name),
+                            [member](Component& c, const Json& j, LoadContext& ctx) {
+                                ReadValue(static_cast<C&>(static_cast<T&>(c)).*member, j, ctx);
+                            },
+                            [member](Component& dst, const Component& src, const CloneMap& map) {
+                                CopyValue(static_cast<C&>(static_cast<T&>(dst)).*member,
+                                          static_cast<const C&>(static_cast<const T&>(src)).*member, map);
+                            }});
         return *this;
     }
 
@@ -70,21 +70,21 @@ public:
     /// file values too; clones copy it through the getter and setter.
     template <typename V>
     TypeBuilder& Property(std::string name, V (T::*get)() const, void (T::*set)(V)) {
-        info_.fields.push_back(TypeInfo::Field{
-            std::move(name),
-            [get, set](Component& c, const Json& j, LoadContext& ctx) {
-                T& self = static_cast<T&>(c);
-                V value = (self.*get)();
-                ReadValue(value, j, ctx);
-                (self.*set)(value);
-            },
-            [get, set](Component& dst, const Component& src, const CloneMap&) {
-                (static_cast<T&>(dst).*set)((static_cast<const T&>(src).*get)());
-            }});
+        info_.fields.push_back(
+            TypeInfo::Field{std::move(name),
+                            [get, set](Component& c, const Json& j, LoadContext& ctx) {
+                                T& self = static_cast<T&>(c);
+                                V value = (self.*get)();
+                                ReadValue(value, j, ctx);
+                                (self.*set)(value);
+                            },
+                            [get, set](Component& dst, const Component& src, const CloneMap&) {
+                                (static_cast<T&>(dst).*set)((static_cast<const T&>(src).*get)());
+                            }});
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
@@ -117,11 +117,11 @@ const TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&))
 
 /// Defines the reflection table of a component; the braces that follow list its fields:
 ///   LS_REGISTER_COMPONENT(Needle) { t.Field("maxAngle", &Needle::maxAngle); }
-#define LS_REGISTER_COMPONENT(Type)                                                                    \
-    static void Reflect_##Type(::ls::TypeBuilder<Type>& t);                                            \
-    const ::ls::TypeInfo& Type::StaticType() {                                                         \
+#define LS_REGISTER_COMPONENT(Type)                                                                   \
+    static void Reflect_##Type(::ls::TypeBuilder<Type>& t);                                           \
+    const ::ls::TypeInfo& Type::StaticType() {                                                        \
         static const ::ls::TypeInfo& info = ::ls::detail::RegisterType<Type>(#Type, &Reflect_##Type); \
-        return info;                                                                                   \
-    }                                                                                                  \
-    [[maybe_unused]] static const bool kRegistered_##Type = (Type::StaticType(), true);                \
+        return info;                                                                                  \
+    }                                                                                                 \
+    [[maybe_unused]] static const bool kRegistered_##Type = (Type::StaticType(), true);               \
     static void Reflect_##Type([[maybe_unused]] ::ls::TypeBuilder<Type>& t)

@@ -12,7 +12,7 @@ enum class Key { W, A, S, D, Left, Right, Up, Down, LeftShift, Space, H, Escape,
 /// The player's controls as the game reads them: keys, the two smoothed axes and the device tilt.
 /// A window or a test sets the raw state between frames; the engine advances it at each frame start.
 class Input {
-public:
+  public:
     /// Device acceleration in g; x is the sideways tilt. Level and still without a sensor.
     Vec3 acceleration;
     /// How fast an axis moves towards a held key and back to rest, in units per second.
@@ -30,7 +30,7 @@ public:
     /// Takes the raw state for this frame and moves the axes by `dt` seconds.
     void BeginFrame(float dt);
 
-private:
+  private:
     static constexpr std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     static float MoveAxis(float value, float target, float sensitivity, float gravity, float dt);
 

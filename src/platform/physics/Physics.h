@@ -18,17 +18,17 @@ constexpr uint32_t kAllLayers = 0xffffffffu;
 
 /// The other side of a contact, as the receiving component sees it.
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
-    Rigidbody* rigidbody = nullptr;  // its body, if any
+    Collider* collider = nullptr;      // the other collider
+    Rigidbody* rigidbody = nullptr;    // its body, if any
     GameObject* gameObject = nullptr;  // the body's object, else the collider's
-    Vec3 relativeVelocity;           // velocity of the other body minus this one's, just before contact
-    Vec3 point;                      // a contact point in world space
+    Vec3 relativeVelocity;             // velocity of the other body minus this one's, just before contact
+    Vec3 point;                        // a contact point in world space
 };
 
 struct RaycastHit {
     Ref<Collider> collider;
-    Ref<Rigidbody> rigidbody;      // the hit collider's body, if any
-    Ref<GameObject> gameObject;    // the body's object, else the collider's
+    Ref<Rigidbody> rigidbody;    // the hit collider's body, if any
+    Ref<GameObject> gameObject;  // the body's object, else the collider's
     Vec3 point;
     Vec3 normal;
     float distance = 0;
@@ -36,7 +36,7 @@ struct RaycastHit {
 
 /// Rigid-body simulation of one engine over Bullet. Components register themselves with it.
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -62,7 +62,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

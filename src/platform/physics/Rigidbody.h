@@ -38,7 +38,7 @@ void ReadValue(Constraints& v, const Json& j, LoadContext& ctx);
 /// A simulated body. Colliders on its object and on its children make up its shape.
 class Rigidbody : public Component {
     LS_COMPONENT(Rigidbody)
-public:
+  public:
     float mass = 1.0f;
     /// Linear drag: each step the velocity is scaled by (1 - drag * step), never below 0.
     float drag = 0.0f;
@@ -69,13 +69,13 @@ public:
     struct Body;
     Body* body() const { return body_.get(); }
 
-private:
+  private:
     friend class PhysicsWorld;
     std::unique_ptr<Body> body_;
     Vec3 centerOfMass_;
     Vec3 pendingForce_;
     Vec3 pendingAcceleration_;
-    Vec3 velocity_;          // kept while the body is out of the world
+    Vec3 velocity_;  // kept while the body is out of the world
     Vec3 angularVelocity_;
 };
 

@@ -103,10 +103,14 @@ std::size_t RoutineScheduler::Count() const {
 bool RoutineScheduler::IsDue(const RoutineState& state) const {
     if (state.finished || state.running || frame <= state.waitFrame) return false;
     switch (state.wait) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return time - state.waitStart >= state.waitSeconds - kWaitTolerance;
-        case WaitKind::Until: return !state.until || state.until();
-        default: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return time - state.waitStart >= state.waitSeconds - kWaitTolerance;
+        case WaitKind::Until:
+            return !state.until || state.until();
+        default:
+            return false;
     }
 }
 
@@ -125,7 +129,8 @@ void RoutineScheduler::ResumeEndOfFrame() {
     std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineState& state = *routines_[i];
-        if (!state.finished && !state.running && state.wait == WaitKind::EndOfFrame && state.waitFrame <= frame)
+        if (!state.finished && !state.running && state.wait == WaitKind::EndOfFrame &&
+            state.waitFrame <= frame)
             Resume(state);
     }
     inEndOfFrame = false;

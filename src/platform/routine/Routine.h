@@ -24,12 +24,14 @@ enum class WaitKind { None, NextFrame, Seconds, EndOfFrame, Until };
 /// Inside it, `co_await Wait(s)`, `co_await NextFrame()`, `co_await EndOfFrame()` or
 /// `co_await Until(predicate)`.
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::exception_ptr exception;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -52,7 +54,7 @@ public:
     }
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -63,9 +65,9 @@ struct RoutineState {
     Component* owner = nullptr;
     std::string name;
     WaitKind wait = WaitKind::None;
-    double waitStart = 0;      // scaled time when a timed wait began
+    double waitStart = 0;  // scaled time when a timed wait began
     double waitSeconds = 0;
-    uint64_t waitFrame = 0;    // frame in which the wait began
+    uint64_t waitFrame = 0;  // frame in which the wait began
     std::function<bool()> until;
     bool running = false;
     bool cancelled = false;
@@ -74,7 +76,7 @@ struct RoutineState {
 
 /// Runs the routines of one engine: resumes them at the frame points their waits name.
 class RoutineScheduler {
-public:
+  public:
     ~RoutineScheduler();
 
     /// The current frame and scaled time, kept up to date by the frame loop.
@@ -94,7 +96,7 @@ public:
     /// Resumes routines waiting for the end of the frame.
     void ResumeEndOfFrame();
 
-private:
+  private:
     void Resume(RoutineState& state);
     void Cancel(RoutineState& state);
     bool IsDue(const RoutineState& state) const;
@@ -115,10 +117,18 @@ struct WaitAwaiter {
 };
 
 /// Resumes on the first frame at which `seconds` of scaled time have passed; 0 or less means next frame.
-inline WaitAwaiter Wait(double seconds) { return {WaitKind::Seconds, seconds, {}}; }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline WaitAwaiter Wait(double seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
 /// Resumes on the first later frame at which the predicate holds.
-inline WaitAwaiter Until(std::function<bool()> predicate) { return {WaitKind::Until, 0, std::move(predicate)}; }
+inline WaitAwaiter Until(std::function<bool()> predicate) {
+    return {WaitKind::Until, 0, std::move(predicate)};
+}
 
 }  // namespace ls

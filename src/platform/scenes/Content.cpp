@@ -9,8 +9,8 @@ namespace ls {
 
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
-                                                        "rotation", "scale", "components", "children", "template"};
+const std::set<std::string, std::less<>> kObjectKeys = {
+    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "template"};
 
 const std::pair<const char*, int> kLayerNames[] = {
     {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
@@ -40,7 +40,8 @@ void CloneObject(const GameObject& source, std::string name, GameObject* parent,
     copy.transform().SetLocalRotation(t.localRotation());
     copy.transform().SetLocalScale(t.localScale());
     for (auto& c : source.components()) copy.AddComponent(c->typeInfo()).SetEnabled(c->enabled());
-    for (Transform* child : t.children()) CloneObject(child->gameObject(), child->gameObject().name(), &copy, tree, map);
+    for (Transform* child : t.children())
+        CloneObject(child->gameObject(), child->gameObject().name(), &copy, tree, map);
 }
 
 }  // namespace
@@ -71,7 +72,9 @@ std::filesystem::path ContentLibrary::TemplatePath(const std::string& name) cons
     return dir_ / "templates" / (name + ".json");
 }
 
-std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const { return path.string(); }
+std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const {
+    return path.string();
+}
 
 Json ContentLibrary::ReadFile(const std::filesystem::path& path) const {
     std::ifstream in(path, std::ios::binary);
@@ -111,7 +114,8 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::str
     std::filesystem::path path = TemplatePath(name);
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         throw ValueError("'" + name + "' is not a template name");
-    if (!std::filesystem::exists(path)) throw ValueError("no template '" + name + "' (" + DisplayPath(path) + ")");
+    if (!std::filesystem::exists(path))
+        throw ValueError("no template '" + name + "' (" + DisplayPath(path) + ")");
     if (loading_.count(name)) throw ValueError("template '" + name + "' contains itself");
     loading_.insert(name);
     try {
@@ -136,13 +140,15 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, ObjectTre
     auto where = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
     ctx.fieldName.clear();
     if (!desc.is_object()) ctx.Fail("an object description must be a JSON object, got " + Describe(desc));
-    std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
+    std::string name =
+        desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
     ctx.objectPath = where(name.empty() ? "?" : name);
     for (auto& [key, value] : desc.items())
         if (!kObjectKeys.count(key)) {
             ctx.fieldName = key;
-            ctx.Fail("unknown key (an object has " + std::string("name, tag, layer, active, position, rotation, "
-                                                                 "scale, components, children or template)"));
+            ctx.Fail("unknown key (an object has " +
+                     std::string("name, tag, layer, active, position, rotation, "
+                                 "scale, components, children or template)"));
         }
 
     GameObject* object = nullptr;
@@ -152,7 +158,8 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, ObjectTre
             ctx.Fail("a template instance takes no components or children");
         std::shared_ptr<const ObjectTemplate> tmpl;
         try {
-            if (!desc["template"].is_string()) throw ValueError("expected a template name, got " + Describe(desc["template"]));
+            if (!desc["template"].is_string())
+                throw ValueError("expected a template name, got " + Describe(desc["template"]));
             tmpl = GetTemplate(desc["template"].get<std::string>());
         } catch (const ValueError& e) {
             ctx.Fail(e.what());

@@ -13,12 +13,12 @@ namespace ls {
 
 /// An object template read from content/templates: a prototype tree that copies are made from.
 class ObjectTemplate {
-public:
+  public:
     ObjectTemplate(std::string name, ObjectTree tree) : name_(std::move(name)), tree_(std::move(tree)) {}
     const std::string& name() const { return name_; }
     const GameObject& prototype() const { return *tree_.roots.front(); }
 
-private:
+  private:
     std::string name_;
     ObjectTree tree_;
 };
@@ -29,7 +29,7 @@ ObjectTree CloneTree(const GameObject& source, std::string rootName);
 
 /// The scene and template files of one content folder (scenes/NAME.json, templates/NAME.json).
 class ContentLibrary {
-public:
+  public:
     explicit ContentLibrary(std::filesystem::path dir);
 
     const std::filesystem::path& dir() const { return dir_; }
@@ -43,7 +43,7 @@ public:
     /// Builds a parsed scene's objects outside any engine; throws ContentError.
     ObjectTree BuildScene(const std::string& name, const Json& scene);
 
-private:
+  private:
     Json ReadFile(const std::filesystem::path& path) const;
     void BuildObject(const Json& desc, GameObject* parent, ObjectTree& tree, LoadContext& ctx);
     void ReadComponent(const Json& desc, GameObject& object, LoadContext& ctx);

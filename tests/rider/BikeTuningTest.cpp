@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "data/PrefKeys.h"
+#include "rider/BikeController.h"
+#include "support/TestScene.h"
+
+namespace ls::test {
+namespace {
+
+// The game's own bikes, ridden on the first level: where each coasts and where full throttle tops out.
+TEST(BikeTuning, EveryBikeCoastsBetween40And60AndTopsOutBetween200And300WithTheLastFastest) {
+    float previousTop = 0;
+    for (int bikeIndex = 0; bikeIndex < 4; ++bikeIndex) {
+        TestScene scene(DefaultContentDir());
+        scene.prefs->SetInt(keys::kCurrentBike, bikeIndex);
+        scene->LoadSceneNow("Level1");
+        auto* bike = scene->FindObjectOfType<BikeController>();
+        ASSERT_NE(bike, nullptr);
+        EXPECT_EQ(bike->gameObject().name(), "Racer_" + std::to_string(bikeIndex + 1) + "(Clone)");
+        bike->isThrottle = true;
+        scene.RunFor(30);
+        float top = bike->currentSpeed;
+        EXPECT_GE(top, 200.0f) << bike->gameObject().name();
+        EXPECT_LE(top, 300.0f) << bike->gameObject().name();
+        EXPECT_GT(top, previousTop) << bike->gameObject().name();
+        previousTop = top;
+        bike->isThrottle = false;
+        scene.RunFor(40);
+        EXPECT_GE(bike->currentSpeed, 40.0f) << bike->gameObject().name();
+        EXPECT_LE(bike->currentSpeed, 60.0f) << bike->gameObject().name();
+    }
+}
+
+}  // namespace
+}  // namespace ls::test
