@@ -470,6 +470,8 @@ void PhysicsWorld::Impl::SetKinematicNow(Rigidbody::Body& b) {
 
 void PhysicsWorld::Impl::Relayout(Rigidbody::Body& b) {
     Teleport(b);
+    // moving the centre of mass is no motion, not even for a kinematic body
+    b.rigid.setInterpolationWorldTransform(b.rigid.getWorldTransform());
     for (Collider* c : b.solids) Place(*c);
     b.massDirty = true;
 }

@@ -55,6 +55,7 @@ void RoutineScheduler::Resume(RoutineState& state) {
         state.handle.destroy();
         state.handle = {};
         state.finished = true;
+        state.owner = nullptr;
     }
     if (error) {
         Log::Error("routine '", state.name, "' failed");
@@ -72,6 +73,8 @@ void RoutineScheduler::Cancel(RoutineState& state) {
     state.handle.destroy();
     state.handle = {};
     state.finished = true;
+    // the owner may be freed before the list is compacted
+    state.owner = nullptr;
 }
 
 void RoutineScheduler::Stop(const Component* owner, std::string_view name) {
