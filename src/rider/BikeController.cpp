@@ -117,19 +117,47 @@ void BikeController::Update() {
 
 void BikeController::TrackOncomingLane(float dt) {
     bool oncoming = wayMode == 1 && currentSpeed > 60.0f && transform().position().x < -0.5f;
-    if (oncoming) {
-        timeTotalOppositeSide += dt;
-        grandTimeTotalOppositeSide += dt;
-        if (manager && manager->OppositeSide)
-            manager->OppositeSide->SetText(FormatGrouped(timeTotalOppositeSide, 1) + "s");
-        if (wrongAnimIn && timeTotalOppositeSide >= 1.0f) {
-            if (manager && manager->OppositeAnim) manager->OppositeAnim->Play("IconSlideFor");
-            wrongAnimIn = false;
-            wrongAnimOut = true;
-        }
-    } else if (wrongAnimOut) {
+    if (oncoming)
+        CountStretch(OncomingStretch(), dt);
+    else if (wrongAnimOut)
         StartRoutine("callZeroTimeOppositeSide", callZeroTimeOppositeSide());
+}
+
+BikeController::BonusStretch BikeController::HighSpeedStretch() {
+    return {timeTotal,
+            grandTimeTotal,
+            speedAnimIn,
+            speedAnimOut,
+            manager ? manager->total100OverTime.get() : nullptr,
+            manager ? manager->SecondIconAnim.get() : nullptr};
+}
+
+BikeController::BonusStretch BikeController::OncomingStretch() {
+    return {timeTotalOppositeSide,
+            grandTimeTotalOppositeSide,
+            wrongAnimIn,
+            wrongAnimOut,
+            manager ? manager->OppositeSide.get() : nullptr,
+            manager ? manager->OppositeAnim.get() : nullptr};
+}
+
+void BikeController::CountStretch(BonusStretch stretch, float dt) {
+    stretch.seconds += dt;
+    stretch.rideTotal += dt;
+    if (stretch.label) stretch.label->SetText(FormatGrouped(stretch.seconds, 1) + "s");
+    if (stretch.iconMayEnter && stretch.seconds >= 1.0f) {
+        if (stretch.icon) stretch.icon->Play("IconSlideFor");
+        stretch.iconMayEnter = false;
+        stretch.iconShown = true;
     }
+}
+
+void BikeController::EndStretch(BonusStretch stretch) {
+    stretch.seconds = 0;
+    stretch.iconMayEnter = true;
+    stretch.iconShown = false;
+    if (stretch.label) stretch.label->SetText("0s");
+    if (stretch.icon) stretch.icon->Play("IconSlideRev");
 }
 
 void BikeController::HoldHeight() {
@@ -188,39 +216,20 @@ void BikeController::CrossFadeThrottle() {
 }
 
 void BikeController::TrackHighSpeed(float dt) {
-    if (currentSpeed > 100.0f) {
-        timeTotal += dt;
-        grandTimeTotal += dt;
-        if (manager && manager->total100OverTime)
-            manager->total100OverTime->SetText(FormatGrouped(timeTotal, 1) + "s");
-        if (speedAnimIn && timeTotal >= 1.0f) {
-            if (manager && manager->SecondIconAnim) manager->SecondIconAnim->Play("IconSlideFor");
-            speedAnimIn = false;
-            speedAnimOut = true;
-        }
-    } else if (speedAnimOut) {
+    if (currentSpeed > 100.0f)
+        CountStretch(HighSpeedStretch(), dt);
+    else if (speedAnimOut)
         StartRoutine("callZeroTimeTotal", callZeroTimeTotal());
-    }
 }
 
 Routine BikeController::callZeroTimeTotal() {
     co_await NextFrame();
-    if (currentSpeed < 100.0f) {
-        timeTotal = 0;
-        speedAnimIn = true;
-        speedAnimOut = false;
-        if (manager && manager->total100OverTime) manager->total100OverTime->SetText("0s");
-        if (manager && manager->SecondIconAnim) manager->SecondIconAnim->Play("IconSlideRev");
-    }
+    if (currentSpeed < 100.0f) EndStretch(HighSpeedStretch());
 }
 
 Routine BikeController::callZeroTimeOppositeSide() {
     co_await NextFrame();
-    timeTotalOppositeSide = 0;
-    wrongAnimIn = true;
-    wrongAnimOut = false;
-    if (manager && manager->OppositeSide) manager->OppositeSide->SetText("0s");
-    if (manager && manager->OppositeAnim) manager->OppositeAnim->Play("IconSlideRev");
+    EndStretch(OncomingStretch());
 }
 
 void BikeController::StartScoreIncrement() {

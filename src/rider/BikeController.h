@@ -72,6 +72,21 @@ class BikeController : public Component {
     Routine callZeroTimeOppositeSide();
     Routine ChangeAnim();
 
+    /// One of the two bonus timers: the running stretch, the ride's total, the icon's state and where
+    /// they are shown.
+    struct BonusStretch {
+        float& seconds;
+        float& rideTotal;
+        bool& iconMayEnter;
+        bool& iconShown;
+        Label* label;
+        Animation* icon;
+    };
+    BonusStretch HighSpeedStretch();
+    BonusStretch OncomingStretch();
+    void CountStretch(BonusStretch stretch, float dt);
+    void EndStretch(BonusStretch stretch);
+
     void TrackOncomingLane(float dt);
     void HoldHeight();
     void WriteLabels();

@@ -95,6 +95,18 @@ PairSide DescribeObject(const btCollisionObject& o) {
     return {s->body, s->trigger, false};
 }
 
+// a kinematic body never sleeps, so it keeps producing contacts with whatever it is moved into
+void SetKinematicFlags(btRigidBody& rb, bool kinematic) {
+    if (kinematic) {
+        rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0);
+    }
+}
+
 }  // namespace
 
 // ---- filters ----
@@ -177,14 +189,7 @@ void PhysicsWorld::Impl::Add(Rigidbody& r) {
     b.mass = r.mass;
     b.useGravity = r.useGravity;
     btRigidBody& rb = b.rigid;
-    if (b.kinematic) {
-        rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-        rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.forceActivationState(ACTIVE_TAG);
-        rb.setDeactivationTime(0);
-    }
+    SetKinematicFlags(rb, b.kinematic);
     UpdateMass(b);
     ApplyConstraints(b);
     btTransform frame = BodyFrame(r);
@@ -448,14 +453,7 @@ void PhysicsWorld::Impl::SetKinematicNow(Rigidbody::Body& b) {
     world_.removeRigidBody(&rb);
     b.kinematic = b.owner->isKinematic;
     btTransform frame = BodyFrame(*b.owner);
-    if (b.kinematic) {
-        rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-        rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.forceActivationState(ACTIVE_TAG);
-        rb.setDeactivationTime(0);
-    }
+    SetKinematicFlags(rb, b.kinematic);
     // either way the old speed goes: a kinematic one would keep the speed implied by its last move
     rb.setLinearVelocity(btVector3(0, 0, 0));
     rb.setAngularVelocity(btVector3(0, 0, 0));
