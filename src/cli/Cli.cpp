@@ -168,8 +168,13 @@ int Play(const RideOptions& base) {
         return !gStop.load();
     };
     nlohmann::json report = RunRide(options, status);
-    std::cout << "\nRide over: " << report["labels"].value("_TotalDollar", std::string())
-              << " coins; balance " << report["prefs_after"].value("Dollars", 0) << ".\n";
+    const auto& labels = report["labels"];
+    if (report["ended"].get<bool>())
+        std::cout << "\nRide over: " << labels.value("_TotalDollar", std::string("0"))
+                  << " coins earned; balance " << report["prefs_after"].value("Dollars", 0) << ".\n";
+    else
+        std::cout << "\nStopped after " << labels.value("distanceText", std::string("0.000 KM")) << ", score "
+                  << labels.value("scoreText", std::string("0")) << ".\n";
     return 0;
 }
 
