@@ -649,7 +649,9 @@ TEST(PhysicsTriggers, RemovingEitherSideSendsTheLeaveToTheOtherAtOnce) {
         EXPECT_EQ(survivor.exits.size(), c.atOnce ? 1u : 0u);
         scene.Run(3, kStep);
         EXPECT_EQ(survivor.exits.size(), 1u);
-        if (c.atOnce) EXPECT_TRUE(gone.exits.empty());
+        if (c.atOnce) {
+            EXPECT_TRUE(gone.exits.empty());
+        }
     }
 }
 

@@ -78,12 +78,20 @@ void Engine::RegisterComponent(Component& c) {
     if (type.hasUpdate) updates_.push_back(&c);
     if (type.hasEngineUpdate) engineUpdates_.push_back(&c);
     if (type.hasLateUpdate) lateUpdates_.push_back(&c);
-    startQueue_.push_back(&c);
-    c.inStartQueue_ = true;
     if (!c.gameObject().activeInHierarchy()) return;
     c.awoken_ = true;
     c.Awake();
-    if (c.enabled_ && c.gameObject().activeInHierarchy()) c.OnEnable();
+    if (c.enabled_ && c.gameObject().activeInHierarchy()) {
+        c.OnEnable();
+        QueueStart(c);
+    }
+}
+
+void Engine::QueueStart(Component& c) {
+    // only shown and enabled components wait for Start; hidden ones are queued when they are shown
+    if (c.started_ || c.inStartQueue_) return;
+    c.inStartQueue_ = true;
+    startQueue_.push_back(&c);
 }
 
 void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
@@ -101,7 +109,10 @@ void Engine::ActivateComponents(GameObject& object) {
             c.awoken_ = true;
             c.Awake();
         }
-        if (c.enabled_) c.OnEnable();
+        if (c.enabled_) {
+            c.OnEnable();
+            QueueStart(c);
+        }
     }
     for (std::size_t i = 0; i < object.transform().children().size(); ++i) {
         GameObject& child = object.transform().children()[i]->gameObject();
@@ -122,10 +133,12 @@ void Engine::DeactivateComponents(GameObject& object) {
 
 void Engine::OnEnabledChanged(Component& c) {
     if (!c.gameObject().activeInHierarchy() || !c.awoken_) return;
-    if (c.enabled_)
+    if (c.enabled_) {
         c.OnEnable();
-    else
+        QueueStart(c);
+    } else {
         c.OnDisable();
+    }
 }
 
 void Engine::Destroy(GameObject* object) {
@@ -191,15 +204,13 @@ void Engine::RunFrame(float unscaledDeltaTime) {
 
 void Engine::RunStarts() {
     // objects created during this pass start on the next frame
-    std::vector<Component*> queue;
-    queue.swap(startQueue_);
-    for (Component*& c : queue) {
+    startBatch_.clear();
+    startBatch_.swap(startQueue_);
+    for (Component* c : startBatch_) {
         if (!c) continue;
-        if (!c->awoken_ || !c->isActiveAndEnabled() || c->gameObject().destroyPending_) {
-            startQueue_.push_back(c);
-            continue;
-        }
         c->inStartQueue_ = false;
+        // hidden or disabled since it was queued: it is queued again when shown or enabled
+        if (!c->isActiveAndEnabled() || c->gameObject().destroyPending_) continue;
         c->started_ = true;
         c->Start();
     }
@@ -298,8 +309,7 @@ void Engine::ClearScene() {
     ProcessRemovals();
 }
 
-void Engine::BuildScene(const std::string& name, std::shared_ptr<const void> parsed) {
-    const Json& scene = *static_cast<const Json*>(parsed.get());
+void Engine::BuildScene(const std::string& name, const Json& scene) {
     ObjectTree tree = content_->BuildScene(name, scene);
     ClearScene();
     sceneName_ = name;
@@ -308,8 +318,7 @@ void Engine::BuildScene(const std::string& name, std::shared_ptr<const void> par
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
-    auto parsed = std::make_shared<Json>(content_->ReadScene(name));
-    BuildScene(name, parsed);
+    BuildScene(name, content_->ReadScene(name));
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -343,9 +352,7 @@ void Engine::ProcessSceneLoad() {
     }
     std::unique_ptr<PendingLoad> done = std::move(pendingLoad_);
     try {
-        auto parsed = std::make_shared<Json>(done->parsed.valid() ? done->parsed.get()
-                                                                  : content_->ReadScene(done->name));
-        BuildScene(done->name, parsed);
+        BuildScene(done->name, done->parsed.valid() ? done->parsed.get() : content_->ReadScene(done->name));
         done->status->progress = 1.0f;
         done->status->isDone = true;
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,7 @@ class Engine {
   private:
     struct PendingLoad;
 
+    void QueueStart(Component& component);
     void RunStarts();
     void RunPhysicsSteps();
     template <typename Hook>
@@ -128,7 +130,7 @@ class Engine {
     void ClearScene();
     void ActivateComponents(GameObject& object);
     void DeactivateComponents(GameObject& object);
-    void BuildScene(const std::string& name, std::shared_ptr<const void> parsed);
+    void BuildScene(const std::string& name, const nlohmann::json& scene);
 
     Time time_;
     Input input_;
@@ -141,6 +143,7 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::size_t peakObjects_ = 0;
     std::vector<Component*> startQueue_;
+    std::vector<Component*> startBatch_;  // reused by RunStarts, so a frame allocates nothing
     std::vector<Component*> fixedUpdates_, updates_, engineUpdates_, lateUpdates_;
     std::vector<GameObject*> removals_;
     bool listsDirty_ = false;

@@ -6,29 +6,27 @@
 
 namespace ls {
 
-LS_REGISTER_COMPONENT(BoxCollider) {
-    t.Field("isTrigger", &Collider::isTrigger)
+namespace {
+// the fields every shape shares, then its own
+template <typename T>
+TypeBuilder<T>& ColliderFields(TypeBuilder<T>& t) {
+    return t.Field("isTrigger", &Collider::isTrigger)
         .Field("center", &Collider::center)
         .Field("friction", &Collider::friction)
-        .Field("bounciness", &Collider::bounciness)
-        .Field("size", &BoxCollider::size);
+        .Field("bounciness", &Collider::bounciness);
+}
+}  // namespace
+
+LS_REGISTER_COMPONENT(BoxCollider) {
+    ColliderFields(t).Field("size", &BoxCollider::size);
 }
 
 LS_REGISTER_COMPONENT(SphereCollider) {
-    t.Field("isTrigger", &Collider::isTrigger)
-        .Field("center", &Collider::center)
-        .Field("friction", &Collider::friction)
-        .Field("bounciness", &Collider::bounciness)
-        .Field("radius", &SphereCollider::radius);
+    ColliderFields(t).Field("radius", &SphereCollider::radius);
 }
 
 LS_REGISTER_COMPONENT(CapsuleCollider) {
-    t.Field("isTrigger", &Collider::isTrigger)
-        .Field("center", &Collider::center)
-        .Field("friction", &Collider::friction)
-        .Field("bounciness", &Collider::bounciness)
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height);
+    ColliderFields(t).Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height);
 }
 
 Collider::Collider() = default;
