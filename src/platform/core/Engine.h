@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EngineService.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/routine/Routine.h"
@@ -37,6 +39,9 @@ struct EngineSetup {
     std::shared_ptr<ContentLibrary> content;  // scenes and templates
     std::shared_ptr<PrefStore> prefs;         // the player's data
     uint32_t seed = 1;
+    /// The platform parts outside the core (renderer, audio output, input pump...), called in this
+    /// order each frame; none for a headless run.
+    std::vector<std::shared_ptr<EngineService>> services;
 };
 
 /// The scene graph, the frame loop and the services that components reach.
@@ -55,6 +60,15 @@ class Engine {
     ContentLibrary& content() { return *content_; }
     RoutineScheduler& routines() { return routines_; }
     Input& input() { return input_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    /// The first service of type T, or null.
+    template <typename T>
+    T* FindService() const {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
 
     /// Global audio pause (all sources).
     bool audioPaused = false;
@@ -134,11 +148,13 @@ class Engine {
 
     Time time_;
     Input input_;
+    Screen screen_;
     Random random_;
     RoutineScheduler routines_;
     std::shared_ptr<ContentLibrary> content_;
     std::shared_ptr<PrefStore> prefs_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<std::shared_ptr<EngineService>> services_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::size_t peakObjects_ = 0;
