@@ -82,9 +82,26 @@ TEST(SceneLoad, BackgroundLoadReportsProgressAndCompletesOnALaterFrame) {
     EXPECT_NE(scene->Find("Second"), nullptr);
 }
 
+// a scene of one chain of objects, `levels` deep
+std::string DeepChildren(int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST(SceneLoad, ADeepButAllowedHierarchyLoads) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::ofstream(dir.path() / "scenes" / "Deep.json") << DeepChildren(kMaxObjectDepth);
+    TestScene scene(dir.path());
+    scene->LoadSceneNow("Deep");
+    EXPECT_EQ(scene->objectCount(), static_cast<std::size_t>(kMaxObjectDepth));
+}
+
 TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
     struct Case {
-        const char* scene;
+        std::string scene;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
@@ -103,6 +120,26 @@ TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
          {"field 'template'", "no template 'NoSuchTemplate'"}},
         {R"({"objects": [{"position": [0, 0, 0]}]})", {"field 'name'", "needs a \"name\""}},
         {R"({"objectz": []})", {"Bad.json", "array \"objects\""}},
+        // numbers that do not fit are refused, never wrapped round
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": 18446744073709551615}]}]})",
+         {"object 'A'", "field 'Recorder.counter'", "out of range"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": 2147483648}]}]})",
+         {"field 'Recorder.counter'", "out of range"}},
+        {R"({"objects": [{"name": "A", "layer": 18446744073709551615}]})",
+         {"field 'layer'", "layer number 0 to 31"}},
+        {R"({"objects": [{"name": "A", "layer": -1}]})", {"field 'layer'", "layer number 0 to 31"}},
+        {R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})", {"field 'position'", "out of range"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Animation", "clips": [{"name": "C", "wrapMode": -1}]}]}]})",
+         {"field 'Animation.clips'", "-1 names no value", "Once, Loop"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Animation", "clips": [{"name": "C", "wrapMode": 1.5}]}]}]})",
+         {"field 'Animation.clips'", "1.5 names no value"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "constraints": 18446744073709551615}]}]})",
+         {"field 'Rigidbody.constraints'", "out of range"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "constraints": 1}]}]})",
+         {"field 'Rigidbody.constraints'", "name no constraint"}},
+        {DeepChildren(41), {"field 'children'", "objects nested deeper than 40 levels"}},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "mass": 1}]}]})",
+         {"object 'A/B'", "field 'mass'", "unknown key"}},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -61,12 +61,20 @@ void ReadValue(bool& v, const Json& j, LoadContext&) {
     v = j.get<bool>();
 }
 
-void ReadValue(int& v, const Json& j, LoadContext&) {
+int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max) {
     if (!j.is_number_integer()) throw ValueError("expected a whole number, got " + Describe(j));
-    auto n = j.get<int64_t>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-        throw ValueError("number " + Describe(j) + " is out of range");
-    v = static_cast<int>(n);
+    // a number above the signed range is stored unsigned: read as signed it would wrap round
+    bool inRange = j.is_number_unsigned() ? max >= 0 && j.get<uint64_t>() <= static_cast<uint64_t>(max)
+                                          : j.get<int64_t>() >= min && j.get<int64_t>() <= max;
+    if (!inRange)
+        throw ValueError("number " + Describe(j) + " is out of range (" + std::to_string(min) + " to " +
+                         std::to_string(max) + ")");
+    return j.is_number_unsigned() ? static_cast<int64_t>(j.get<uint64_t>()) : j.get<int64_t>();
+}
+
+void ReadValue(int& v, const Json& j, LoadContext&) {
+    v = static_cast<int>(
+        ReadWholeNumber(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void ReadValue(double& v, const Json& j, LoadContext&) {

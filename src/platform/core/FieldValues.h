@@ -90,6 +90,8 @@ concept NamedEnum = std::is_enum_v<E> && requires {
 };
 
 std::string Describe(const Json& j);
+/// A whole number from min to max; unsigned and oversized numbers are refused, never wrapped.
+int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max);
 
 void ReadValue(bool& v, const Json& j, LoadContext& ctx);
 void ReadValue(int& v, const Json& j, LoadContext& ctx);
@@ -102,27 +104,32 @@ void ReadValue(Quat& v, const Json& j, LoadContext& ctx);
 void ReadValue(Color& v, const Json& j, LoadContext& ctx);
 void ReadValue(TemplateRef& v, const Json& j, LoadContext& ctx);
 
-template <typename E>
-requires std::is_enum_v<E>
-void ReadValue(E& v, const Json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        v = static_cast<E>(j.get<int>());
+/// An enumeration by name, or by its number in name order; a number without a name is refused.
+template <NamedEnum E>
+void ReadValue(E& v, const Json& j, LoadContext&) {
+    const auto& names = EnumNames<E>::names;
+    auto known = [&] {
+        std::string list;
+        for (auto n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+        return list;
+    };
+    if (j.is_number()) {
+        // positive whole numbers are stored unsigned: anything else is a fraction or below 0
+        if (!j.is_number_unsigned() || j.get<uint64_t>() >= names.size())
+            throw ValueError("number " + Describe(j) + " names no value (0 to " +
+                             std::to_string(names.size() - 1) + ": " + known() + ")");
+        v = static_cast<E>(j.get<uint64_t>());
         return;
     }
-    if constexpr (NamedEnum<E>) {
-        if (j.is_string()) {
-            const auto& names = EnumNames<E>::names;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == j.get<std::string>()) {
-                    v = static_cast<E>(i);
-                    return;
-                }
-            std::string known;
-            for (auto n : names) known += (known.empty() ? "" : ", ") + std::string(n);
-            throw ValueError("unknown value " + Describe(j) + " (expected one of " + known + ")");
-        }
+    if (j.is_string()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == j.get<std::string>()) {
+                v = static_cast<E>(i);
+                return;
+            }
+        throw ValueError("unknown value " + Describe(j) + " (expected one of " + known() + ")");
     }
-    throw ValueError("expected an enumeration value, got " + Describe(j));
+    throw ValueError("expected one of " + known() + ", got " + Describe(j));
 }
 
 void ReadObjectReference(const Json& j, LoadContext& ctx, std::function<std::string(GameObject&)> assign);

@@ -30,8 +30,11 @@ constexpr std::array<ConstraintName, 10> kConstraintNames{{
 }  // namespace
 
 void ReadValue(Constraints& v, const Json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        v.flags = j.get<int>() & kFreezeAll;
+    if (j.is_number()) {
+        int64_t flags = ReadWholeNumber(j, 0, kFreezeAll);
+        if ((flags & ~int64_t{kFreezeAll}) != 0)
+            throw ValueError("constraint bits " + Describe(j) + " include bits that name no constraint");
+        v.flags = static_cast<int>(flags);
         return;
     }
     if (!j.is_array()) throw ValueError("expected an array of constraint names, got " + Describe(j));

@@ -1,7 +1,11 @@
 #include "platform/scenes/Content.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/core/Reflection.h"
 
@@ -16,7 +20,7 @@ const std::pair<const char*, int> kLayerNames[] = {
     {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
 
 int ReadLayer(const Json& j) {
-    if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < 32) return j.get<int>();
+    if (j.is_number_unsigned() && j.get<uint64_t>() < 32) return static_cast<int>(j.get<uint64_t>());
     if (j.is_string())
         for (auto& [name, index] : kLayerNames)
             if (j.get<std::string>() == name) return index;
@@ -44,7 +48,107 @@ void CloneObject(const GameObject& source, std::string name, GameObject* parent,
         CloneObject(child->gameObject(), child->gameObject().name(), &copy, tree, map);
 }
 
+int TreeDepth(const Transform& t) {
+    int deepest = 0;
+    for (const Transform* child : t.children()) deepest = std::max(deepest, TreeDepth(*child));
+    return deepest + 1;
+}
+
+/// Where the parser is in a file, as a path of keys and indices ("objects[2].components[0].mass"),
+/// kept by the parser's callback so that a syntax error or a number that does not fit can say where.
+class JsonTrail {
+  public:
+    bool Note(int depth, Json::parse_event_t event, const Json& parsed) {
+        using E = Json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+            case E::array_start:
+                Count();
+                // refused before the level is entered, so nothing below ever nests deeper
+                if (depth + 1 > kMaxJsonNesting)
+                    throw ValueError("arrays and objects nested deeper than " +
+                                     std::to_string(kMaxJsonNesting) + " levels");
+                levels_.push_back({event == E::array_start, -1, {}});
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!levels_.empty()) levels_.pop_back();
+                break;
+            case E::key:
+                if (!levels_.empty()) levels_.back().key = parsed.get<std::string>();
+                break;
+            case E::value:
+                Count();
+                break;
+        }
+        return true;
+    }
+
+    std::string Where() const {
+        std::vector<std::string> parts;
+        for (const Level& level : levels_) {
+            if (level.array)
+                parts.push_back("[" + std::to_string(std::max(level.index, 0L)) + "]");
+            else if (!level.key.empty())
+                parts.push_back((parts.empty() ? "" : ".") + level.key);
+        }
+        // a deep trail keeps its start, where the object and field are, and its end
+        if (parts.size() > 10) {
+            parts.erase(parts.begin() + 6, parts.end() - 2);
+            parts.insert(parts.begin() + 6, "...");
+        }
+        std::string out;
+        for (const std::string& p : parts) out += p;
+        return out;
+    }
+
+  private:
+    struct Level {
+        bool array;
+        long index;
+        std::string key;
+    };
+    void Count() {
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+    }
+    std::vector<Level> levels_;
+};
+
+/// The text of a regular file of at most kMaxContentFileBytes; a pipe, a device or a directory is
+/// refused without being read, so no file can make the loader wait or fill the memory.
+std::string ReadRegularFile(const std::filesystem::path& path, const std::string& shown) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw ContentError(shown + ": cannot be read (" + std::strerror(errno) + ")");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw ContentError(shown + ": cannot be read (" + std::strerror(errno) + ")");
+    if (!S_ISREG(st.st_mode)) throw ContentError(shown + ": is not a regular file");
+    auto tooLarge = [&] {
+        return ContentError(shown + ": is larger than " + std::to_string(kMaxContentFileBytes >> 20) +
+                            " MiB");
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxContentFileBytes) throw tooLarge();
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw ContentError(shown + ": cannot be read (" + std::strerror(errno) + ")");
+        if (n == 0) break;
+        // a file that grows while it is read is held to the same limit
+        if (text.size() + static_cast<std::size_t>(n) > kMaxContentFileBytes) throw tooLarge();
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
 }  // namespace
+
+ObjectTemplate::ObjectTemplate(std::string name, ObjectTree tree)
+    : name_(std::move(name)), tree_(std::move(tree)), depth_(TreeDepth(tree_.roots.front()->transform())) {}
 
 ObjectTree CloneTree(const GameObject& source, std::string rootName) {
     ObjectTree tree;
@@ -77,17 +181,28 @@ std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const
 }
 
 Json ContentLibrary::ReadFile(const std::filesystem::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(DisplayPath(path) + ": cannot be read (missing or not permitted)");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string shown = DisplayPath(path);
+    std::string text = ReadRegularFile(path, shown);
+    JsonTrail trail;
+    auto where = [&] {
+        std::string at = trail.Where();
+        return at.empty() ? std::string() : " at " + at;
+    };
     try {
-        return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+        return Json::parse(
+            text,
+            [&trail](int depth, Json::parse_event_t event, Json& parsed) {
+                return trail.Note(depth, event, parsed);
+            },
+            true, /*ignore_comments=*/true);
+    } catch (const ValueError& e) {
+        throw ContentError(shown + ": refused" + where() + ": " + e.what());
+    } catch (const Json::exception& e) {
+        // syntax errors, and numbers too large for a double (1e309)
         std::string what = e.what();
         std::size_t bracket = what.find("] ");
         if (bracket != std::string::npos) what = what.substr(bracket + 2);
-        throw ContentError(DisplayPath(path) + ": invalid JSON: " + what);
+        throw ContentError(shown + ": invalid JSON" + where() + ": " + what);
     }
 }
 
@@ -104,7 +219,7 @@ Json ContentLibrary::ReadScene(const std::string& name) const {
 ObjectTree ContentLibrary::BuildScene(const std::string& name, const Json& scene) {
     LoadContext ctx(this, DisplayPath(ScenePath(name)));
     ObjectTree tree;
-    for (const Json& desc : scene["objects"]) BuildObject(desc, nullptr, tree, ctx);
+    for (const Json& desc : scene["objects"]) BuildObject(desc, nullptr, 1, tree, ctx);
     ctx.ResolveReferences(tree.roots);
     return tree;
 }
@@ -117,13 +232,16 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::str
     if (!std::filesystem::exists(path))
         throw ValueError("no template '" + name + "' (" + DisplayPath(path) + ")");
     if (loading_.count(name)) throw ValueError("template '" + name + "' contains itself");
+    if (loading_.size() >= kMaxTemplateNesting)
+        throw ValueError("templates nested more than " + std::to_string(kMaxTemplateNesting) +
+                         " deep (reading '" + name + "')");
     loading_.insert(name);
     try {
         Json desc = ReadFile(path);
         if (!desc.is_object()) throw ContentError(DisplayPath(path) + ": a template is one object");
         LoadContext ctx(this, DisplayPath(path));
         ObjectTree tree;
-        BuildObject(desc, nullptr, tree, ctx);
+        BuildObject(desc, nullptr, 1, tree, ctx);
         ctx.ResolveReferences(tree.roots);
         loading_.erase(name);
         auto tmpl = std::make_shared<const ObjectTemplate>(name, std::move(tree));
@@ -135,7 +253,8 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::str
     }
 }
 
-void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, ObjectTree& tree, LoadContext& ctx) {
+void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree,
+                                 LoadContext& ctx) {
     std::string parentPath = ctx.objectPath;
     auto where = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
     ctx.fieldName.clear();
@@ -166,6 +285,9 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, ObjectTre
         } catch (const ContentError& e) {
             ctx.Fail(std::string("template is broken: ") + e.what());
         }
+        if (depth - 1 + tmpl->depth() > kMaxObjectDepth)
+            ctx.Fail("the copy of '" + tmpl->name() + "' would nest objects deeper than " +
+                     std::to_string(kMaxObjectDepth) + " levels");
         if (name.empty()) name = tmpl->prototype().name();
         ObjectTree copy = CloneTree(tmpl->prototype(), name);
         object = copy.roots.front();
@@ -226,10 +348,12 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, ObjectTre
     if (desc.contains("children")) {
         ctx.fieldName = "children";
         if (!desc["children"].is_array()) ctx.Fail("expected an array of objects");
+        if (depth >= kMaxObjectDepth && !desc["children"].empty())
+            ctx.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         std::string path = ctx.objectPath;
         for (const Json& child : desc["children"]) {
             ctx.objectPath = path;
-            BuildObject(child, object, tree, ctx);
+            BuildObject(child, object, depth + 1, tree, ctx);
         }
     }
     ctx.objectPath = parentPath;

@@ -11,16 +11,26 @@
 
 namespace ls {
 
+// What a content file may be, so that no file can exhaust the stack, the memory or the patience of
+// the loader; each limit is named in the message that refuses a file over it.
+inline constexpr std::uintmax_t kMaxContentFileBytes = 16u << 20;  // 16 MiB
+inline constexpr int kMaxJsonNesting = 100;                        // arrays and objects inside each other
+inline constexpr int kMaxObjectDepth = 40;                         // levels of the object hierarchy
+inline constexpr std::size_t kMaxTemplateNesting = 16;             // templates read while reading one
+
 /// An object template read from content/templates: a prototype tree that copies are made from.
 class ObjectTemplate {
   public:
-    ObjectTemplate(std::string name, ObjectTree tree) : name_(std::move(name)), tree_(std::move(tree)) {}
+    ObjectTemplate(std::string name, ObjectTree tree);
     const std::string& name() const { return name_; }
     const GameObject& prototype() const { return *tree_.roots.front(); }
+    /// Levels of the prototype's hierarchy, 1 for an object without children.
+    int depth() const { return depth_; }
 
   private:
     std::string name_;
     ObjectTree tree_;
+    int depth_ = 1;
 };
 
 /// Copies a prototype tree: names, tags, layers, active flags, transforms, components and their public
@@ -45,7 +55,7 @@ class ContentLibrary {
 
   private:
     Json ReadFile(const std::filesystem::path& path) const;
-    void BuildObject(const Json& desc, GameObject* parent, ObjectTree& tree, LoadContext& ctx);
+    void BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree, LoadContext& ctx);
     void ReadComponent(const Json& desc, GameObject& object, LoadContext& ctx);
     std::string DisplayPath(const std::filesystem::path& path) const;
 
