@@ -15,6 +15,11 @@
 
 namespace ls {
 
+namespace {
+// the drive force in newtons: the bikes use about 2e5; a file beyond this is a slip of the keyboard
+constexpr Bounds kDriveForceBounds{0, 1e7, false, "N"};
+}  // namespace
+
 LS_REGISTER_COMPONENT(BikeController) {
     t.Field("steerSpeed", &BikeController::steerSpeed)
         .Field("distanceFromRoad", &BikeController::distanceFromRoad)
@@ -22,7 +27,7 @@ LS_REGISTER_COMPONENT(BikeController) {
         .Field("COM", &BikeController::COM)
         .Field("steerInput", &BikeController::steerInput)
         .Field("Boost", &BikeController::Boost)
-        .Field("moveSpeed", &BikeController::moveSpeed)
+        .Field("moveSpeed", &BikeController::moveSpeed, kDriveForceBounds)
         .Field("carBody", &BikeController::carBody)
         .Field("leanValue", &BikeController::leanValue)
         .Field("leanSpeed", &BikeController::leanSpeed)
@@ -33,7 +38,8 @@ LS_REGISTER_COMPONENT(BikeController) {
         .Field("parentCar", &BikeController::parentCar)
         .Field("raycastSpot", &BikeController::raycastSpot)
         .Field("raycastLength", &BikeController::raycastLength)
-        .Field("raycastUpdate", &BikeController::raycastUpdate);
+        .Field("raycastUpdate", &BikeController::raycastUpdate)
+        .Field("rayColor", &BikeController::rayColor);
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
 #include "platform/physics/Collider.h"
 #include "support/RideFixture.h"
+#include "support/TempDir.h"
 
 namespace ls::test {
 namespace {
@@ -27,6 +30,16 @@ TEST(BikeLabels, SpeedAndDistanceFormats) {
         {0.0f, "0.000 KM"},   {57.9f, "0.057 KM"},    {999.9f, "0.999 KM"}, {1000.0f, "1.00 KM"},
         {1234.5f, "1.23 KM"}, {12345.0f, "12.34 KM"}, {3050.0f, "3.05 KM"}};
     for (auto [metres, text] : distances) EXPECT_EQ(BikeController::DistanceLabel(metres), text) << metres;
+}
+
+TEST(BikeFields, ATemplateSetsTheProbeColourAndCopiesKeepIt) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "templates");
+    std::ofstream(dir.path() / "templates" / "RedBike.json")
+        << R"({"name": "RedBike", "components": [{"type": "BikeController", "rayColor": [1, 0, 0]}]})";
+    TestScene scene(dir.path());
+    GameObject& copy = scene->Instantiate(*scene->content().GetTemplate("RedBike"));
+    EXPECT_EQ(copy.GetComponent<BikeController>()->rayColor, Color::Red());
 }
 
 TEST_F(BikeFixture, WritesSpeedAndDistanceLabelsEveryFrame) {

@@ -1,6 +1,7 @@
 #include "platform/core/FieldValues.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/core/Reflection.h"
@@ -75,6 +76,19 @@ int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max) {
 void ReadValue(int& v, const Json& j, LoadContext&) {
     v = static_cast<int>(
         ReadWholeNumber(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void CheckBounds(double v, const Bounds& b) {
+    bool below = b.aboveMin ? !(v > b.min) : !(v >= b.min);
+    if (!below && v <= b.max) return;
+    auto text = [](double x) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7g", x);  // the digits a float holds
+        return std::string(buffer);
+    };
+    std::string unit = *b.unit ? std::string(" ") + b.unit : std::string();
+    throw ValueError(text(v) + " is out of bounds: must be " + (b.aboveMin ? "above " : "at least ") +
+                     text(b.min) + " and at most " + text(b.max) + unit);
 }
 
 void ReadValue(double& v, const Json& j, LoadContext&) {

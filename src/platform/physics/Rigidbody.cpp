@@ -27,6 +27,11 @@ constexpr std::array<ConstraintName, 10> kConstraintNames{{
     {"FreezeAll", kFreezeAll},
 }};
 
+// a body needs a mass above 0 to be simulated; beyond a thousand tonnes nothing in a scene is meant
+constexpr Bounds kMassBounds{0, 1e6, true, "kg"};
+// drag scales the velocity by (1 - drag * step): a negative one would add speed
+constexpr Bounds kDragBounds{0, 1000};
+
 }  // namespace
 
 void ReadValue(Constraints& v, const Json& j, LoadContext& ctx) {
@@ -57,9 +62,9 @@ void ReadValue(Constraints& v, const Json& j, LoadContext& ctx) {
 }
 
 LS_REGISTER_COMPONENT(Rigidbody) {
-    t.Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
+    t.Field("mass", &Rigidbody::mass, kMassBounds)
+        .Field("drag", &Rigidbody::drag, kDragBounds)
+        .Field("angularDrag", &Rigidbody::angularDrag, kDragBounds)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints);
