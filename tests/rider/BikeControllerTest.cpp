@@ -4,6 +4,7 @@
 
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "support/RideFixture.h"
 #include "support/TempDir.h"
@@ -231,6 +232,24 @@ TEST_F(BikeFixture, ThrottleRaisesTheDriveToTenTimesTheBaseAndBrakingDecaysItToT
     float before = bike->speedFactor;
     scene.Run(1);
     EXPECT_GT(bike->speedFactor, before);
+}
+
+TEST_F(BikeFixture, AHandWithoutClipsIsReportedOnceNotEveryFrame) {
+    Start();
+    GameObject& hand = scene->CreateObject("BareHand");
+    bike->handANim = MakeRef(&hand.AddComponent<Animation>());
+    Log::StartCapture();
+    bike->isThrottle = true;
+    scene.Run(60);
+    bike->isThrottle = false;
+    scene.Run(10);
+    std::string log = Log::StopCapture();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("no clip 'Throttle'"); at != std::string::npos;
+         at = log.find("no clip 'Throttle'", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_NE(log.find("'BareHand' has no clip 'Throttle' (it has no clips)"), std::string::npos) << log;
 }
 
 TEST_F(BikeFixture, CoastingDecaysSlowlyToTheBase) {
