@@ -42,10 +42,11 @@ class SlotList {
     }
     /// Leaves a hole where the entry was; an owning list frees it.
     void Remove(T& item) {
-        std::size_t& slot = slotOf_(item);
+        std::size_t slot = slotOf_(item);
         if (slot >= items_.size() || std::to_address(items_[slot]) != &item) return;
+        // the entry's own record first: in an owning list, clearing the entry frees it
+        slotOf_(item) = kNoSlot;
         items_[slot] = nullptr;
-        slot = kNoSlot;
         ++holes_;
     }
     /// Squeezes the holes out, keeping the order; without `force` only once they are a quarter of the
