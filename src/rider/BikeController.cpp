@@ -17,7 +17,7 @@ namespace ls {
 
 namespace {
 // the drive force in newtons: the bikes use about 2e5; a file beyond this is a slip of the keyboard
-constexpr Bounds kDriveForceBounds{0, 1e7, false, "N"};
+constexpr FieldRange kDriveForceRange{0, 1e7, false, "N"};
 }  // namespace
 
 LS_REGISTER_COMPONENT(BikeController) {
@@ -27,7 +27,7 @@ LS_REGISTER_COMPONENT(BikeController) {
         .Field("COM", &BikeController::COM)
         .Field("steerInput", &BikeController::steerInput)
         .Field("Boost", &BikeController::Boost)
-        .Field("moveSpeed", &BikeController::moveSpeed, kDriveForceBounds)
+        .Field("moveSpeed", &BikeController::moveSpeed, kDriveForceRange)
         .Field("carBody", &BikeController::carBody)
         .Field("leanValue", &BikeController::leanValue)
         .Field("leanSpeed", &BikeController::leanSpeed)

@@ -21,11 +21,14 @@ Engine::Engine(EngineSetup setup)
     : random_(setup.seed),
       content_(std::move(setup.content)),
       prefs_(std::move(setup.prefs)),
-      physics_(std::make_unique<PhysicsWorld>()) {
+      physics_(std::make_unique<PhysicsWorld>()),
+      services_(std::move(setup.services)) {
     if (!prefs_) prefs_ = PrefStore::InMemory();
+    for (auto& service : services_) service->Attach(*this);
 }
 
 Engine::~Engine() {
+    for (auto& service : services_) service->Detach(*this);
     // components see a normal end: disabled, then destroyed
     for (auto& go : objects_.entries())
         if (go && !go->transform().parent()) Destroy(go.get());
@@ -246,6 +249,7 @@ void Engine::RunFrame(float unscaledDeltaTime) {
     routines_.frame = time_.frameCount;
     routines_.time = time_.time;
 
+    for (auto& service : services_) service->BeginFrame(*this);
     input_.BeginFrame(frameTime);
     RunStarts();
     RunPhysicsSteps();
@@ -253,10 +257,12 @@ void Engine::RunFrame(float unscaledDeltaTime) {
     routines_.ResumeDue();
     RunHook(lists_[Component::kEngineUpdates], [](Component& c) { c.EngineUpdate(); });
     RunHook(lists_[Component::kLateUpdates], [](Component& c) { c.LateUpdate(); });
+    for (auto& service : services_) service->Draw(*this);
     if (onDraw) onDraw();
     routines_.ResumeEndOfFrame();
     ProcessRemovals();
     ProcessSceneLoad();
+    for (auto& service : services_) service->EndFrame(*this);
 }
 
 void Engine::RunStarts() {

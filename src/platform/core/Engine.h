@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EngineService.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/routine/Routine.h"
@@ -41,6 +43,9 @@ struct EngineSetup {
     std::shared_ptr<ContentLibrary> content;  // scenes and templates
     std::shared_ptr<PrefStore> prefs;         // the player's data
     uint32_t seed = 1;
+    /// The platform parts outside the core (renderer, audio output, input pump...), called in this
+    /// order each frame; none for a headless run.
+    std::vector<std::shared_ptr<EngineService>> services;
 };
 
 /// The scene graph, the frame loop and the services that components reach.
@@ -59,6 +64,15 @@ class Engine {
     ContentLibrary& content() { return *content_; }
     RoutineScheduler& routines() { return routines_; }
     Input& input() { return input_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    /// The first service of type T, or null.
+    template <typename T>
+    T* FindService() const {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
 
     /// Global audio pause (all sources).
     bool audioPaused = false;
@@ -164,7 +178,10 @@ class Engine {
     }
     template <typename T>
     static bool IsA(const Component& c) {
-        return dynamic_cast<const T*>(&c) != nullptr;
+        if constexpr (std::is_same_v<T, Component>)
+            return true;
+        else
+            return dynamic_cast<const T*>(&c) != nullptr;
     }
     /// The registry buckets whose components are of the asked type, found once per type.
     const std::vector<const TypeBucket*>& BucketsOf(const std::type_info& type,
@@ -187,11 +204,13 @@ class Engine {
 
     Time time_;
     Input input_;
+    Screen screen_;
     Random random_;
     RoutineScheduler routines_;
     std::shared_ptr<ContentLibrary> content_;
     std::shared_ptr<PrefStore> prefs_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<std::shared_ptr<EngineService>> services_;
 
     // every list knows each entry's index in it (removal nulls it) and is compacted at the frame's end
     SlotList<GameObject, std::unique_ptr<GameObject>> objects_{

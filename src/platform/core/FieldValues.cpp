@@ -78,7 +78,7 @@ void ReadValue(int& v, const Json& j, LoadContext&) {
         ReadWholeNumber(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-void CheckBounds(double v, const Bounds& b) {
+void CheckRange(double v, const FieldRange& b) {
     bool below = b.aboveMin ? !(v > b.min) : !(v >= b.min);
     if (!below && v <= b.max) return;
     auto text = [](double x) {

@@ -82,19 +82,19 @@ struct TemplateRef {
 
 /// The range a number a file sets must lie in, or each coordinate of a vector: values that would break
 /// the physics (a mass of 0, a negative size, a force or size far beyond any scene) are refused.
-struct Bounds {
+struct FieldRange {
     double min;
     double max;
     bool aboveMin = false;  // the minimum itself is refused too
     const char* unit = "";  // named in the message
 };
-/// Throws a ValueError that states the bounds when the value lies outside them.
-void CheckBounds(double v, const Bounds& b);
-inline void CheckBounds(const Vec2& v, const Bounds& b) {
-    for (float x : {v.x, v.y}) CheckBounds(x, b);
+/// Throws a ValueError that states the range when the value lies outside it.
+void CheckRange(double v, const FieldRange& b);
+inline void CheckRange(const Vec2& v, const FieldRange& b) {
+    for (float x : {v.x, v.y}) CheckRange(x, b);
 }
-inline void CheckBounds(const Vec3& v, const Bounds& b) {
-    for (float x : {v.x, v.y, v.z}) CheckBounds(x, b);
+inline void CheckRange(const Vec3& v, const FieldRange& b) {
+    for (float x : {v.x, v.y, v.z}) CheckRange(x, b);
 }
 
 /// Names of an enumeration's values, in value order, for files: specialise with `names`.

@@ -55,10 +55,10 @@ class TypeBuilder {
     TypeBuilder& Field(std::string name, M C::*member) {
         return AddField(std::move(name), member, [](const M&) {});
     }
-    /// Declares a number or vector field whose file values must lie within `bounds`.
+    /// Declares a number or vector field whose file values must lie within `range`.
     template <typename C, typename M>
-    TypeBuilder& Field(std::string name, M C::*member, Bounds bounds) {
-        return AddField(std::move(name), member, [bounds](const M& value) { CheckBounds(value, bounds); });
+    TypeBuilder& Field(std::string name, M C::*member, FieldRange range) {
+        return AddField(std::move(name), member, [range](const M& value) { CheckRange(value, range); });
     }
 
     /// Declares a plain value that files set through a setter, so the setter's rule (a clamp) holds for

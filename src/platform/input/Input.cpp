@@ -29,6 +29,42 @@ void Input::BeginFrame(float dt) {
     float v = (held(Key::W, Key::Up) ? 1.0f : 0.0f) - (held(Key::S, Key::Down) ? 1.0f : 0.0f);
     horizontal_ = MoveAxis(horizontal_, h, axisSensitivity, axisGravity, dt);
     vertical_ = MoveAxis(vertical_, v, axisSensitivity, axisGravity, dt);
+    mousePosition_ = pendingMouse_;
+    UpdateTouches();
+}
+
+void Input::SetPointer(int fingerId, Vec2 position, bool down) {
+    for (Pointer& p : pendingPointers_)
+        if (p.fingerId == fingerId) {
+            p.position = position;
+            p.down = down;
+            return;
+        }
+    if (down) pendingPointers_.push_back({fingerId, position, true});
+}
+
+void Input::UpdateTouches() {
+    // fingers that ended last frame are gone; the rest move on to this frame's phase
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    for (Touch& t : touches_) {
+        auto raw = std::find_if(pendingPointers_.begin(), pendingPointers_.end(),
+                                [&](const Pointer& p) { return p.fingerId == t.fingerId; });
+        if (raw == pendingPointers_.end() || !raw->down) {
+            t.deltaPosition = {};
+            t.phase = TouchPhase::Ended;
+            continue;
+        }
+        t.deltaPosition = {raw->position.x - t.position.x, raw->position.y - t.position.y};
+        t.phase = t.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
+        t.position = raw->position;
+    }
+    for (const Pointer& p : pendingPointers_) {
+        if (!p.down) continue;
+        bool known = std::any_of(touches_.begin(), touches_.end(),
+                                 [&](const Touch& t) { return t.fingerId == p.fingerId; });
+        if (!known) touches_.push_back({p.fingerId, p.position, {}, TouchPhase::Began});
+    }
+    std::erase_if(pendingPointers_, [](const Pointer& p) { return !p.down; });
 }
 
 }  // namespace ls

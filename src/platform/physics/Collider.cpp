@@ -9,34 +9,34 @@ namespace ls {
 namespace {
 // sizes are not negative, and no shape is larger than a thousand kilometres or further than that from
 // its object (the straight road is one box of forty)
-constexpr Bounds kSizeBounds{0, 1e6, false, "m"};
-constexpr Bounds kCenterBounds{-1e6, 1e6, false, "m"};
+constexpr FieldRange kSizeRange{0, 1e6, false, "m"};
+constexpr FieldRange kCenterRange{-1e6, 1e6, false, "m"};
 // friction is multiplied between two shapes; bounciness is the share of speed kept
-constexpr Bounds kFrictionBounds{0, 100};
-constexpr Bounds kBouncinessBounds{0, 1};
+constexpr FieldRange kFrictionRange{0, 100};
+constexpr FieldRange kBouncinessRange{0, 1};
 
 // the fields every shape shares, then its own
 template <typename T>
 TypeBuilder<T>& ColliderFields(TypeBuilder<T>& t) {
     return t.Field("isTrigger", &Collider::isTrigger)
-        .Field("center", &Collider::center, kCenterBounds)
-        .Field("friction", &Collider::friction, kFrictionBounds)
-        .Field("bounciness", &Collider::bounciness, kBouncinessBounds);
+        .Field("center", &Collider::center, kCenterRange)
+        .Field("friction", &Collider::friction, kFrictionRange)
+        .Field("bounciness", &Collider::bounciness, kBouncinessRange);
 }
 }  // namespace
 
 LS_REGISTER_COMPONENT(BoxCollider) {
-    ColliderFields(t).Field("size", &BoxCollider::size, kSizeBounds);
+    ColliderFields(t).Field("size", &BoxCollider::size, kSizeRange);
 }
 
 LS_REGISTER_COMPONENT(SphereCollider) {
-    ColliderFields(t).Field("radius", &SphereCollider::radius, kSizeBounds);
+    ColliderFields(t).Field("radius", &SphereCollider::radius, kSizeRange);
 }
 
 LS_REGISTER_COMPONENT(CapsuleCollider) {
     ColliderFields(t)
-        .Field("radius", &CapsuleCollider::radius, kSizeBounds)
-        .Field("height", &CapsuleCollider::height, kSizeBounds);
+        .Field("radius", &CapsuleCollider::radius, kSizeRange)
+        .Field("height", &CapsuleCollider::height, kSizeRange);
 }
 
 Collider::Collider() = default;

@@ -28,9 +28,9 @@ constexpr std::array<ConstraintName, 10> kConstraintNames{{
 }};
 
 // a body needs a mass above 0 to be simulated; beyond a thousand tonnes nothing in a scene is meant
-constexpr Bounds kMassBounds{0, 1e6, true, "kg"};
+constexpr FieldRange kMassRange{0, 1e6, true, "kg"};
 // drag scales the velocity by (1 - drag * step): a negative one would add speed
-constexpr Bounds kDragBounds{0, 1000};
+constexpr FieldRange kDragRange{0, 1000};
 
 }  // namespace
 
@@ -62,9 +62,9 @@ void ReadValue(Constraints& v, const Json& j, LoadContext& ctx) {
 }
 
 LS_REGISTER_COMPONENT(Rigidbody) {
-    t.Field("mass", &Rigidbody::mass, kMassBounds)
-        .Field("drag", &Rigidbody::drag, kDragBounds)
-        .Field("angularDrag", &Rigidbody::angularDrag, kDragBounds)
+    t.Field("mass", &Rigidbody::mass, kMassRange)
+        .Field("drag", &Rigidbody::drag, kDragRange)
+        .Field("angularDrag", &Rigidbody::angularDrag, kDragRange)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints);

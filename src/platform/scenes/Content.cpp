@@ -17,8 +17,8 @@ const std::set<std::string, std::less<>> kObjectKeys = {
     "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "template"};
 
 // far beyond these the physics loses its precision; a mirrored (negative) scale is allowed
-constexpr Bounds kPositionBounds{-1e6, 1e6, false, "m"};
-constexpr Bounds kScaleBounds{-1e4, 1e4};
+constexpr FieldRange kPositionRange{-1e6, 1e6, false, "m"};
+constexpr FieldRange kScaleRange{-1e4, 1e4};
 
 const std::pair<const char*, int> kLayerNames[] = {
     {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
@@ -329,7 +329,7 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
             } else if (k == "position") {
                 Vec3 p;
                 ReadValue(p, v, ctx);
-                CheckBounds(p, kPositionBounds);
+                CheckRange(p, kPositionRange);
                 object->transform().SetLocalPosition(p);
             } else if (k == "rotation") {
                 Quat q;
@@ -338,7 +338,7 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
             } else {
                 Vec3 s;
                 ReadValue(s, v, ctx);
-                CheckBounds(s, kScaleBounds);
+                CheckRange(s, kScaleRange);
                 object->transform().SetLocalScale(s);
             }
         }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldValues.h"
+
+namespace ls {
+
+class MeshRenderer;
+
+enum class LightType { Directional, Point, Spot };
+enum class LightRenderMode { Auto, ForcePixel, ForceVertex };
+
+template <>
+struct EnumNames<LightType> {
+    static constexpr std::array<std::string_view, 3> names{"Directional", "Point", "Spot"};
+};
+template <>
+struct EnumNames<LightRenderMode> {
+    static constexpr std::array<std::string_view, 3> names{"Auto", "ForcePixel", "ForceVertex"};
+};
+
+/// A light source at the object's transform; a directional light shines along the object's forward axis,
+/// a spot light in a cone around it.
+class Light : public Component {
+    LS_COMPONENT(Light)
+  public:
+    LightType type = LightType::Point;
+    Color color = Color::White();
+    float intensity = 1;
+    /// Distance at which a point or spot light has faded out, in metres.
+    float range = 10;
+    /// Full angle of a spot light's cone, in degrees.
+    float spotAngle = 30;
+    LightRenderMode renderMode = LightRenderMode::Auto;
+    /// Layers the light illuminates, one bit per layer; 0 lights nothing (a lamp that only glows).
+    int cullingMask = -1;
+    bool shadows = false;
+
+    /// The lamp's own mesh: its emission follows this light's intensity, fully lit at `glowIntensity`,
+    /// so a lamp glows even when it lights nothing.
+    Ref<MeshRenderer> glowMesh;
+    float glowIntensity = 1;
+
+    /// The fraction of full glow that the current intensity gives (0 while the light is off).
+    float GlowFraction() const;
+};
+
+}  // namespace ls

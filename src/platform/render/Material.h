@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/FieldValues.h"
+#include "platform/render/Texture.h"
+
+namespace ls {
+
+/// How a surface looks: a colour (times the mesh's vertex colours), an optional picture, a glow.
+/// In files: {"color": [r, g, b, a], "texture": "Asphalt", "textureScale": [1, 8],
+///            "emission": [r, g, b], "transparent": false, "unlit": false, "smoothness": 0.2}
+struct Material {
+    Color color = Color::White();
+    /// A picture from Textures; null for none.
+    TexturePtr texture;
+    Vec2 textureScale{1, 1};
+    /// Light the surface gives off by itself, added after lighting; black for none.
+    Color emission{0, 0, 0, 1};
+    /// Blended by the colour's alpha and drawn after the solid surfaces.
+    bool transparent = false;
+    /// Ignores the scene's lights (skies, screens, glowing signs).
+    bool unlit = false;
+    /// 0 is matt, 1 a sharp highlight.
+    float smoothness = 0.2f;
+};
+void ReadValue(Material& v, const Json& j, LoadContext& ctx);
+
+}  // namespace ls

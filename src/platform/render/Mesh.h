@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/FieldValues.h"
+#include "platform/render/Bounds.h"
+
+namespace ls {
+
+/// Triangles with per-vertex normals, colours and texture coordinates, in the object's own space.
+/// Vertex colours multiply the material's colour, so one mesh can carry several painted parts.
+struct Mesh {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Color> colors;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;  // three per triangle
+    Bounds bounds;
+
+    std::size_t vertexCount() const { return positions.size(); }
+    /// Recomputes `bounds` from the positions.
+    void RecalculateBounds();
+    /// Appends another mesh (its indices shifted), e.g. to build a model from parts.
+    void Append(const Mesh& other);
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+/// The meshes of the game, made from code by named generators with parameters given in files:
+///   {"generator": "Box", "size": [2, 1, 4], "color": [1, 0, 0, 1]}
+/// A generator reads what it needs from the parameters and throws ValueError for a bad one.
+class MeshLibrary {
+  public:
+    using Generator = std::function<Mesh(const Json& params)>;
+
+    /// Adds a generator; returns true so content files can register at static-init time.
+    static bool Register(std::string name, Generator generator);
+    static bool Has(std::string_view name);
+    static std::vector<std::string> Names();
+    /// The mesh that `spec` describes (a generator name, or an object with "generator" and its
+    /// parameters); equal specs share one mesh. Throws ValueError for an unknown generator or bad
+    /// parameters.
+    static MeshPtr Get(const Json& spec);
+};
+
+/// A mesh named in a file: the spec as written (kept for messages and copies) and the mesh it made.
+struct MeshRef {
+    MeshPtr mesh;
+    explicit operator bool() const { return mesh != nullptr; }
+};
+void ReadValue(MeshRef& v, const Json& j, LoadContext& ctx);
+
+}  // namespace ls

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace ls {
+
+/// Draws a mesh at the object's transform with a material.
+class MeshRenderer : public Component {
+    LS_COMPONENT(MeshRenderer)
+  public:
+    MeshRef mesh;
+    Material material;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    /// Never moves after it is created, so the renderer may merge it with its neighbours.
+    bool isStatic = false;
+
+    /// Scales the material's emission; a lamp's light sets it from its intensity (see Light::glowMesh).
+    float emissionFactor = 1;
+
+    /// The mesh's bounds in world space (the box around the transformed local bounds); empty without
+    /// a mesh.
+    Bounds worldBounds() const;
+};
+
+}  // namespace ls

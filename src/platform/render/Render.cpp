@@ -1,0 +1,216 @@
+// The render data that scenes describe: meshes, materials, pictures, mesh renderers and lights.
+
+#include <map>
+#include <mutex>
+
+#include "platform/core/Reflection.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace ls {
+
+// ---- Mesh ----
+
+void Mesh::RecalculateBounds() {
+    bounds = Bounds();
+    for (const Vec3& p : positions) bounds.Encapsulate(p);
+}
+
+void Mesh::Append(const Mesh& other) {
+    const auto base = static_cast<uint32_t>(positions.size());
+    positions.insert(positions.end(), other.positions.begin(), other.positions.end());
+    normals.insert(normals.end(), other.normals.begin(), other.normals.end());
+    colors.insert(colors.end(), other.colors.begin(), other.colors.end());
+    uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
+    indices.reserve(indices.size() + other.indices.size());
+    for (uint32_t i : other.indices) indices.push_back(base + i);
+    bounds.Encapsulate(other.bounds);
+}
+
+namespace {
+
+template <typename Value, typename Generator>
+struct NamedRegistry {
+    std::mutex mutex;
+    std::map<std::string, Generator, std::less<>> generators;
+    std::map<std::string, Value, std::less<>> made;  // by name, or by a mesh spec's text
+
+    std::vector<std::string> Names() {
+        std::lock_guard lock(mutex);
+        std::vector<std::string> names;
+        for (auto& [name, g] : generators) names.push_back(name);
+        return names;
+    }
+    std::string KnownList() {
+        std::string known;
+        for (const std::string& n : Names()) known += (known.empty() ? "" : ", ") + n;
+        return known.empty() ? "none" : known;
+    }
+};
+
+// reached from static initialisers of other files, so made on first use
+NamedRegistry<MeshPtr, MeshLibrary::Generator>& MeshRegistry() {
+    static NamedRegistry<MeshPtr, MeshLibrary::Generator> registry;
+    return registry;
+}
+NamedRegistry<TexturePtr, Textures::Generator>& TextureRegistry() {
+    static NamedRegistry<TexturePtr, Textures::Generator> registry;
+    return registry;
+}
+
+}  // namespace
+
+bool MeshLibrary::Register(std::string name, Generator generator) {
+    auto& r = MeshRegistry();
+    std::lock_guard lock(r.mutex);
+    r.generators[std::move(name)] = std::move(generator);
+    return true;
+}
+
+bool MeshLibrary::Has(std::string_view name) {
+    auto& r = MeshRegistry();
+    std::lock_guard lock(r.mutex);
+    return r.generators.find(name) != r.generators.end();
+}
+
+std::vector<std::string> MeshLibrary::Names() {
+    return MeshRegistry().Names();
+}
+
+MeshPtr MeshLibrary::Get(const Json& spec) {
+    std::string name;
+    if (spec.is_string()) {
+        name = spec.get<std::string>();
+    } else if (spec.is_object() && spec.contains("generator") && spec["generator"].is_string()) {
+        name = spec["generator"].get<std::string>();
+    } else {
+        throw ValueError("expected a mesh generator name or {\"generator\": NAME, ...}, got " +
+                         Describe(spec));
+    }
+    auto& r = MeshRegistry();
+    const std::string key = spec.dump();
+    Generator generator;
+    {
+        std::lock_guard lock(r.mutex);
+        if (auto it = r.made.find(key); it != r.made.end()) return it->second;
+        if (auto g = r.generators.find(name); g != r.generators.end()) generator = g->second;
+    }
+    if (!generator) throw ValueError("unknown mesh generator '" + name + "' (known: " + r.KnownList() + ")");
+    // made outside the lock: a generator may ask for other meshes to build from
+    const Json params = spec.is_object() ? spec : Json::object();
+    auto mesh = std::make_shared<Mesh>(generator(params));
+    if (mesh->bounds.empty()) mesh->RecalculateBounds();
+    std::lock_guard lock(r.mutex);
+    return r.made.try_emplace(key, std::move(mesh)).first->second;
+}
+
+void ReadValue(MeshRef& v, const Json& j, LoadContext&) {
+    if (j.is_null()) {
+        v.mesh.reset();
+        return;
+    }
+    v.mesh = MeshLibrary::Get(j);
+}
+
+bool Textures::Register(std::string name, Generator generator) {
+    auto& r = TextureRegistry();
+    std::lock_guard lock(r.mutex);
+    r.generators[std::move(name)] = std::move(generator);
+    return true;
+}
+
+TexturePtr Textures::Find(std::string_view name) {
+    auto& r = TextureRegistry();
+    // held while generating, so a picture wanted by two threads at once is made once
+    std::lock_guard lock(r.mutex);
+    if (auto it = r.made.find(name); it != r.made.end()) return it->second;
+    auto g = r.generators.find(name);
+    if (g == r.generators.end()) return nullptr;
+    auto texture = std::make_shared<Texture>(g->second());
+    texture->name = g->first;
+    return r.made.try_emplace(g->first, std::move(texture)).first->second;
+}
+
+std::vector<std::string> Textures::Names() {
+    return TextureRegistry().Names();
+}
+
+// ---- Material ----
+
+void ReadValue(Material& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) throw ValueError("expected a material object, got " + Describe(j));
+    for (auto& [key, value] : j.items()) {
+        try {
+            if (key == "color") {
+                ReadValue(v.color, value, ctx);
+            } else if (key == "texture") {
+                std::string name;
+                ReadValue(name, value, ctx);
+                v.texture = name.empty() ? nullptr : Textures::Find(name);
+                if (!name.empty() && !v.texture)
+                    throw ValueError("unknown texture '" + name +
+                                     "' (known: " + TextureRegistry().KnownList() + ")");
+            } else if (key == "textureScale") {
+                ReadValue(v.textureScale, value, ctx);
+            } else if (key == "emission") {
+                ReadValue(v.emission, value, ctx);
+            } else if (key == "transparent") {
+                ReadValue(v.transparent, value, ctx);
+            } else if (key == "unlit") {
+                ReadValue(v.unlit, value, ctx);
+            } else if (key == "smoothness") {
+                ReadValue(v.smoothness, value, ctx);
+            } else {
+                throw ValueError(
+                    "unknown key (a material has color, texture, textureScale, emission, "
+                    "transparent, unlit or smoothness)");
+            }
+        } catch (const ValueError& e) {
+            throw ValueError(key + ": " + e.what());
+        }
+    }
+}
+
+// ---- components ----
+
+LS_REGISTER_COMPONENT(MeshRenderer) {
+    t.Field("mesh", &MeshRenderer::mesh)
+        .Field("material", &MeshRenderer::material)
+        .Field("castShadows", &MeshRenderer::castShadows)
+        .Field("receiveShadows", &MeshRenderer::receiveShadows)
+        .Field("isStatic", &MeshRenderer::isStatic);
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    Bounds world;
+    if (!mesh) return world;
+    const Bounds& local = mesh.mesh->bounds;
+    if (local.empty()) return world;
+    const Transform& t = transform();
+    for (int corner = 0; corner < 8; ++corner) {
+        Vec3 p{corner & 1 ? local.max.x : local.min.x, corner & 2 ? local.max.y : local.min.y,
+               corner & 4 ? local.max.z : local.min.z};
+        world.Encapsulate(t.TransformPoint(p));
+    }
+    return world;
+}
+
+LS_REGISTER_COMPONENT(Light) {
+    t.Field("type", &Light::type)
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("range", &Light::range)
+        .Field("spotAngle", &Light::spotAngle)
+        .Field("renderMode", &Light::renderMode)
+        .Field("cullingMask", &Light::cullingMask)
+        .Field("shadows", &Light::shadows)
+        .Field("glowMesh", &Light::glowMesh)
+        .Field("glowIntensity", &Light::glowIntensity);
+}
+
+float Light::GlowFraction() const {
+    if (!isActiveAndEnabled() || !(glowIntensity > 0)) return 0;
+    return Clamp01(intensity / glowIntensity);
+}
+
+}  // namespace ls
