@@ -5,6 +5,7 @@
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NumberFormat.h"
 #include "ride/GameManager.h"
+#include "rider/BikeTuning.h"
 
 namespace ls {
 
@@ -89,12 +91,15 @@ void BikeController::Start() {
 }
 
 void BikeController::AiSpeedManage() {
-    static const std::pair<const char*, float> kBaseDrive[] = {{"Racer_1(Clone)", 165000.0f},
-                                                               {"Racer_2(Clone)", 180000.0f},
-                                                               {"Racer_3(Clone)", 200000.0f},
-                                                               {"Racer_4(Clone)", 220000.0f}};
-    for (auto& [name, drive] : kBaseDrive)
-        if (gameObject().name() == name) moveSpeed = drive;
+    const std::string& name = gameObject().name();
+    std::optional<float> drive = tuning::Find(tuning::kBikeBaseDrive, name);
+    if (!drive) return;
+    if (moveSpeed != 0 && moveSpeed != *drive) {
+        std::string_view tmpl = std::string_view(name).substr(0, name.rfind("(Clone)"));
+        Log::Warn("template '", tmpl, "': BikeController.moveSpeed ", moveSpeed,
+                  " is replaced by the bike tuning ", "table's ", *drive, " for '", name, "'");
+    }
+    moveSpeed = *drive;
 }
 
 void BikeController::FixedUpdate() {

@@ -260,6 +260,31 @@ TEST_F(BikeFixture, CoastingDecaysSlowlyToTheBase) {
     EXPECT_NEAR(bike->speedFactor, 2 * base - 54982.0f, 10.0f);
 }
 
+TEST(BikeFields, ATemplateDriveTheTuningTableReplacesIsReportedAtStart) {
+    struct Case {
+        const char* drive;  // the template's moveSpeed
+        bool warned;
+    };
+    for (Case c : {Case{"1000", true}, Case{"180000", false}}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir.path() / "templates");
+        std::ofstream(dir.path() / "templates" / "Racer_2.json")
+            << R"({"template": "BikeBase", "name": "Racer_2", "set": {"BikeController.moveSpeed": )"
+            << c.drive << "}}";
+        TestScene scene(dir.path());
+        GameObject& copy = scene->Instantiate(*scene->content().GetTemplate("Racer_2"));
+        auto* bike = copy.GetComponent<BikeController>();
+        Log::StartCapture();
+        scene.Run(1);
+        std::string log = Log::StopCapture();
+        EXPECT_EQ(bike->moveSpeed, 180000.0f);
+        bool warned = log.find(
+                          "template 'Racer_2': BikeController.moveSpeed 1000 is replaced by the bike tuning "
+                          "table's 180000 for 'Racer_2(Clone)'") != std::string::npos;
+        EXPECT_EQ(warned, c.warned) << log;
+    }
+}
+
 TEST_F(BikeFixture, BaseDriveFollowsTheRidersName) {
     Load();
     EXPECT_EQ(bike->gameObject().name(), "TestBike(Clone)");

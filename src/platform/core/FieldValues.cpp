@@ -29,24 +29,50 @@ void LoadContext::Fail(std::string_view what) const {
     throw ContentError(message);
 }
 
-void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
+namespace {
+
+GameObject* FindFromTopLevel(const std::vector<GameObject*>& roots, std::string_view path) {
+    std::size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (GameObject* root : roots)
+        if (root->name() == rootName) {
+            if (slash == std::string_view::npos) return root;
+            Transform* t = root->transform().Find(path.substr(slash + 1));
+            return t ? &t->gameObject() : nullptr;
+        }
+    return nullptr;
+}
+
+GameObject* FindFromRoot(GameObject& root, std::string_view path) {
+    if (path == ".") return &root;
+    Transform* t = root.transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots, ReferenceScope scope) {
     for (PendingRef& ref : pending_) {
         objectPath = ref.objectPath;
         fieldName = ref.fieldName;
-        std::string_view path = ref.path;
-        std::size_t slash = path.find('/');
-        std::string_view rootName = path.substr(0, slash);
         GameObject* target = nullptr;
-        for (GameObject* root : roots)
-            if (root->name() == rootName) {
-                target = root;
-                break;
+        if (scope == ReferenceScope::TopLevelObjects) {
+            target = FindFromTopLevel(roots, ref.path);
+            if (!target) Fail("dangling reference '" + ref.path + "'");
+        } else {
+            GameObject& root = *roots.front();
+            target = FindFromRoot(root, ref.path);
+            if (!target) {
+                std::string hint =
+                    " (in a template a path starts below its root, like \"Body/Hand\"; \".\" is the root)";
+                if (ref.path == root.name() || ref.path.starts_with(root.name() + "/"))
+                    hint = " (in a template a path starts below its root: write '" +
+                           (ref.path == root.name() ? std::string(".")
+                                                    : ref.path.substr(root.name().size() + 1)) +
+                           "')";
+                Fail("dangling reference '" + ref.path + "'" + hint);
             }
-        if (target && slash != std::string_view::npos) {
-            Transform* t = target->transform().Find(path.substr(slash + 1));
-            target = t ? &t->gameObject() : nullptr;
         }
-        if (!target) Fail("dangling reference '" + ref.path + "'");
         std::string error = ref.assign(*target);
         if (!error.empty()) Fail("reference '" + ref.path + "': " + error);
     }

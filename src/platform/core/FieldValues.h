@@ -35,6 +35,11 @@ struct ValueError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// What the object paths of a file are relative to: in a scene, its top-level objects ("Canvas/HUD/Speed");
+/// in a template, its root object ("Body/Hand", "." for the root itself), so that a template never spells
+/// out its own name and a copy of it made under another name still finds its parts.
+enum class ReferenceScope { TopLevelObjects, TemplateRoot };
+
 /// What reading one file needs: where templates and clips come from, and the references still to be
 /// resolved once every object of the file exists.
 class LoadContext {
@@ -50,8 +55,8 @@ class LoadContext {
 
     /// `assign` gets the object at `path` and returns an error text, or an empty one when it took it.
     void AddReference(std::string path, std::function<std::string(GameObject&)> assign);
-    /// Resolves every reference against the file's top-level objects; throws ContentError.
-    void ResolveReferences(const std::vector<GameObject*>& roots);
+    /// Resolves every reference against the file's objects; throws ContentError.
+    void ResolveReferences(const std::vector<GameObject*>& roots, ReferenceScope scope);
     [[noreturn]] void Fail(std::string_view what) const;
 
   private:

@@ -13,8 +13,9 @@ namespace ls {
 
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys = {
-    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "template"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer", "active",
+                                                        "position", "rotation", "scale", "components",
+                                                        "children", "template", "set"};
 
 // far beyond these the physics loses its precision; a mirrored (negative) scale is allowed
 constexpr FieldRange kPositionRange{-1e6, 1e6, false, "m"};
@@ -50,6 +51,100 @@ void CloneObject(const GameObject& source, std::string name, GameObject* parent,
     for (auto& c : source.components()) copy.AddComponent(c->typeInfo()).SetEnabled(c->enabled());
     for (Transform* child : t.children())
         CloneObject(child->gameObject(), child->gameObject().name(), &copy, tree, map);
+}
+
+// the keys that place an object, in the order they are applied
+const char* const kPlacementKeys[] = {"tag", "layer", "active", "position", "rotation", "scale"};
+
+/// Sets one of the placement keys of an object; ctx names the object and the key.
+void ReadObjectKey(GameObject& object, std::string_view key, const Json& v, LoadContext& ctx) {
+    try {
+        if (key == "tag") {
+            std::string tag;
+            ReadValue(tag, v, ctx);
+            object.SetTag(tag);
+        } else if (key == "layer") {
+            object.SetLayer(ReadLayer(v));
+        } else if (key == "active") {
+            bool active = true;
+            ReadValue(active, v, ctx);
+            object.SetActive(active);
+        } else if (key == "position") {
+            Vec3 p;
+            ReadValue(p, v, ctx);
+            CheckRange(p, kPositionRange);
+            object.transform().SetLocalPosition(p);
+        } else if (key == "rotation") {
+            Quat q;
+            ReadValue(q, v, ctx);
+            object.transform().SetLocalRotation(q);
+        } else if (key == "scale") {
+            Vec3 s;
+            ReadValue(s, v, ctx);
+            CheckRange(s, kScaleRange);
+            object.transform().SetLocalScale(s);
+        } else {
+            ctx.Fail("not something a copy can set (tag, layer, active, position, rotation or scale)");
+        }
+    } catch (const ValueError& e) {
+        ctx.Fail(e.what());
+    }
+}
+
+/// Sets a field of a component, or its enabled flag; ctx names the object and the field.
+void ReadField(Component& component, const TypeInfo& type, const std::string& name, const Json& value,
+               LoadContext& ctx) {
+    try {
+        if (name == "enabled") {
+            bool enabled = true;
+            ReadValue(enabled, value, ctx);
+            component.SetEnabled(enabled);
+            return;
+        }
+        const TypeInfo::Field* field = type.FindField(name);
+        if (!field) ctx.Fail("unknown field");
+        field->read(component, value, ctx);
+    } catch (const ValueError& e) {
+        ctx.Fail(e.what());
+    }
+}
+
+/// An override's address: "[PATH:]Type[#N].field" for a component's field, "[PATH:]key" for a placement
+/// key of the object at PATH below the copy's root.
+struct OverrideKey {
+    std::string path, type, field;
+    std::size_t index = 0;
+};
+
+std::string ParseOverrideKey(const std::string& key, OverrideKey& out) {
+    const char* shape = " (write \"Type.field\", \"Path/To/Child:Type.field\" or \"Path:position\")";
+    std::size_t colon = key.rfind(':');
+    std::string target = key;
+    if (colon != std::string::npos) {
+        out.path = key.substr(0, colon);
+        target = key.substr(colon + 1);
+        if (out.path.empty()) return std::string("an empty path before ':'") + shape;
+    }
+    std::size_t dot = target.find('.');
+    if (dot == std::string::npos) {
+        if (std::find(std::begin(kPlacementKeys), std::end(kPlacementKeys), target) ==
+            std::end(kPlacementKeys))
+            return "'" + target + "' is neither a field nor tag, layer, active, position, rotation or scale" +
+                   shape;
+        out.field = target;
+        return {};
+    }
+    out.type = target.substr(0, dot);
+    out.field = target.substr(dot + 1);
+    if (std::size_t hash = out.type.find('#'); hash != std::string::npos) {
+        std::string digits = out.type.substr(hash + 1);
+        out.type.resize(hash);
+        if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+            return "'#" + digits + "' is not a component number like #1" + std::string(shape);
+        out.index = std::stoul(digits);
+    }
+    if (out.type.empty() || out.field.empty()) return std::string("no component type or field") + shape;
+    return {};
 }
 
 int TreeDepth(const Transform& t) {
@@ -170,14 +265,28 @@ ObjectTree CloneTree(const GameObject& source, std::string rootName) {
 
 // ---- ContentLibrary ----
 
-ContentLibrary::ContentLibrary(std::filesystem::path dir) : dir_(std::move(dir)) {}
+ContentLibrary::ContentLibrary(std::filesystem::path dir) : dirs_{std::move(dir)} {}
+
+ContentLibrary::ContentLibrary(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {
+    if (dirs_.empty()) dirs_.emplace_back(".");
+}
+
+std::filesystem::path ContentLibrary::FindFile(const char* folder, const std::string& name) const {
+    // a file missing everywhere is named in the first folder, where the message says it should be
+    for (const auto& dir : dirs_) {
+        std::filesystem::path path = dir / folder / (name + ".json");
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) return path;
+    }
+    return dirs_.front() / folder / (name + ".json");
+}
 
 std::filesystem::path ContentLibrary::ScenePath(const std::string& name) const {
-    return dir_ / "scenes" / (name + ".json");
+    return FindFile("scenes", name);
 }
 
 std::filesystem::path ContentLibrary::TemplatePath(const std::string& name) const {
-    return dir_ / "templates" / (name + ".json");
+    return FindFile("templates", name);
 }
 
 std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const {
@@ -224,15 +333,17 @@ ObjectTree ContentLibrary::BuildScene(const std::string& name, const Json& scene
     LoadContext ctx(this, DisplayPath(ScenePath(name)));
     ObjectTree tree;
     for (const Json& desc : scene["objects"]) BuildObject(desc, nullptr, 1, tree, ctx);
-    ctx.ResolveReferences(tree.roots);
+    ctx.ResolveReferences(tree.roots, ReferenceScope::TopLevelObjects);
     return tree;
 }
 
 std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    bool plain = !name.empty() && name.size() <= 100 && name.find("..") == std::string::npos &&
+                 std::none_of(name.begin(), name.end(),
+                              [](unsigned char c) { return c < 32 || c == '/' || c == '\\'; });
+    if (!plain) throw ValueError(Describe(Json(name)) + " is not a template name");
     std::filesystem::path path = TemplatePath(name);
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        throw ValueError("'" + name + "' is not a template name");
     if (!std::filesystem::exists(path))
         throw ValueError("no template '" + name + "' (" + DisplayPath(path) + ")");
     if (loading_.count(name)) throw ValueError("template '" + name + "' contains itself");
@@ -246,7 +357,7 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::str
         LoadContext ctx(this, DisplayPath(path));
         ObjectTree tree;
         BuildObject(desc, nullptr, 1, tree, ctx);
-        ctx.ResolveReferences(tree.roots);
+        ctx.ResolveReferences(tree.roots, ReferenceScope::TemplateRoot);
         loading_.erase(name);
         auto tmpl = std::make_shared<const ObjectTemplate>(name, std::move(tree));
         templates_[name] = tmpl;
@@ -269,33 +380,19 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
     for (auto& [key, value] : desc.items())
         if (!kObjectKeys.count(key)) {
             ctx.fieldName = key;
-            ctx.Fail("unknown key (an object has " +
-                     std::string("name, tag, layer, active, position, rotation, "
-                                 "scale, components, children or template)"));
+            ctx.Fail(
+                "unknown key (an object has name, tag, layer, active, position, rotation, scale, components, "
+                "children, or template with set)");
         }
+    if (desc.contains("set") && !desc.contains("template")) {
+        ctx.fieldName = "set";
+        ctx.Fail("\"set\" changes a copy of a template: it goes with \"template\"");
+    }
 
     GameObject* object = nullptr;
     if (desc.contains("template")) {
-        ctx.fieldName = "template";
-        if (desc.contains("components") || desc.contains("children"))
-            ctx.Fail("a template instance takes no components or children");
-        std::shared_ptr<const ObjectTemplate> tmpl;
-        try {
-            if (!desc["template"].is_string())
-                throw ValueError("expected a template name, got " + Describe(desc["template"]));
-            tmpl = GetTemplate(desc["template"].get<std::string>());
-        } catch (const ValueError& e) {
-            ctx.Fail(e.what());
-        } catch (const ContentError& e) {
-            ctx.Fail(std::string("template is broken: ") + e.what());
-        }
-        if (depth - 1 + tmpl->depth() > kMaxObjectDepth)
-            ctx.Fail("the copy of '" + tmpl->name() + "' would nest objects deeper than " +
-                     std::to_string(kMaxObjectDepth) + " levels");
-        if (name.empty()) name = tmpl->prototype().name();
-        ObjectTree copy = CloneTree(tmpl->prototype(), name);
-        object = copy.roots.front();
-        for (auto& go : copy.objects) tree.objects.push_back(std::move(go));
+        object = &CopyTemplate(desc, name, depth, tree, ctx);
+        name = object->name();
     } else {
         if (name.empty()) {
             ctx.fieldName = "name";
@@ -310,42 +407,11 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
         tree.roots.push_back(object);
     ctx.objectPath = where(name);
 
-    try {
-        for (const char* key : {"tag", "layer", "active", "position", "rotation", "scale"}) {
-            if (!desc.contains(key)) continue;
+    for (const char* key : kPlacementKeys)
+        if (desc.contains(key)) {
             ctx.fieldName = key;
-            const Json& v = desc[key];
-            std::string k = key;
-            if (k == "tag") {
-                std::string tag;
-                ReadValue(tag, v, ctx);
-                object->SetTag(tag);
-            } else if (k == "layer") {
-                object->SetLayer(ReadLayer(v));
-            } else if (k == "active") {
-                bool active = true;
-                ReadValue(active, v, ctx);
-                object->SetActive(active);
-            } else if (k == "position") {
-                Vec3 p;
-                ReadValue(p, v, ctx);
-                CheckRange(p, kPositionRange);
-                object->transform().SetLocalPosition(p);
-            } else if (k == "rotation") {
-                Quat q;
-                ReadValue(q, v, ctx);
-                object->transform().SetLocalRotation(q);
-            } else {
-                Vec3 s;
-                ReadValue(s, v, ctx);
-                CheckRange(s, kScaleRange);
-                object->transform().SetLocalScale(s);
-            }
+            ReadObjectKey(*object, key, desc[key], ctx);
         }
-    } catch (const ValueError& e) {
-        ctx.Fail(e.what());
-    }
-
     if (desc.contains("components")) {
         ctx.fieldName = "components";
         if (!desc["components"].is_array()) ctx.Fail("expected an array of components");
@@ -362,7 +428,73 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
             BuildObject(child, object, depth + 1, tree, ctx);
         }
     }
+    // overrides come last, so they reach the children just added too
+    if (desc.contains("set")) ApplyOverrides(desc["set"], *object, ctx);
     ctx.objectPath = parentPath;
+    ctx.fieldName.clear();
+}
+
+GameObject& ContentLibrary::CopyTemplate(const Json& desc, const std::string& name, int depth,
+                                         ObjectTree& tree, LoadContext& ctx) {
+    ctx.fieldName = "template";
+    std::shared_ptr<const ObjectTemplate> tmpl;
+    try {
+        if (!desc["template"].is_string())
+            throw ValueError("expected a template name, got " + Describe(desc["template"]));
+        tmpl = GetTemplate(desc["template"].get<std::string>());
+    } catch (const ValueError& e) {
+        ctx.Fail(e.what());
+    } catch (const ContentError& e) {
+        ctx.Fail(std::string("template is broken: ") + e.what());
+    }
+    if (depth - 1 + tmpl->depth() > kMaxObjectDepth)
+        ctx.Fail("the copy of '" + tmpl->name() + "' would nest objects deeper than " +
+                 std::to_string(kMaxObjectDepth) + " levels");
+    ObjectTree copy = CloneTree(tmpl->prototype(), name.empty() ? tmpl->prototype().name() : name);
+    GameObject& root = *copy.roots.front();
+    for (auto& go : copy.objects) tree.objects.push_back(std::move(go));
+    return root;
+}
+
+void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx) {
+    std::string copyPath = ctx.objectPath;
+    ctx.fieldName = "set";
+    if (!set.is_object())
+        ctx.Fail("expected an object of overrides like {\"Body/Lamp:Light.intensity\": 3}, got " +
+                 Describe(set));
+    for (auto& [key, value] : set.items()) {
+        ctx.objectPath = copyPath;
+        ctx.fieldName = "set";
+        OverrideKey target;
+        std::string error = ParseOverrideKey(key, target);
+        if (!error.empty()) ctx.Fail("'" + key + "': " + error);
+        GameObject* object = &copy;
+        if (!target.path.empty()) {
+            Transform* t = copy.transform().Find(target.path);
+            if (!t) ctx.Fail("'" + key + "': the copy has no object '" + target.path + "'");
+            object = &t->gameObject();
+            ctx.objectPath = copyPath + "/" + target.path;
+        }
+        if (target.type.empty()) {
+            ctx.fieldName = target.field;
+            ReadObjectKey(*object, target.field, value, ctx);
+            continue;
+        }
+        std::string typeName = target.type + (target.index ? "#" + std::to_string(target.index) : "");
+        ctx.fieldName = typeName + "." + target.field;
+        const TypeInfo* type = TypeRegistry::Find(target.type);
+        if (!type) ctx.Fail("unknown component type '" + target.type + "'");
+        Component* component = nullptr;
+        std::size_t seen = 0;
+        for (const auto& c : object->components())
+            if (&c->typeInfo() == type && seen++ == target.index) {
+                component = c.get();
+                break;
+            }
+        if (!component) ctx.Fail("the object has no " + typeName);
+        ReadField(*component, *type, target.field, value, ctx);
+    }
+    ctx.objectPath = copyPath;
     ctx.fieldName.clear();
 }
 
@@ -376,21 +508,8 @@ void ContentLibrary::ReadComponent(const Json& desc, GameObject& object, LoadCon
     Component& component = object.AddComponent(*type);
     for (auto& [key, value] : desc.items()) {
         if (key == "type") continue;
-        ctx.fieldName = key;
-        try {
-            if (key == "enabled") {
-                bool enabled = true;
-                ReadValue(enabled, value, ctx);
-                component.SetEnabled(enabled);
-                continue;
-            }
-            ctx.fieldName = typeName + "." + key;
-            const TypeInfo::Field* field = type->FindField(key);
-            if (!field) ctx.Fail("unknown field");
-            field->read(component, value, ctx);
-        } catch (const ValueError& e) {
-            ctx.Fail(e.what());
-        }
+        ctx.fieldName = key == "enabled" ? key : typeName + "." + key;
+        ReadField(component, *type, key, value, ctx);
     }
     ctx.fieldName.clear();
 }

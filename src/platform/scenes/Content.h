@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/FieldValues.h"
 #include "platform/core/GameObject.h"
@@ -37,12 +38,14 @@ class ObjectTemplate {
 /// fields; references inside the tree point into the copy.
 ObjectTree CloneTree(const GameObject& source, std::string rootName);
 
-/// The scene and template files of one content folder (scenes/NAME.json, templates/NAME.json).
+/// The scene and template files of content folders (scenes/NAME.json, templates/NAME.json). With several
+/// folders, a file is taken from the first that has it (tests put their fixtures before the game's).
 class ContentLibrary {
   public:
     explicit ContentLibrary(std::filesystem::path dir);
+    explicit ContentLibrary(std::vector<std::filesystem::path> dirs);
 
-    const std::filesystem::path& dir() const { return dir_; }
+    const std::filesystem::path& dir() const { return dirs_.front(); }
     std::filesystem::path ScenePath(const std::string& name) const;
     std::filesystem::path TemplatePath(const std::string& name) const;
 
@@ -55,11 +58,15 @@ class ContentLibrary {
 
   private:
     Json ReadFile(const std::filesystem::path& path) const;
+    std::filesystem::path FindFile(const char* folder, const std::string& name) const;
     void BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree, LoadContext& ctx);
+    GameObject& CopyTemplate(const Json& desc, const std::string& name, int depth, ObjectTree& tree,
+                             LoadContext& ctx);
     void ReadComponent(const Json& desc, GameObject& object, LoadContext& ctx);
+    void ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx);
     std::string DisplayPath(const std::filesystem::path& path) const;
 
-    std::filesystem::path dir_;
+    std::vector<std::filesystem::path> dirs_;
     std::map<std::string, std::shared_ptr<const ObjectTemplate>, std::less<>> templates_;
     std::set<std::string> loading_;  // templates being read, to refuse cycles
 };
