@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 
@@ -14,6 +15,9 @@ LS_REGISTER_COMPONENT(AudioSource) {
         .Field("pitch", &AudioSource::pitch)
         .Field("spatialBlend", &AudioSource::spatialBlend)
         .Field("mute", &AudioSource::mute)
+        .Field("group", &AudioSource::group)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
         .Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
 }
 
@@ -38,10 +42,12 @@ void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
 
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
+    if (AudioDevice* device = engine().FindService<AudioDevice>()) device->AddSource(*this);
 }
 
 void AudioSource::OnDisable() {
     Stop();
+    if (device_) device_->RemoveSource(*this);
 }
 
 void AudioSource::EngineUpdate() {
