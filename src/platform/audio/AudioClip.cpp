@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -9,7 +10,7 @@ namespace {
 
 struct Entry {
     AudioClips::Generator generator;
-    AudioClipRef clip;
+    std::shared_future<AudioClipRef> clip;  // made, being made, or not asked for yet (invalid)
 };
 
 struct Registry {
@@ -23,28 +24,46 @@ Registry& TheRegistry() {
     return registry;
 }
 
+std::shared_future<AudioClipRef> Make(const std::string& name, const AudioClips::Generator& generator,
+                                      std::launch how) {
+    return std::async(how,
+                      [name, generator] {
+                          auto clip = std::make_shared<AudioClip>(generator());
+                          clip->name = name;
+                          return AudioClipRef(std::move(clip));
+                      })
+        .share();
+}
+
 }  // namespace
 
 bool AudioClips::Register(std::string name, Generator generator) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    r.entries[std::move(name)] = Entry{std::move(generator), nullptr};
+    r.entries[std::move(name)] = Entry{std::move(generator), {}};
     return true;
 }
 
 AudioClipRef AudioClips::Find(std::string_view name) {
     Registry& r = TheRegistry();
-    // held while generating, so a clip wanted by two threads at once is made once
-    std::lock_guard lock(r.mutex);
-    auto it = r.entries.find(name);
-    if (it == r.entries.end()) return nullptr;
-    Entry& entry = it->second;
-    if (!entry.clip) {
-        auto clip = std::make_shared<AudioClip>(entry.generator());
-        clip->name = it->first;
-        entry.clip = std::move(clip);
+    std::shared_future<AudioClipRef> clip;
+    {
+        std::lock_guard lock(r.mutex);
+        auto it = r.entries.find(name);
+        if (it == r.entries.end()) return nullptr;
+        Entry& entry = it->second;
+        // deferred: the first thread to wait makes it, a second one waits for that, so it is made once
+        if (!entry.clip.valid()) entry.clip = Make(it->first, entry.generator, std::launch::deferred);
+        clip = entry.clip;
     }
-    return entry.clip;
+    return clip.get();
+}
+
+void AudioClips::Prefetch() {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    for (auto& [name, entry] : r.entries)
+        if (!entry.clip.valid()) entry.clip = Make(name, entry.generator, std::launch::async);
 }
 
 std::vector<std::string> AudioClips::Names() {

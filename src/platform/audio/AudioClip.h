@@ -33,8 +33,12 @@ class AudioClips {
     /// Adds (or replaces) a clip; returns true so content can register at static-init time:
     ///   static const bool kHorn = AudioClips::Register("Horn", MakeHorn);
     static bool Register(std::string name, Generator generator);
-    /// The clip of that name, generating it if this is its first use; null for an unknown name.
+    /// The clip of that name, generating it if this is its first use (or waiting for a Prefetch to finish
+    /// it); null for an unknown name.
     static AudioClipRef Find(std::string_view name);
+    /// Starts making every clip not made yet, each on a thread of its own, so that they are ready by the
+    /// time a scene names them. For runs that will play sound; a headless run makes only what it uses.
+    static void Prefetch();
     static std::vector<std::string> Names();
 };
 

@@ -420,6 +420,8 @@ void AudioDevice::Register(AudioListener& listener, AudioDevice* device) {
 std::shared_ptr<AudioDevice> MakeAudioDevice(const AudioOptions& options) {
     if (options.output == AudioOptions::Output::None && options.recordFile.empty())
         return std::make_shared<NullAudioDevice>();
+    // the clips are made while the rest of the game starts
+    AudioClips::Prefetch();
     auto device = std::make_shared<OpenAlDevice>(options);
     Log::Info("audio: sound goes to ", device->outputName());
     return device;
