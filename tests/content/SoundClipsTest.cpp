@@ -68,7 +68,8 @@ TEST(SoundClips, TheEngineFiresNinetyTimesASecond) {
     EXPECT_GT(correlation(period), 0.7);
     for (std::size_t lag = 22050 / 200; lag < 22050 / 40; ++lag) {
         bool nearPeriod = lag + 2 >= period && lag <= period + 2, nearTwice = lag + 2 >= 2 * period;
-        if (!nearPeriod && !nearTwice) EXPECT_LT(correlation(lag), correlation(period)) << lag;
+        if (nearPeriod || nearTwice) continue;
+        EXPECT_LT(correlation(lag), correlation(period)) << lag;
     }
 }
 
