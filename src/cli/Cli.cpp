@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "  lanesprinter [--data-dir DIR] [--content DIR] [--scene NAME]\n"
     "      Starts the game.\n"
     "  lanesprinter --headless --scene NAME --seconds S [--seed N] [--fps F] [--data-dir DIR]\n"
-    "               [--content DIR] [--autopilot] [--report FILE|-]\n"
+    "               [--content DIR] [--autopilot] [--report FILE|-] [--record-sound FILE]\n"
     "      Runs a scene with no window and no sound for S seconds of frame time at a fixed frame\n"
     "      time of 1/F s (default 60), as fast as the machine allows, then writes a JSON report\n"
     "      to FILE or, with - (the default), to standard output. --autopilot rides for the player.\n"
@@ -41,7 +41,9 @@ constexpr const char* kUsage =
     "  --data-dir DIR   keep the player's data in DIR instead of the user's data folder\n"
     "  --content DIR    read scenes and templates from DIR instead of the game's content folder\n"
     "  --scene NAME     the scene to run (default Level1)\n"
-    "  --seed N         seed of the random numbers, 0 to 4294967295 (default 1)\n";
+    "  --seed N         seed of the random numbers, 0 to 4294967295 (default 1)\n"
+    "  --record-sound FILE  write the ride's sound to FILE (a 16-bit stereo WAV) instead of playing it,\n"
+    "                   in the ride's own time however fast it runs\n";
 
 /// A bad command line: the message is printed with a pointer to --help, and the process exits with 2.
 struct UsageError {
@@ -115,6 +117,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
         } else if (arg == "--autopilot") {
             cl.ride.autopilot = true;
             cl.sawRideOption = true;
+        } else if (arg == "--record-sound") {
+            cl.ride.recordSound = value();
         } else if (arg == "--report") {
             cl.report = value();
             cl.sawRideOption = true;

@@ -20,9 +20,13 @@ struct RideOptions {
     std::filesystem::path contentDir;
     bool autopilot = false;
     bool realTime = false;  // pace frames to the wall clock instead of running flat out
+    /// When set, the ride's sound is mixed for each frame's time into this WAV file (the ride itself runs
+    /// the same with or without it).
+    std::filesystem::path recordSound;
 };
 
-/// Runs the scene for the options' time, with no window and no sound device, and returns the report:
+/// Runs the scene for the options' time, with no window and no sound device (unless recording the sound),
+/// and returns the report:
 /// the ride's statistics, every label of the ride manager, the stored data before and after. Throws
 /// ContentError for a malformed scene. `keepGoing`, when set, is asked after every frame; false ends
 /// the ride there.

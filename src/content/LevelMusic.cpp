@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "content/Synth.h"
-#include "platform/audio/AudioClip.h"
 
 namespace ls {
 namespace {
@@ -181,7 +180,7 @@ void Arpeggio(LoopBuffer& out) {
     }
 }
 
-AudioClip LevelMusic() {
+std::vector<float> LevelMusic() {
     LoopBuffer mix(static_cast<std::size_t>(std::lround(kLength * kRate)), 2);
     Kicks(mix);
     Snares(mix);
@@ -189,16 +188,13 @@ AudioClip LevelMusic() {
     Bass(mix);
     Pads(mix);
     Arpeggio(mix);
-    AudioClip clip;
-    clip.sampleRate = kRate;
-    clip.channels = 2;
-    clip.samples = std::move(mix.samples());
-    for (float& s : clip.samples) s = Saturate(s, 1.2f);
-    Normalize(clip.samples, 0.8f);
-    return clip;
+    std::vector<float> samples = std::move(mix.samples());
+    for (float& s : samples) s = Saturate(s, 1.2f);
+    Normalize(samples, 0.8f);
+    return samples;
 }
 
-[[maybe_unused]] const bool kRegistered = AudioClips::Register("LevelMusic", LevelMusic);
+[[maybe_unused]] const bool kRegistered = RegisterClip("LevelMusic", kRate, 2, kLength, LevelMusic);
 
 }  // namespace
 }  // namespace ls

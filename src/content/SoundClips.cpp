@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "content/Synth.h"
-#include "platform/audio/AudioClip.h"
 
 namespace ls {
 namespace {
@@ -14,12 +13,8 @@ using namespace synth;
 
 constexpr int kRate = 22050;
 
-AudioClip Silence(float seconds) {
-    AudioClip clip;
-    clip.sampleRate = kRate;
-    clip.channels = 1;
-    clip.samples.assign(static_cast<std::size_t>(seconds * kRate), 0.0f);
-    return clip;
+std::vector<float> Silence(float seconds) {
+    return std::vector<float>(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f);
 }
 
 float TimeOf(std::size_t i) {
@@ -37,21 +32,21 @@ float Pop(float tau, float bright, Noise& noise) {
             0.25f * bright * std::exp(-tau / 0.002f) * noise.Next());
 }
 
-AudioClip CountdownBeep() {
+std::vector<float> CountdownBeep() {
     // one short, bright beep at the start of a second: the warning source loops it once a second
-    AudioClip clip = Silence(1.0f);
+    std::vector<float> samples = Silence(1.0f);
     constexpr float kLength = 0.13f, kHz = 1046.5f;  // C6
-    for (std::size_t i = 0; i < clip.samples.size() && TimeOf(i) < kLength; ++i) {
+    for (std::size_t i = 0; i < samples.size() && TimeOf(i) < kLength; ++i) {
         float t = TimeOf(i);
         float tone = std::sin(kTwoPi * kHz * t) + 0.15f * std::sin(kTwoPi * 2 * kHz * t) +
                      0.3f * std::sin(kTwoPi * 3 * kHz * t);
-        clip.samples[i] = tone * Envelope(t, kLength, 0.003f, 0.03f);
+        samples[i] = tone * Envelope(t, kLength, 0.003f, 0.03f);
     }
-    Normalize(clip.samples, 0.6f);
-    return clip;
+    Normalize(samples, 0.6f);
+    return samples;
 }
 
-AudioClip EngineLoop() {
+std::vector<float> EngineLoop() {
     // a twin firing 90 times a second, so 90 firings fill the one-second loop; each firing's timing and
     // strength vary a little, the same on every pass, and its pop rings on into the next second's start
     constexpr int kFirings = 90;
@@ -82,27 +77,27 @@ AudioClip EngineLoop() {
         raw[i] = Saturate(loop.At(static_cast<long>(i), 0) + 0.12f * swell * hiss[i], 1.6f);
     }
     // the rasp stops short of the top of the band, where it would only hiss; two turns again for the seam
-    AudioClip clip = Silence(1.0f);
+    std::vector<float> samples = Silence(1.0f);
     OnePole low(4500, kRate), low2(4500, kRate);
     for (int pass = 0; pass < 2; ++pass)
-        for (std::size_t i = 0; i < raw.size(); ++i) clip.samples[i] = low2.Low(low.Low(raw[i]));
+        for (std::size_t i = 0; i < raw.size(); ++i) samples[i] = low2.Low(low.Low(raw[i]));
     float mean = 0;
-    for (float s : clip.samples) mean += s;
-    mean /= static_cast<float>(clip.samples.size());
-    for (float& s : clip.samples) s -= mean;
-    Normalize(clip.samples, 0.7f);
-    return clip;
+    for (float s : samples) mean += s;
+    mean /= static_cast<float>(samples.size());
+    for (float& s : samples) s -= mean;
+    Normalize(samples, 0.7f);
+    return samples;
 }
 
-AudioClip Horn() {
+std::vector<float> Horn() {
     // two buzzing electric horns a major third apart, through the bell of the horn
-    AudioClip clip = Silence(0.7f);
+    std::vector<float> samples = Silence(0.7f);
     constexpr float kHz[] = {415.3f, 523.3f};
     BandPass bell(2400, 1.8f, kRate);
     OnePole body(3000, kRate);
     float phases[2] = {0, 0.3f};
     Noise noise(0x40u);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
         float t = TimeOf(i);
         float buzz = 0;
         for (int h = 0; h < 2; ++h) {
@@ -114,21 +109,21 @@ AudioClip Horn() {
             buzz += std::tanh(4 * std::sin(kTwoPi * phases[h]) + 0.6f * saw);
         }
         buzz *= 1 + 0.04f * noise.Next();
-        clip.samples[i] = (0.6f * body.Low(buzz) + 1.4f * bell(buzz)) * Envelope(t, 0.7f, 0.008f, 0.06f);
+        samples[i] = (0.6f * body.Low(buzz) + 1.4f * bell(buzz)) * Envelope(t, 0.7f, 0.008f, 0.06f);
     }
-    Normalize(clip.samples, 0.7f);
-    return clip;
+    Normalize(samples, 0.7f);
+    return samples;
 }
 
-AudioClip GearShift() {
+std::vector<float> GearShift() {
     // the gearbox's clack as the lever goes home, then the engine's quick blip through the clutch
-    AudioClip clip = Silence(0.3f);
+    std::vector<float> samples = Silence(0.3f);
     Noise noise(0x6ea75u);
     BandPass ringLow(1900, 8, kRate), ringHigh(3300, 10, kRate);
     OnePole pops(2500, kRate);
     float phase = 0, sincePop = 1;
     Noise popNoise(0xb11u);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
         float t = TimeOf(i);
         float hit = noise.Next() * std::exp(-t / 0.004f);
         float clack = hit + 3 * ringLow(hit) + 2 * ringHigh(hit);
@@ -143,87 +138,87 @@ AudioClip GearShift() {
         float hump = t < 0.04f ? 0 : std::sin(kPi * std::min((t - 0.04f) / 0.24f, 1.0f));
         float blip = pops.Low(Pop(sincePop, 0.7f, popNoise)) * hump;
         sincePop += 1.0f / kRate;
-        clip.samples[i] = 0.5f * clack + 0.6f * thunk + 0.8f * blip;
+        samples[i] = 0.5f * clack + 0.6f * thunk + 0.8f * blip;
     }
-    Normalize(clip.samples, 0.75f);
-    return clip;
+    Normalize(samples, 0.75f);
+    return samples;
 }
 
-AudioClip Collision() {
+std::vector<float> Collision() {
     // a dull knock of body panels with a short scuff
-    AudioClip clip = Silence(0.35f);
+    std::vector<float> samples = Silence(0.35f);
     Noise noise(0xc011u);
     OnePole dull(900, kRate);
     BandPass clank(1200, 6, kRate);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
         float t = TimeOf(i);
         float n = noise.Next();
         float thud = std::sin(kTwoPi * (75 - 40 * t) * t) * std::exp(-t / 0.06f);
         float scuff = dull.Low(n) * std::exp(-t / 0.05f);
         float ring = clank(n * std::exp(-t / 0.005f)) * 4;
-        clip.samples[i] =
-            (thud + 1.5f * scuff + ring) * std::min(t / 0.002f, 1.0f) * Envelope(t, 0.35f, 0, 0.05f);
+        samples[i] = (thud + 1.5f * scuff + ring) * std::min(t / 0.002f, 1.0f) * Envelope(t, 0.35f, 0, 0.05f);
     }
-    Normalize(clip.samples, 0.8f);
-    return clip;
+    Normalize(samples, 0.8f);
+    return samples;
 }
 
 /// A piece of debris landing at `at` seconds: a thump of noise through a random resonance and a ring of
-/// metal, added to the clip.
-void AddDebris(AudioClip& clip, float at, float strength, Noise& random) {
+/// metal, added to the samples.
+void AddDebris(std::vector<float>& samples, float at, float strength, Noise& random) {
     BandPass body(600 + 2400 * random.Unit(), 3, kRate);
     float ring[3];
     for (float& hz : ring) hz = 800 + 2700 * random.Unit();
     float ringDecay = 0.1f + 0.25f * random.Unit();
     Noise noise(static_cast<uint32_t>(at * 100000) + 7);
     auto first = static_cast<std::size_t>(at * kRate);
-    for (std::size_t i = first; i < clip.samples.size(); ++i) {
+    for (std::size_t i = first; i < samples.size(); ++i) {
         float tau = TimeOf(i - first);
         if (tau > 0.6f) break;
         float metal = 0;
         for (float hz : ring) metal += std::sin(kTwoPi * hz * tau);
-        clip.samples[i] += strength * (2 * body(noise.Next() * std::exp(-tau / 0.015f)) +
-                                       0.15f * metal * std::exp(-tau / ringDecay));
+        samples[i] += strength * (2 * body(noise.Next() * std::exp(-tau / 0.015f)) +
+                                  0.15f * metal * std::exp(-tau / ringDecay));
     }
 }
 
-AudioClip Crash() {
+std::vector<float> Crash() {
     // the hit, the bike's metal crunching and scraping along, glass and pieces coming down after
-    AudioClip clip = Silence(1.4f);
+    std::vector<float> samples = Silence(1.4f);
     Noise noise(0xc4a54u), random(0xdeb415u);
     OnePole impactTone(3000, kRate);
     BandPass scrape(1800, 1.5f, kRate);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
         float t = TimeOf(i);
         float n = noise.Next();
         float impact = impactTone.Low(n) * std::exp(-t / 0.03f);
         float thump = std::sin(kTwoPi * (90 - 40 * t) * t) * std::exp(-t / 0.12f);
         float wobble = 0.7f + 0.3f * std::sin(kTwoPi * 13 * t + 2 * std::sin(kTwoPi * 3 * t));
         float scraping = 2.5f * scrape(n) * std::min(t / 0.08f, 1.0f) * std::exp(-t / 0.35f) * wobble;
-        clip.samples[i] = 1.4f * impact + 1.2f * thump + scraping;
+        samples[i] = 1.4f * impact + 1.2f * thump + scraping;
     }
     for (int k = 0; k < 7; ++k)
-        AddDebris(clip, 0.05f + 0.65f * random.Unit(), 1 - 0.1f * static_cast<float>(k), random);
+        AddDebris(samples, 0.05f + 0.65f * random.Unit(), 1 - 0.1f * static_cast<float>(k), random);
     for (int k = 0; k < 25; ++k) {
         // glass: thin tinkles, thicker at first
         float at = 0.02f + 0.9f * random.Unit() * random.Unit();
         float hz = 4000 + 5000 * random.Unit(), loud = 0.1f + 0.15f * random.Unit();
         auto first = static_cast<std::size_t>(at * kRate);
-        for (std::size_t i = first; i < clip.samples.size() && i < first + kRate / 10; ++i) {
+        for (std::size_t i = first; i < samples.size() && i < first + kRate / 10; ++i) {
             float tau = TimeOf(i - first);
-            clip.samples[i] += loud * std::sin(kTwoPi * hz * tau) * std::exp(-tau / 0.03f);
+            samples[i] += loud * std::sin(kTwoPi * hz * tau) * std::exp(-tau / 0.03f);
         }
     }
-    for (std::size_t i = 0; i < clip.samples.size(); ++i)
-        clip.samples[i] *= std::min(TimeOf(i) / 0.002f, 1.0f) * Envelope(TimeOf(i), 1.4f, 0, 0.15f);
-    Normalize(clip.samples, 0.9f);
-    return clip;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] *= std::min(TimeOf(i) / 0.002f, 1.0f) * Envelope(TimeOf(i), 1.4f, 0, 0.15f);
+    Normalize(samples, 0.9f);
+    return samples;
 }
 
 [[maybe_unused]] const bool kRegistered =
-    AudioClips::Register("CountdownBeep", CountdownBeep) && AudioClips::Register("EngineLoop", EngineLoop) &&
-    AudioClips::Register("Horn", Horn) && AudioClips::Register("GearShift", GearShift) &&
-    AudioClips::Register("Collision", Collision) && AudioClips::Register("Crash", Crash);
+    RegisterClip("CountdownBeep", kRate, 1, 1.0f, CountdownBeep) &&
+    RegisterClip("EngineLoop", kRate, 1, 1.0f, EngineLoop) && RegisterClip("Horn", kRate, 1, 0.7f, Horn) &&
+    RegisterClip("GearShift", kRate, 1, 0.3f, GearShift) &&
+    RegisterClip("Collision", kRate, 1, 0.35f, Collision) && RegisterClip("Crash", kRate, 1, 1.4f, Crash);
 
 }  // namespace
 }  // namespace ls

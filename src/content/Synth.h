@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Math.h"
 
 namespace ls::synth {
@@ -189,5 +192,12 @@ class LoopBuffer {
     int channels_;
     std::vector<float> samples_;
 };
+
+/// Registers a clip of `seconds` whose samples `make` gives the first time they are wanted.
+inline bool RegisterClip(std::string name, int rate, int channels, float seconds,
+                         AudioClip::SampleMaker make) {
+    int frames = static_cast<int>(std::lround(seconds * static_cast<float>(rate)));
+    return AudioClips::Register(std::move(name), [=] { return AudioClip(rate, channels, frames, make); });
+}
 
 }  // namespace ls::synth

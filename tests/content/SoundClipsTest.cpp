@@ -9,10 +9,13 @@ namespace ls::test {
 namespace {
 
 float Peak(const AudioClip& clip, float from = 0, float to = 1e9f) {
-    auto first = static_cast<std::size_t>(from * clip.sampleRate) * clip.channels;
-    auto last = std::min(clip.samples.size(), static_cast<std::size_t>(to * clip.sampleRate) * clip.channels);
+    const std::vector<float>& samples = clip.samples();
+    const auto rate = static_cast<float>(clip.sampleRate());
+    const auto channels = static_cast<std::size_t>(clip.channels());
+    auto first = static_cast<std::size_t>(from * rate) * channels;
+    auto last = std::min(samples.size(), static_cast<std::size_t>(std::min(to, 1e6f) * rate) * channels);
     float peak = 0;
-    for (std::size_t i = first; i < last; ++i) peak = std::max(peak, std::fabs(clip.samples[i]));
+    for (std::size_t i = first; i < last; ++i) peak = std::max(peak, std::fabs(samples[i]));
     return peak;
 }
 
@@ -29,10 +32,11 @@ TEST(SoundClips, AreOfTheirLengthAndLoudWithoutClipping) {
         SCOPED_TRACE(c.name);
         AudioClipRef clip = AudioClips::Find(c.name);
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->sampleRate, 22050);
-        EXPECT_EQ(clip->channels, c.channels);
+        EXPECT_EQ(clip->sampleRate(), 22050);
+        EXPECT_EQ(clip->channels(), c.channels);
         EXPECT_NEAR(clip->length(), c.seconds, 0.01f);
-        for (float s : clip->samples) ASSERT_TRUE(std::isfinite(s));
+        ASSERT_EQ(clip->samples().size(), static_cast<std::size_t>(clip->frames() * c.channels));
+        for (float s : clip->samples()) ASSERT_TRUE(std::isfinite(s));
         EXPECT_GT(Peak(*clip), 0.5f);
         EXPECT_LT(Peak(*clip), 0.95f);
     }
@@ -42,8 +46,8 @@ TEST(SoundClips, LoopsRunFromTheirEndIntoTheirStartWithoutAJump) {
     for (const char* name : {"EngineLoop", "LevelMusic", "CountdownBeep"}) {
         SCOPED_TRACE(name);
         AudioClipRef clip = AudioClips::Find(name);
-        const std::vector<float>& s = clip->samples;
-        const auto channels = static_cast<std::size_t>(clip->channels);
+        const std::vector<float>& s = clip->samples();
+        const auto channels = static_cast<std::size_t>(clip->channels());
         float largestStep = 0;
         for (std::size_t i = channels; i < s.size(); ++i)
             largestStep = std::max(largestStep, std::fabs(s[i] - s[i - channels]));
@@ -55,7 +59,7 @@ TEST(SoundClips, LoopsRunFromTheirEndIntoTheirStartWithoutAJump) {
 TEST(SoundClips, TheEngineFiresNinetyTimesASecond) {
     // the note that the engine's pitch moves: 63 Hz at the lowest pitch of 0.7, 153 Hz at the highest
     AudioClipRef clip = AudioClips::Find("EngineLoop");
-    const std::vector<float>& s = clip->samples;
+    const std::vector<float>& s = clip->samples();
     auto correlation = [&](std::size_t lag) {
         double sum = 0, energy = 0;
         for (std::size_t i = 0; i < s.size(); ++i) {

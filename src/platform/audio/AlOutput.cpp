@@ -38,13 +38,14 @@ ALCdevice* Quietly(Open open) {
 }
 
 std::vector<int16_t> Pcm16(const AudioClip& clip, bool reversed) {
-    std::vector<int16_t> pcm(clip.samples.size());
-    const int channels = clip.channels;
+    const std::vector<float>& samples = clip.samples();
+    std::vector<int16_t> pcm(samples.size());
+    const int channels = clip.channels();
     const int frames = clip.frames();
     for (int f = 0; f < frames; ++f) {
         int from = reversed ? frames - 1 - f : f;
         for (int c = 0; c < channels; ++c) {
-            float s = clip.samples[static_cast<std::size_t>(from * channels + c)];
+            float s = samples[static_cast<std::size_t>(from * channels + c)];
             s = s > -1.0f ? std::min(s, 1.0f) : (s <= -1.0f ? -1.0f : 0.0f);  // NaN is silence
             pcm[static_cast<std::size_t>(f * channels + c)] = static_cast<int16_t>(std::lrint(s * 32767.0f));
         }
@@ -156,17 +157,17 @@ ALuint AlOutput::Buffer(const AudioClipRef& clip, bool reversed) {
     ALuint& buffer = reversed ? b.reversed : b.forward;
     if (buffer) return buffer;
     b.clip = clip;
-    if (clip->frames() <= 0 || clip->sampleRate <= 0 || (clip->channels != 1 && clip->channels != 2)) {
-        Log::Warn("audio: clip '", clip->name, "' cannot be played (", clip->channels, " channels, ",
-                  clip->sampleRate, " Hz, ", clip->frames(), " frames)");
+    if (clip->frames() <= 0 || clip->sampleRate() <= 0 || (clip->channels() != 1 && clip->channels() != 2)) {
+        Log::Warn("audio: clip '", clip->name, "' cannot be played (", clip->channels(), " channels, ",
+                  clip->sampleRate(), " Hz, ", clip->frames(), " frames)");
         b.unplayable = true;
         return 0;
     }
     std::vector<int16_t> pcm = Pcm16(*clip, reversed);
     alGetError();
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-                 static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sampleRate);
+    alBufferData(buffer, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sampleRate());
     if (alGetError() != AL_NO_ERROR) {
         Log::Warn("audio: OpenAL refused the samples of clip '", clip->name, "'");
         if (buffer) alDeleteBuffers(1, &buffer);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,16 +11,41 @@
 
 namespace ls {
 
-/// A sound held in memory: interleaved float samples in -1..1.
-struct AudioClip {
-    std::string name;
-    int sampleRate = 22050;
-    int channels = 1;
-    std::vector<float> samples;
+/// A sound held in memory: interleaved float samples in -1..1. A clip may be made of its length alone
+/// and get its samples the first time they are wanted, so that a run that never plays it (a headless
+/// ride) never spends the time making them.
+class AudioClip {
+  public:
+    using SampleMaker = std::function<std::vector<float>()>;
 
-    int frames() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
+    AudioClip() = default;
+    /// A clip of these samples.
+    AudioClip(int sampleRate, int channels, std::vector<float> samples);
+    /// A clip of `frames` frames whose samples `make` gives when first wanted; a result of another
+    /// length is cut or filled out with silence to `frames` × `channels`.
+    AudioClip(int sampleRate, int channels, int frames, SampleMaker make);
+
+    std::string name;
+
+    int sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
+    int frames() const { return frames_; }
     /// Seconds.
-    float length() const { return sampleRate > 0 ? static_cast<float>(frames()) / sampleRate : 0.0f; }
+    float length() const { return sampleRate_ > 0 ? static_cast<float>(frames_) / sampleRate_ : 0.0f; }
+    /// The samples, made now if they were not yet; safe to call from several threads at once.
+    const std::vector<float>& samples() const;
+
+  private:
+    struct Store {
+        std::once_flag once;
+        SampleMaker make;
+        std::vector<float> samples;
+    };
+
+    int sampleRate_ = 22050;
+    int channels_ = 1;
+    int frames_ = 0;
+    std::shared_ptr<Store> store_ = std::make_shared<Store>();
 };
 
 /// A clip shared by the sources that play it; null for none.

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/prefs/PrefStore.h"
 
 namespace ls {
 
@@ -18,6 +19,7 @@ LS_REGISTER_COMPONENT(AudioSource) {
         .Field("group", &AudioSource::group)
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("storedVolume", &AudioSource::storedVolume)
         .Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
 }
 
@@ -41,6 +43,7 @@ void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
 }
 
 void AudioSource::OnEnable() {
+    if (!storedVolume.empty()) SetVolume(engine().prefs().GetFloat(storedVolume));
     if (playOnAwake && clip) Play();
     if (AudioDevice* device = engine().FindService<AudioDevice>()) device->AddSource(*this);
 }

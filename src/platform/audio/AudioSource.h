@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,9 @@ class AudioSource : public Component {
     /// falling as minDistance / distance, and no quieter beyond maxDistance.
     float minDistance = 1;
     float maxDistance = 500;
+    /// When set, the stored float of this name becomes the volume whenever the source is shown or
+    /// enabled: for a source no component looks after, like the ride's music ("MusicVolume").
+    std::string storedVolume;
 
     float volume() const { return volume_; }
     /// Clamps to 0..1; NaN reads as 0.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
@@ -13,10 +14,7 @@ constexpr float kDt = 0.125f;  // exact in binary, so playback lands on clip end
 
 // one second of samples at 64 Hz
 AudioClip Tone() {
-    AudioClip clip;
-    clip.sampleRate = 64;
-    clip.samples.assign(64, 0.5f);
-    return clip;
+    return AudioClip(64, 1, std::vector<float>(64, 0.5f));
 }
 [[maybe_unused]] const bool kToneRegistered = AudioClips::Register("AudioTestTone", Tone);
 
@@ -43,6 +41,46 @@ TEST(AudioClips, AreMadeOnFirstUseAndKept) {
     EXPECT_EQ(first->name, "AudioTestCounted");
     EXPECT_FLOAT_EQ(first->length(), 1);
     EXPECT_EQ(AudioClips::Find("NoSuchSound"), nullptr);
+}
+
+TEST(AudioClips, OfALengthGetTheirSamplesWhenFirstWantedAndOnce) {
+    static std::atomic<int> made;
+    made = 0;
+    struct Case {
+        const char* name;
+        std::size_t given;  // samples the maker returns for a two-channel clip of 32 frames
+    };
+    const Case cases[] = {{"AudioTestLazy", 64}, {"AudioTestLazyShort", 10}, {"AudioTestLazyLong", 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t given = c.given;
+        AudioClips::Register(c.name, [given] {
+            return AudioClip(64, 2, 32, [given] {
+                ++made;
+                return std::vector<float>(given, 0.25f);
+            });
+        });
+        made = 0;
+        AudioClipRef clip = AudioClips::Find(c.name);
+        EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+        EXPECT_EQ(made, 0);
+        ASSERT_EQ(clip->samples().size(), 64u);
+        EXPECT_FLOAT_EQ(clip->samples().front(), 0.25f);
+        EXPECT_FLOAT_EQ(clip->samples().back(), given >= 64 ? 0.25f : 0.0f);
+        EXPECT_EQ(made, 1);
+    }
+    // made in the background, once
+    AudioClips::Register("AudioTestPrefetched", [] {
+        return AudioClip(64, 1, 64, [] {
+            ++made;
+            return std::vector<float>(64, 0.5f);
+        });
+    });
+    made = 0;
+    AudioClips::Prefetch();
+    AudioClips::Prefetch();
+    EXPECT_EQ(AudioClips::Find("AudioTestPrefetched")->samples().size(), 64u);
+    EXPECT_EQ(made, 1);
 }
 
 TEST(AudioClips, FilesNameThemOrNull) {

@@ -20,14 +20,13 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr float kTone = 441;  // whole cycles in a second, so a one-second clip loops seamlessly
 
 AudioClip Sine(float seconds, float silentLead = 0) {
-    AudioClip clip;
-    clip.sampleRate = 22050;
-    clip.samples.resize(static_cast<std::size_t>(seconds * clip.sampleRate));
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        float t = static_cast<float>(i) / clip.sampleRate;
-        clip.samples[i] = t < silentLead ? 0.0f : 0.5f * std::sin(2 * kPi * kTone * t);
+    constexpr int kRate = 22050;
+    std::vector<float> samples(static_cast<std::size_t>(seconds * kRate));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        samples[i] = t < silentLead ? 0.0f : 0.5f * std::sin(2 * kPi * kTone * t);
     }
-    return clip;
+    return AudioClip(kRate, 1, std::move(samples));
 }
 [[maybe_unused]] const bool kClips =
     AudioClips::Register("DeviceTestLoop", [] { return Sine(1); }) &&
