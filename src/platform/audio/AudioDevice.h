@@ -46,6 +46,8 @@ class AudioDevice : public EngineService {
   public:
     virtual void AddSource(AudioSource& source) {}
     virtual void RemoveSource(AudioSource& source) {}
+    /// A registered source is about to sound (Play, PlayOneShot).
+    virtual void WakeSource(AudioSource& source) {}
     virtual void AddListener(AudioListener& listener) {}
     virtual void RemoveListener(AudioListener& listener) {}
 

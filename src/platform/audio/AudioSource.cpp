@@ -28,6 +28,7 @@ void AudioSource::Play() {
     paused_ = false;
     time_ = playing_ && pitch < 0 ? clip->length() : 0;
     ++playCount_;
+    if (device_) device_->WakeSource(*this);
 }
 
 void AudioSource::Stop() {
@@ -40,6 +41,7 @@ void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
     if (!oneShot) return;
     oneShots_.push_back(
         {oneShot, std::max(volumeScale, 0.0f), pitch < 0 ? oneShot->length() : 0, ++nextOneShotId_});
+    if (device_) device_->WakeSource(*this);
 }
 
 void AudioSource::OnEnable() {

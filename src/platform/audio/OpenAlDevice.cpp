@@ -68,11 +68,14 @@ bool Differs(const Vec3& a, const Vec3& b, float epsilon) {
 }  // namespace
 
 struct OpenAlDevice::Impl {
-    const AudioDevice* owner = nullptr;  // for its group volumes
+    OpenAlDevice* owner = nullptr;
     AudioOptions options;
     std::unique_ptr<AlOutput> out;
     WavWriter recording;
     std::vector<Track> tracks;
+    // tracks before this one are awake: their sources play or just did; the rest are quiet and cost
+    // nothing per frame until a Play or a one-shot wakes them
+    std::size_t awake = 0;
     std::vector<AudioListener*> listeners;
     Ref<Camera> camera;
     int cameraRetry = 0;
@@ -205,19 +208,21 @@ struct OpenAlDevice::Impl {
 
     // ---- sources ----
 
-    void Sync(Track& t, bool allPaused) {
+    /// Brings the voices of one source in line with it; true when it is quiet and has no voice left.
+    bool Sync(Track& t, bool allPaused) {
         AudioSource& s = *t.source;
         bool started = s.isStarted() && s.clip;
         if (!started && s.oneShots().empty() && !t.main.source && t.shots.empty()) {
             t.playCount = s.playCount();
             t.seen = true;
-            return;
+            return true;
         }
         Mix mix = MixOf(s);
         bool held = allPaused || s.isPaused();
         bool reversed = s.pitch < 0;
         SyncMain(t, s, started, reversed, mix, held);
         SyncShots(t, s, reversed, mix, held);
+        return false;
     }
 
     void SyncMain(Track& t, AudioSource& s, bool started, bool reversed, const Mix& mix, bool held) {
@@ -270,6 +275,22 @@ struct OpenAlDevice::Impl {
             while (shots[i].id != voice.id) ++i;
             Apply(voice.voice, mix.gain * shots[i].volumeScale, s.pitch, false, mix.direction, held);
         }
+    }
+
+    void Swap(std::size_t a, std::size_t b) {
+        if (a == b) return;
+        std::swap(tracks[a], tracks[b]);
+        Register(*tracks[a].source, owner, static_cast<int>(a));
+        Register(*tracks[b].source, owner, static_cast<int>(b));
+    }
+    void Wake(std::size_t slot) {
+        if (slot < awake) return;
+        Swap(slot, awake);
+        ++awake;
+    }
+    void Sleep(std::size_t slot) {
+        Swap(slot, awake - 1);
+        --awake;
     }
 
     void Untrack(Track& t) {
@@ -335,7 +356,12 @@ void OpenAlDevice::EndFrame(Engine& engine) {
     d.out->MakeCurrent();
     d.changes = 0;
     d.listener = d.ListenerPose(engine);
-    for (Track& t : d.tracks) d.Sync(t, engine.audioPaused);
+    for (std::size_t i = 0; i < d.awake;) {
+        if (d.Sync(d.tracks[i], engine.audioPaused))
+            d.Sleep(i);  // the last awake track moves here and is synced next
+        else
+            ++i;
+    }
     d.Advance(engine.time().unscaledDeltaTime);
 }
 
@@ -351,6 +377,13 @@ void OpenAlDevice::AddSource(AudioSource& source) {
     if (SlotOf(source) >= 0) return;
     Register(source, this, static_cast<int>(impl_->tracks.size()));
     impl_->tracks.push_back(Track{&source});
+    impl_->Wake(impl_->tracks.size() - 1);
+}
+
+void OpenAlDevice::WakeSource(AudioSource& source) {
+    int slot = SlotOf(source);
+    if (slot >= 0 && slot < static_cast<int>(impl_->tracks.size()) && impl_->tracks[slot].source == &source)
+        impl_->Wake(static_cast<std::size_t>(slot));
 }
 
 void OpenAlDevice::RemoveSource(AudioSource& source) {
@@ -359,13 +392,16 @@ void OpenAlDevice::RemoveSource(AudioSource& source) {
     if (slot < 0 || slot >= static_cast<int>(d.tracks.size()) || d.tracks[slot].source != &source) return;
     d.out->MakeCurrent();
     d.Untrack(d.tracks[slot]);
-    Register(source, nullptr, -1);
-    // the last track fills the gap, so removal costs the same whatever the number of sources
-    if (slot != static_cast<int>(d.tracks.size()) - 1) {
-        d.tracks[slot] = std::move(d.tracks.back());
-        Register(*d.tracks[slot].source, this, slot);
+    // swapped to the end of the awake tracks, then to the end of all, so removal costs the same whatever
+    // the number of sources
+    auto at = static_cast<std::size_t>(slot);
+    if (at < d.awake) {
+        d.Sleep(at);
+        at = d.awake;
     }
+    d.Swap(at, d.tracks.size() - 1);
     d.tracks.pop_back();
+    Register(source, nullptr, -1);
 }
 
 void OpenAlDevice::AddListener(AudioListener& listener) {
@@ -404,7 +440,8 @@ std::vector<float> OpenAlDevice::TakeRendered() {
 }
 
 OpenAlDevice::Stats OpenAlDevice::stats() const {
-    return {static_cast<int>(impl_->tracks.size()), impl_->out->sourcesInUse(), impl_->changes};
+    return {static_cast<int>(impl_->tracks.size()), static_cast<int>(impl_->awake),
+            impl_->out->sourcesInUse(), impl_->changes};
 }
 
 // ---- the devices the game picks from ----
@@ -423,7 +460,8 @@ std::shared_ptr<AudioDevice> MakeAudioDevice(const AudioOptions& options) {
     // the clips are made while the rest of the game starts
     AudioClips::Prefetch();
     auto device = std::make_shared<OpenAlDevice>(options);
-    Log::Info("audio: sound goes to ", device->outputName());
+    // running silent has been said already, with the reason
+    if (device->outputName() != "silent") Log::Info("audio: sound goes to ", device->outputName());
     return device;
 }
 

@@ -26,6 +26,7 @@ class OpenAlDevice final : public AudioDevice {
 
     void AddSource(AudioSource& source) override;
     void RemoveSource(AudioSource& source) override;
+    void WakeSource(AudioSource& source) override;
     void AddListener(AudioListener& listener) override;
     void RemoveListener(AudioListener& listener) override;
     std::string outputName() const override;
@@ -36,6 +37,7 @@ class OpenAlDevice final : public AudioDevice {
 
     struct Stats {
         int sources = 0;  // sources registered
+        int awake = 0;    // sources looked at each frame: playing, or just stopped
         int voices = 0;   // OpenAL sources in use
         int changes = 0;  // OpenAL calls that changed a voice in the last frame
     };

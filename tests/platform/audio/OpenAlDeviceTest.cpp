@@ -314,32 +314,68 @@ TEST(OpenAlDevice, OneShotsTakeVoicesOfTheirOwnAndSkipWhenNoneIsFree) {
     EXPECT_TRUE(source.oneShots().empty());
 }
 
-TEST(OpenAlDevice, SendsOnlyWhatChanged) {
+TEST(OpenAlDevice, LooksOnlyAtSoundingSourcesAndSendsOnlyWhatChanged) {
     Loopback speakers;
     std::vector<AudioSource*> sources;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 40; ++i) {
         AudioSource& s = speakers.Source("DeviceTestLoop", {static_cast<float>(i), 0, 5});
         s.spatialBlend = i % 2 ? 1.0f : 0.0f;
-        s.Play();
+        if (i < 20) s.Play();
         sources.push_back(&s);
     }
     speakers.scene.Run(2, kDt);
-    EXPECT_EQ(speakers.device->stats().sources, 20);
-    EXPECT_EQ(speakers.device->stats().changes, 0);
+    OpenAlDevice::Stats stats = speakers.device->stats();
+    EXPECT_EQ(stats.sources, 40);
+    EXPECT_EQ(stats.awake, 20);
+    EXPECT_EQ(stats.voices, 20);
+    EXPECT_EQ(stats.changes, 0);
 
     sources[0]->SetVolume(0.5f);
     speakers.scene.Run(1, kDt);
     EXPECT_EQ(speakers.device->stats().changes, 1);
 
-    sources[1]->transform().SetPosition({1, 0, -5});  // now behind the listener: direction and gain
+    sources[1]->transform().SetPosition({1, 0, -5});  // as far, but behind the listener
     speakers.scene.Run(1, kDt);
-    EXPECT_EQ(speakers.device->stats().changes, 1);  // the same distance, another direction
+    EXPECT_EQ(speakers.device->stats().changes, 1);
 
     speakers.ears.SetPosition({0, 0, 100});  // the listener moves: every placed source is heard anew
     speakers.scene.Run(1, kDt);
     EXPECT_EQ(speakers.device->stats().changes, 20);
     speakers.scene.Run(1, kDt);
     EXPECT_EQ(speakers.device->stats().changes, 0);
+
+    // a quiet source wakes for a one-shot and sleeps again once it has ended
+    sources[30]->PlayOneShot(AudioClips::Find("DeviceTestBeep"));
+    speakers.scene.Run(1, kDt);
+    EXPECT_EQ(speakers.device->stats().awake, 21);
+    EXPECT_EQ(speakers.device->stats().voices, 21);
+    speakers.scene.RunFor(0.3, kDt);
+    EXPECT_EQ(speakers.device->stats().awake, 20);
+    EXPECT_EQ(speakers.device->stats().voices, 20);
+}
+
+TEST(OpenAlDevice, RemovingSourcesLeavesTheOthersPlaying) {
+    Loopback speakers;
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 6; ++i) {
+        sources.push_back(&speakers.Source("DeviceTestLoop"));
+        if (i % 2 == 0) sources.back()->Play();
+    }
+    speakers.Run(0.1f);
+    for (int i : {0, 2, 5}) speakers.scene->Destroy(&sources[static_cast<std::size_t>(i)]->gameObject());
+    Heard one = speakers.Run(0.25f);
+    OpenAlDevice::Stats stats = speakers.device->stats();
+    EXPECT_EQ(stats.sources, 3);
+    EXPECT_EQ(stats.awake, 1);
+    EXPECT_EQ(stats.voices, 1);
+    EXPECT_GT(one.Level(0.05f, 0.25f), 0.15f);
+
+    // a quiet one left behind still wakes
+    sources[4]->Stop();
+    sources[1]->Play();
+    Heard other = speakers.Run(0.25f);
+    EXPECT_EQ(speakers.device->stats().voices, 1);
+    EXPECT_NEAR(other.Level(0.05f, 0.25f), one.Level(0.05f, 0.25f), 0.01f);
 }
 
 TEST(OpenAlDevice, RecordsTheMixToAWavFileInTheGamesTime) {
