@@ -202,6 +202,8 @@ void AlOutput::ReleaseSource(ALuint source) {
     if (!source) return;
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, 0);
+    // the next user sets gain, pitch and direction before it plays, but takes looping as off
+    alSourcei(source, AL_LOOPING, AL_FALSE);
     free_.push_back(source);
 }
 

@@ -45,7 +45,7 @@ class AlOutput {
     /// OpenAL cannot play (no samples, more than two channels), which is logged once.
     ALuint Buffer(const AudioClipRef& clip, bool reversed);
 
-    /// A stopped, listener-relative source without distance fading, or 0 when all are in use.
+    /// A stopped, listener-relative, not looping source without distance fading, or 0 when all are in use.
     ALuint AcquireSource();
     /// Stops the source and returns it to the pool.
     void ReleaseSource(ALuint source);

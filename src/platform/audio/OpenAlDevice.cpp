@@ -26,7 +26,8 @@ struct Pose {
     Quat rotation;
 };
 
-/// What a voice was last told, so that only changes are sent.
+/// What a voice was last told, so that only changes are sent. A voice fresh from the pool has been told
+/// nothing but that it does not loop.
 struct Voice {
     ALuint source = 0;
     const AudioClip* clip = nullptr;
@@ -273,7 +274,13 @@ struct OpenAlDevice::Impl {
         std::size_t i = 0;
         for (Shot& voice : t.shots) {
             while (shots[i].id != voice.id) ++i;
-            Apply(voice.voice, mix.gain * shots[i].volumeScale, s.pitch, false, mix.direction, held);
+            const OneShot& shot = shots[i];
+            float length = shot.clip->length();
+            // a turned pitch plays on from where the shot is, the other way
+            if (voice.voice.reversed != reversed &&
+                !Bind(voice.voice, shot.clip, reversed, reversed ? length - shot.time : shot.time))
+                continue;
+            Apply(voice.voice, mix.gain * shot.volumeScale, s.pitch, false, mix.direction, held);
         }
     }
 
@@ -442,27 +449,6 @@ std::vector<float> OpenAlDevice::TakeRendered() {
 OpenAlDevice::Stats OpenAlDevice::stats() const {
     return {static_cast<int>(impl_->tracks.size()), static_cast<int>(impl_->awake),
             impl_->out->sourcesInUse(), impl_->changes};
-}
-
-// ---- the devices the game picks from ----
-
-void AudioDevice::SetGroupVolume(AudioGroup group, float volume) {
-    groupVolumes_[Index(group)] = Unit(volume);
-}
-
-void AudioDevice::Register(AudioListener& listener, AudioDevice* device) {
-    listener.device_ = device;
-}
-
-std::shared_ptr<AudioDevice> MakeAudioDevice(const AudioOptions& options) {
-    if (options.output == AudioOptions::Output::None && options.recordFile.empty())
-        return std::make_shared<NullAudioDevice>();
-    // the clips are made while the rest of the game starts
-    AudioClips::Prefetch();
-    auto device = std::make_shared<OpenAlDevice>(options);
-    // running silent has been said already, with the reason
-    if (device->outputName() != "silent") Log::Info("audio: sound goes to ", device->outputName());
-    return device;
 }
 
 }  // namespace ls
