@@ -86,17 +86,26 @@ void WavWriter::Write(std::span<const float> samples) {
         }
         i += n;
     }
+    // the sizes in the header follow once a second, so a recording cut short by a killed game still plays
+    const uint64_t second = static_cast<uint64_t>(std::max(sampleRate_ * channels_, 1));
+    uint64_t before = samplesWritten_;
     samplesWritten_ += samples.size();
+    if (before / second != samplesWritten_ / second && WriteSizes()) std::fseek(file_, 0, SEEK_END);
+}
+
+bool WavWriter::WriteSizes() {
+    auto header = Header(sampleRate_, channels_, static_cast<uint32_t>(samplesWritten_ * 2));
+    if (std::fseek(file_, 0, SEEK_SET) == 0 &&
+        std::fwrite(header.data(), 1, header.size(), file_) == header.size())
+        return true;
+    failed_ = true;
+    error_ = std::strerror(errno);
+    return false;
 }
 
 bool WavWriter::Close() {
     if (!file_) return !failed_;
-    if (!failed_) {
-        auto header = Header(sampleRate_, channels_, static_cast<uint32_t>(samplesWritten_ * 2));
-        if (std::fseek(file_, 0, SEEK_SET) != 0 ||
-            std::fwrite(header.data(), 1, header.size(), file_) != header.size())
-            failed_ = true;
-    }
+    if (!failed_) WriteSizes();
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     if (failed_ && error_.empty()) error_ = "the file could not be finished";

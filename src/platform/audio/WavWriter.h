@@ -8,7 +8,8 @@
 
 namespace ls {
 
-/// Writes 16-bit PCM to a WAV file as it comes; the header's sizes are filled in when the file closes.
+/// Writes 16-bit PCM to a WAV file as it comes; the header's sizes are brought up to date every second
+/// of sound and when the file closes.
 class WavWriter {
   public:
     WavWriter() = default;
@@ -28,6 +29,8 @@ class WavWriter {
     uint64_t framesWritten() const { return channels_ > 0 ? samplesWritten_ / channels_ : 0; }
 
   private:
+    bool WriteSizes();
+
     std::FILE* file_ = nullptr;
     int channels_ = 0;
     int sampleRate_ = 0;
