@@ -166,6 +166,19 @@ TEST(AudioSource, OneShotsOverlapUntilEachEnds) {
     EXPECT_FALSE(speaker.source.isPlaying());
 }
 
+TEST(AudioSource, StoredVolumeIsReadEachTimeTheSourceIsEnabled) {
+    Speaker speaker;
+    speaker.source.SetEnabled(false);
+    speaker.source.storedVolume = "MusicVolume";
+    speaker.scene.prefs->SetFloat("MusicVolume", 0.4f);
+    speaker.source.SetEnabled(true);
+    EXPECT_FLOAT_EQ(speaker.source.volume(), 0.4f);
+    speaker.scene.prefs->SetFloat("MusicVolume", 3);
+    speaker.source.SetEnabled(false);
+    speaker.source.SetEnabled(true);
+    EXPECT_FLOAT_EQ(speaker.source.volume(), 1);
+}
+
 TEST(AudioSource, VolumeIsKeptWithinZeroToOneFromCodeAndFromFiles) {
     struct Case {
         float given, kept;
