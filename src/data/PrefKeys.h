@@ -71,4 +71,8 @@ enum class ThrottleMode { Auto = 0, Manual = 1 };
 /// Steer modes as stored in "SteerMode".
 enum class SteerMode { Accelerometer = 0, Buttons = 1, SteeringWheel = 2 };
 
+/// The drive type stored in "SelectedDriveType" whose countdown ends the ride and whose crashes all
+/// respawn.
+inline constexpr int kTimeTrialDriveType = 2;
+
 }  // namespace ls

@@ -47,8 +47,6 @@ LS_REGISTER_COMPONENT(GameManager) {
 }
 
 namespace {
-constexpr int kTimeTrial = 2;
-
 void SetText(const Ref<Label>& label, const std::string& text) {
     if (label) label->SetText(text);
 }
@@ -71,7 +69,7 @@ void GameManager::OnDestroy() {
 Routine GameManager::Opening() {
     Instance = this;
     PrefStore& prefs = engine().prefs();
-    bool timeTrial = prefs.GetInt(keys::kSelectedDriveType) == kTimeTrial;
+    bool timeTrial = prefs.GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType;
     if (timeTrial) ShowCountdown();
     Show(timeTrialMenu, timeTrial);
 

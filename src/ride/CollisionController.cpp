@@ -1,0 +1,230 @@
+#include "ride/CollisionController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/PrefKeys.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/scenes/Content.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "ride/GameManager.h"
+#include "rider/BikeController.h"
+
+namespace ls {
+
+LS_REGISTER_COMPONENT(CollisionController) {
+    t.Field("collisionSound", &CollisionController::collisionSound)
+        .Field("deadSound", &CollisionController::deadSound)
+        .Field("maxDead", &CollisionController::maxDead)
+        .Field("deadVelocity", &CollisionController::deadVelocity)
+        .Field("deadAnimation", &CollisionController::deadAnimation)
+        .Field("respawnTime", &CollisionController::respawnTime)
+        .Field("scorePrefab", &CollisionController::scorePrefab)
+        .Field("canvasTransform", &CollisionController::canvasTransform)
+        .Field("RefTransform", &CollisionController::RefTransform)
+        .Field("imageFill", &CollisionController::imageFill)
+        .Field("ComboText", &CollisionController::ComboText);
+}
+
+namespace {
+constexpr float kRespawnX = 5.0f;
+constexpr int kTimeTrialLives = 100;
+
+AudioSource& AddFlatSource(GameObject& object, float volume) {
+    auto& source = object.AddComponent<AudioSource>();
+    source.playOnAwake = false;
+    source.spatialBlend = 0.0f;
+    source.SetVolume(volume);
+    return source;
+}
+
+template <typename T>
+Ref<T> FindNamed(Engine& engine, const char* name) {
+    GameObject* object = engine.Find(name);
+    if (!object) {
+        Log::Warn("the ride scene has no object named '", name, "': the combo does without it");
+        return nullptr;
+    }
+    if constexpr (std::is_same_v<T, GameObject>)
+        return MakeRef(object);
+    else if constexpr (std::is_same_v<T, Transform>)
+        return MakeRef(&object->transform());
+    else
+        return MakeRef(object->GetComponent<T>());
+}
+
+Animation* ComboIcon(const Ref<GameManager>& manager) {
+    return manager ? manager->ComboIconAnim.get() : nullptr;
+}
+}  // namespace
+
+void CollisionController::Awake() {
+    collisionSource = &AddFlatSource(gameObject(), 1.0f);
+    deadSource = &AddFlatSource(gameObject(), 0.7f);
+}
+
+void CollisionController::Start() {
+    Engine& e = engine();
+    manager = MakeRef(e.FindObjectOfType<GameManager>());
+    bike = MakeRef(GetComponent<BikeController>());
+    canvasTransform = FindNamed<GameObject>(e, "Canvas");
+    RefTransform = FindNamed<Transform>(e, "RefTrans1");
+    imageFill = FindNamed<Image>(e, "ImageFill");
+    ComboText = FindNamed<Label>(e, "2X Text");
+    if (e.prefs().GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType) maxDead = kTimeTrialLives;
+}
+
+// ---- close overtakes and the combo ----
+
+void CollisionController::SpawnScorePrefab(int score) {
+    ++scoreMultiply;
+    comboMax_ = std::max(comboMax_, scoreMultiply);
+    const int points = score * scoreMultiply;
+    if (bike) bike->currentScore += points;
+    ShowPopup(points);
+    if (GameManager::Instance) {
+        ++GameManager::Instance->totalOvertake;
+    } else if (!warnedNoManager_) {
+        warnedNoManager_ = true;
+        Log::Error("a close overtake in a scene without a ride manager: it is not counted");
+    }
+    // an empty bar is the slide-out of a finished combo: the multiplier grows, no window opens
+    if (!imageFill || imageFill->fillAmount() <= 0.0f) return;
+    StopRoutine("ImageFillDecrease");
+    imageFill->SetFillAmount(1.0f);
+    if (ComboText) ComboText->SetText(std::to_string(scoreMultiply) + "X");
+    StartRoutine("ImageFillDecrease", ImageFillDecrease());
+}
+
+void CollisionController::ShowPopup(int points) {
+    if (!scorePrefab) return;
+    Transform* canvas = canvasTransform ? &canvasTransform->transform() : nullptr;
+    Vec3 position = RefTransform ? RefTransform->position() : Vec3();
+    Quat rotation = RefTransform ? RefTransform->rotation() : Quat();
+    GameObject& popup = engine().Instantiate(*scorePrefab.tmpl, position, rotation, canvas);
+    if (auto* label = popup.GetComponent<Label>()) label->SetText("+ " + std::to_string(points));
+}
+
+Routine CollisionController::ImageFillDecrease() {
+    co_await Wait(0);
+    if (++imageFillIconIn == 2)
+        if (Animation* icon = ComboIcon(manager)) icon->Play("IconSlideFor");
+    if (!imageFill) co_return;
+    // fixed steps of game time, so a pause holds the bar where it stands
+    for (;;) {
+        imageFill->SetFillAmount(imageFill->fillAmount() - 0.01f);
+        if (imageFill->fillAmount() <= 0.0f) break;
+        co_await Wait(0.03);
+        if (!imageFill) co_return;
+    }
+    scoreMultiply = 0;
+    imageFillIconIn = 0;
+    if (ComboText) ComboText->SetText("0X");
+    if (Animation* icon = ComboIcon(manager)) {
+        icon->Play("IconSlideRev");
+        co_await Until([this] {
+            Animation* shown = ComboIcon(manager);
+            return !shown || !shown->isPlaying();
+        });
+    }
+    if (imageFill) imageFill->SetFillAmount(1.0f);
+}
+
+// ---- crashes ----
+
+void CollisionController::OnCollisionEnter(const Collision& collision) {
+    if (!collision.collider) return;
+    GameObject& other = collision.collider->gameObject();
+    const bool road = other.CompareTag("Road");
+    const bool traffic = other.CompareTag("Traffic Car");
+    if (!road && !traffic) return;
+    PlayCollision();
+    if (collision.relativeVelocity.Length() > deadVelocity) Dead();
+}
+
+void CollisionController::PlayCollision() {
+    if (collisionSource) collisionSource->PlayOneShot(collisionSound);
+}
+
+void CollisionController::Dead() {
+    // a second hard contact while down would count a life twice and lose the frozen traffic
+    if (isDead_) return;
+    isDead_ = true;
+    ++crashes_;
+    if (manager && manager->healthImage) manager->healthImage->SetActive(true);
+    if (deadAnimation) deadAnimation->SetBool("Dead", true);
+    if (bike) {
+        bike->SetEnabled(false);
+        bike->currentSpeed = 0.0f;
+        bike->isThrottle = false;
+        bike->steerInput = 0.0f;
+    }
+    rider_ = Freeze(GetComponent<Rigidbody>());
+    --maxDead;
+    if (deadSource) deadSource->PlayOneShot(deadSound);
+    FreezeTraffic();
+    StartRoutine("ReSpawn", ReSpawn());
+}
+
+Routine CollisionController::ReSpawn() {
+    PlayCollision();
+    co_await Wait(respawnTime);
+    const bool timeTrial = engine().prefs().GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType;
+    if (timeTrial || maxDead >= 1)
+        ReSpawnFunction();
+    else if (manager)
+        manager->EndGame();
+}
+
+void CollisionController::ReSpawnFunction() {
+    if (!isDead_) return;
+    Vec3 p = transform().position();
+    transform().SetPosition({kRespawnX, p.y, p.z});
+    if (manager && manager->healthImage) manager->healthImage->SetActive(false);
+    if (deadAnimation) deadAnimation->SetBool("Dead", false);
+    if (bike) {
+        bike->SetEnabled(true);
+        bike->speedFactor = 0.0f;
+    }
+    Release(rider_);
+    // replaces the running distance score, so exactly one runs however often the rider comes back
+    if (bike) bike->StartScoreIncrement();
+    ReleaseTraffic();
+    isDead_ = false;
+    ++respawns_;
+}
+
+void CollisionController::FreezeTraffic() {
+    trafficVehicles.clear();
+    for (GameObject* car : engine().FindGameObjectsWithTag("Traffic Car"))
+        if (auto* body = car->GetComponent<Rigidbody>()) trafficVehicles.push_back(Freeze(body));
+}
+
+void CollisionController::ReleaseTraffic() {
+    // cars removed while the rider was down read as absent and are skipped
+    for (const Frozen& car : trafficVehicles) Release(car);
+    trafficVehicles.clear();
+}
+
+CollisionController::Frozen CollisionController::Freeze(Rigidbody* body) {
+    if (!body) return {};
+    Frozen frozen{MakeRef(body), body->isKinematic};
+    body->SetKinematic(true);
+    return frozen;
+}
+
+void CollisionController::Release(const Frozen& frozen) {
+    if (frozen.body) frozen.body->SetKinematic(frozen.wasKinematic);
+}
+
+}  // namespace ls

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/FieldValues.h"
+
+namespace ls {
+
+class Animator;
+class AudioSource;
+class BikeController;
+class GameManager;
+class Image;
+class Label;
+class Rigidbody;
+
+/// The rider's contacts and close overtakes. Close overtakes build a combo: each one inside the
+/// draining bar's window raises the multiplier and scores 100 times it, with a popup on the canvas.
+/// Hard contacts with the road's solid parts or traffic crash the rider: everything freezes for
+/// `respawnTime`, then the rider comes back at x = 5 or, with the crashes used up, the ride ends.
+class CollisionController : public Component {
+    LS_COMPONENT(CollisionController)
+  public:
+    AudioClipRef collisionSound;
+    AudioClipRef deadSound;
+    int maxDead = 3;
+    float deadVelocity = 30.0f;
+    Ref<Animator> deadAnimation;
+    float respawnTime = 3.0f;
+    TemplateRef scorePrefab;
+    Ref<GameObject> canvasTransform;
+    Ref<Transform> RefTransform;
+    Ref<Image> imageFill;
+    Ref<Label> ComboText;
+
+    void Awake() override;
+    void Start() override;
+    void OnCollisionEnter(const Collision& collision) override;
+
+    /// Scores one close overtake of base value `score`.
+    void SpawnScorePrefab(int score);
+    /// Crashes the rider; a rider already down is left as it lies.
+    void Dead();
+    /// Brings the crashed rider back beside the crash site.
+    void ReSpawnFunction();
+
+    /// The rider lies crashed.
+    bool isDead() const { return isDead_; }
+    /// The ride's figures for reports: crashes, respawns and the highest multiplier reached.
+    int crashes() const { return crashes_; }
+    int respawns() const { return respawns_; }
+    int comboMax() const { return comboMax_; }
+
+  private:
+    Routine ImageFillDecrease();
+    Routine ReSpawn();
+    void ShowPopup(int points);
+    void FreezeTraffic();
+    void ReleaseTraffic();
+    void PlayCollision();
+
+    // a body frozen by a crash and whether it was kinematic before, so the respawn puts it back as it was
+    struct Frozen {
+        Ref<Rigidbody> body;
+        bool wasKinematic = false;
+    };
+    static Frozen Freeze(Rigidbody* body);
+    static void Release(const Frozen& frozen);
+
+    AudioSource* collisionSource = nullptr;
+    AudioSource* deadSource = nullptr;
+    Ref<GameManager> manager;
+    Ref<BikeController> bike;
+    int scoreMultiply = 0;
+    int imageFillIconIn = 0;
+    std::vector<Frozen> trafficVehicles;
+    Frozen rider_;
+    bool isDead_ = false;
+    int crashes_ = 0;
+    int respawns_ = 0;
+    int comboMax_ = 0;
+    bool warnedNoManager_ = false;
+};
+
+}  // namespace ls

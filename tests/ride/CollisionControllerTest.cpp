@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "data/PrefKeys.h"
+#include "platform/anim/Animation.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Image.h"
+#include "ride/CollisionController.h"
+#include "ride/ScoreAnimation.h"
+#include "support/RideFixture.h"
+
+namespace ls::test {
+namespace {
+
+struct ComboRide : RideFixture {
+    CollisionController* combo = nullptr;
+
+    void Start(int driveType = 0, int dollars = 0) {
+        scene.prefs->SetInt(keys::kSelectedDriveType, driveType);
+        scene.prefs->SetInt(keys::kDollars, dollars);
+        Load();
+        combo = bike->gameObject().GetComponent<CollisionController>();
+        if (!combo) throw std::runtime_error("the test rider has no CollisionController");
+        scene.Run(1);
+    }
+    float Fill() { return combo->imageFill ? combo->imageFill->fillAmount() : -1.0f; }
+    std::string ComboLabel() { return Text(combo->ComboText); }
+    bool IconPlaying(const char* clip) { return manager->ComboIconAnim->IsPlaying(clip); }
+    std::vector<std::string> Popups() {
+        std::vector<std::string> texts;
+        for (ScoreAnimation* popup : scene->FindObjectsOfType<ScoreAnimation>())
+            texts.push_back(popup->GetComponent<Label>()->text);
+        return texts;
+    }
+};
+
+struct ComboFixture : ::testing::Test, ComboRide {};
+
+TEST_F(ComboFixture, FindsItsDisplayByNameAndStartsWithAFullBar) {
+    Start();
+    ASSERT_TRUE(combo->canvasTransform && combo->RefTransform && combo->imageFill && combo->ComboText);
+    EXPECT_EQ(combo->canvasTransform->name(), "Canvas");
+    EXPECT_EQ(Fill(), 1.0f);
+    EXPECT_EQ(ComboLabel(), "0X");
+}
+
+TEST_F(ComboFixture, FourOvertakesInOneWindowScoreOneToFourHundredAndSlideTheIconInAtTheSecond) {
+    Start();
+    struct Step {
+        int score;
+        const char* label;
+        bool iconSlidesIn;
+    };
+    const Step steps[] = {{100, "1X", false}, {300, "2X", true}, {600, "3X", false}, {1000, "4X", false}};
+    for (const Step& step : steps) {
+        combo->SpawnScorePrefab(100);
+        EXPECT_EQ(bike->currentScore, step.score) << step.label;
+        EXPECT_EQ(ComboLabel(), step.label);
+        scene.Run(2);
+        EXPECT_EQ(IconPlaying("IconSlideFor"), step.iconSlidesIn) << step.label;
+        scene.Run(18);  // a third of a second in all: well inside the window
+    }
+    EXPECT_EQ(manager->totalOvertake, 4);
+    EXPECT_EQ(combo->comboMax(), 4);
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"+ 100", "+ 200", "+ 300", "+ 400"}));
+}
+
+TEST_F(ComboFixture, PopupsAppearAtTheReferenceOnTheCanvasAndRise) {
+    Start();
+    combo->SpawnScorePrefab(100);
+    ScoreAnimation* popup = scene->FindObjectOfType<ScoreAnimation>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->transform().parent(), &combo->canvasTransform->transform());
+    Vec3 start = popup->transform().position();
+    EXPECT_EQ(start, combo->RefTransform->position());
+    scene.Run(60);
+    Vec3 end = popup->transform().position();
+    EXPECT_NEAR(end.y - start.y, popup->value, popup->value * 0.02f);
+    EXPECT_EQ(end.x, start.x);
+}
+
+TEST_F(ComboFixture, AWindowThatRunsOutResetsTheMultiplierAndSlidesTheIconOut) {
+    Start();
+    combo->SpawnScorePrefab(100);
+    combo->SpawnScorePrefab(100);  // 2X: the icon is in
+    scene.Run(3 * 60);
+    EXPECT_GT(Fill(), 0.0f) << "about 3.3 s at 60 frames per second";
+    scene.Run(25);
+    EXPECT_EQ(ComboLabel(), "0X");
+    EXPECT_TRUE(IconPlaying("IconSlideRev"));
+    EXPECT_EQ(Fill(), 0.0f) << "the bar stays empty while the icon slides out";
+    scene.Run(30);
+    EXPECT_FALSE(manager->ComboIconAnim->isPlaying());
+    EXPECT_EQ(Fill(), 1.0f);
+    int before = bike->currentScore;
+    combo->SpawnScorePrefab(100);
+    EXPECT_EQ(bike->currentScore - before, 100);
+    EXPECT_EQ(ComboLabel(), "1X");
+}
+
+TEST_F(ComboFixture, AnOvertakeWhileTheIconSlidesOutScoresButOpensNoWindow) {
+    Start();
+    combo->SpawnScorePrefab(100);
+    scene.Run(3 * 60 + 25);
+    ASSERT_EQ(Fill(), 0.0f);
+    int before = bike->currentScore;
+    combo->SpawnScorePrefab(100);
+    EXPECT_EQ(bike->currentScore - before, 100);
+    EXPECT_EQ(ComboLabel(), "0X");
+    EXPECT_EQ(manager->totalOvertake, 2);
+}
+
+TEST_F(ComboFixture, PausingFreezesTheBarWhereItStands) {
+    Start();
+    combo->SpawnScorePrefab(100);
+    scene.Run(60);
+    scene->time().timeScale = 0.0f;
+    float held = Fill();
+    scene.Run(10 * 60);
+    EXPECT_EQ(Fill(), held);
+    EXPECT_EQ(ComboLabel(), "1X");
+    scene->time().timeScale = 1.0f;
+    scene.Run(60);
+    EXPECT_EQ(ComboLabel(), "1X") << "the window goes on from where it stood";
+    scene.Run(2 * 60);
+    EXPECT_EQ(ComboLabel(), "0X");
+}
+
+TEST_F(ComboFixture, EachOvertakeCountsOnceWhateverTheMultiplier) {
+    Start();
+    for (int i = 1; i <= 7; ++i) {
+        combo->SpawnScorePrefab(100);
+        EXPECT_EQ(manager->totalOvertake, i);
+    }
+}
+
+}  // namespace
+}  // namespace ls::test
+
+namespace ls::test {
+namespace {
+
+struct CrashRide : ComboRide {
+    /// A car tagged as traffic, with a body the crash freezes.
+    GameObject& Car(Vec3 position) {
+        GameObject& car = scene->CreateObject("Car");
+        car.SetTag("Traffic Car");
+        car.transform().SetPosition(position);
+        auto& body = car.AddComponent<Rigidbody>();
+        body.useGravity = false;
+        car.AddComponent<BoxCollider>().size = {2, 1.5f, 4.5f};
+        return car;
+    }
+    /// The rider's body begins touching `other` at a relative speed of `speed`.
+    void Hit(GameObject& other, float speed) {
+        Collision c;
+        c.collider = other.GetComponent<Collider>();
+        c.gameObject = &other;
+        c.relativeVelocity = {0, 0, -speed};
+        combo->OnCollisionEnter(c);
+    }
+    void Crash() { Hit(*scene->Find("RoadSideLeft"), 60.0f); }
+    int CollisionSounds() {
+        int n = 0;
+        std::vector<AudioSource*> sources;
+        bike->gameObject().GetComponents(sources);
+        for (AudioSource* s : sources)
+            for (const OneShot& shot : s->oneShots()) n += shot.clip == combo->collisionSound;
+        return n;
+    }
+    float X() { return bike->transform().position().x; }
+};
+
+struct CrashFixture : ::testing::Test, CrashRide {};
+
+TEST(Crash, OnlyHardContactsWithRoadOrTrafficCrash) {
+    struct Case {
+        const char* object;
+        float speed;
+        bool crash;
+        bool sound;
+    };
+    const Case cases[] = {{"RoadSideLeft", 30.0f, false, true},
+                          {"RoadSideLeft", 30.1f, true, true},
+                          {"Car", 30.0f, false, true},
+                          {"Car", 30.1f, true, true},
+                          {"Road", 80.0f, false, false}};
+    for (const Case& c : cases) {
+        CrashRide ride;
+        ride.Start();
+        ride.Car({-5, 0.75f, 30});
+        ride.Hit(*ride.scene->Find(c.object), c.speed);
+        EXPECT_EQ(ride.combo->isDead(), c.crash) << c.object << " at " << c.speed;
+        EXPECT_EQ(ride.CollisionSounds() > 0, c.sound) << c.object << " at " << c.speed;
+    }
+}
+
+TEST_F(CrashFixture, ACrashFreezesRiderAndTrafficAndShowsTheOverlay) {
+    Start();
+    GameObject& car = Car({-5, 0.75f, 30});
+    Pin(0);
+    Crash();
+    EXPECT_TRUE(manager->healthImage->activeSelf());
+    EXPECT_FALSE(bike->enabled());
+    EXPECT_EQ(bike->currentSpeed, 0.0f);
+    EXPECT_FALSE(bike->isThrottle);
+    EXPECT_EQ(combo->maxDead, 2);
+    EXPECT_TRUE(car.GetComponent<Rigidbody>()->isKinematic);
+    scene.RunFor(2.9);
+    EXPECT_TRUE(combo->isDead());
+    scene.RunFor(0.2);
+    EXPECT_FALSE(combo->isDead());
+    EXPECT_FALSE(manager->healthImage->activeSelf());
+    EXPECT_TRUE(bike->enabled());
+    EXPECT_EQ(bike->speedFactor, 0.0f);
+    EXPECT_FALSE(car.GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_TRUE(bike->GetComponent<Rigidbody>()->isKinematic) << "the test rider was kinematic before";
+}
+
+TEST_F(CrashFixture, TrafficRemovedWhileTheRiderIsDownIsSkippedAtTheRespawn) {
+    Start();
+    GameObject& gone = Car({-5, 0.75f, 30});
+    GameObject& kept = Car({15, 0.75f, 60});
+    Crash();
+    scene->Destroy(&gone);
+    scene.RunFor(3.1);
+    EXPECT_FALSE(combo->isDead());
+    EXPECT_FALSE(kept.GetComponent<Rigidbody>()->isKinematic);
+}
+
+TEST_F(CrashFixture, DriveTypeZeroRespawnsTwiceAtFiveAndEndsOnTheThirdCrashThreeSecondsLater) {
+    Start(0, 500);
+    for (int crash = 1; crash <= 2; ++crash) {
+        PlaceBike(-15);
+        Crash();
+        scene.RunFor(3.1);
+        EXPECT_FALSE(combo->isDead()) << crash;
+        EXPECT_EQ(X(), 5.0f) << crash;
+        EXPECT_FALSE(manager->ended());
+    }
+    Crash();
+    const double crashedAt = scene->time().time;
+    scene.RunFor(2.9);
+    EXPECT_FALSE(manager->ended());
+    scene.RunFor(0.2);
+    ASSERT_TRUE(manager->ended());
+    EXPECT_NEAR(manager->endedAt() - crashedAt, 3.0, 1.0 / 60.0 + 1e-6);
+    EXPECT_TRUE(manager->finishMenu->activeSelf());
+    EXPECT_EQ(combo->maxDead, 0);
+    EXPECT_EQ(combo->crashes(), 3);
+    EXPECT_EQ(combo->respawns(), 2);
+    const int reward = GameManager::ComputeReward(bike->distanceTravelled, manager->totalOvertake,
+                                                  bike->grandTimeTotal, bike->grandTimeTotalOppositeSide)
+                           .total;
+    EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 500 + reward);
+}
+
+TEST_F(CrashFixture, DriveTypeTwoRespawnsAfterEveryCrashWhileTheCountdownGoesOn) {
+    Start(kTimeTrialDriveType);
+    EXPECT_EQ(combo->maxDead, 100);
+    const int countdown = manager->checkpointTime;
+    for (int crash = 1; crash <= 10; ++crash) {
+        Crash();
+        scene.RunFor(3.1);
+        EXPECT_FALSE(combo->isDead()) << crash;
+    }
+    EXPECT_EQ(combo->respawns(), 10);
+    EXPECT_FALSE(manager->ended());
+    EXPECT_LE(manager->checkpointTime, countdown - 30);
+}
+
+TEST_F(CrashFixture, AHardContactWhileDownChangesNothing) {
+    Start();
+    Crash();
+    scene.RunFor(1);
+    Crash();
+    Hit(*scene->Find("RoadSideRight"), 90);
+    EXPECT_EQ(combo->maxDead, 2);
+    EXPECT_EQ(combo->crashes(), 1);
+    scene.RunFor(2.1);
+    EXPECT_FALSE(combo->isDead()) << "the respawn comes 3 s after the first contact";
+    scene.RunFor(5);
+    EXPECT_EQ(combo->respawns(), 1);
+}
+
+TEST_F(CrashFixture, OneDistanceScoreRunsAfterAnyNumberOfRespawns) {
+    Start();
+    combo->maxDead = 100;
+    for (int crash = 0; crash < 6; ++crash) {
+        Pin(0);
+        Crash();
+        scene.RunFor(3.1);
+    }
+    ASSERT_EQ(combo->respawns(), 6);
+    bike->speedFactor = bike->moveSpeed;
+    bike->SetEnabled(false);  // holds the drive where the test put it
+    Pin(50);
+    const int before = bike->currentScore;
+    scene.Run(62);
+    // one routine: a tick every 0.25 s plus a frame, so four or five in a second
+    EXPECT_GE(bike->currentScore - before, 3);
+    EXPECT_LE(bike->currentScore - before, 5);
+}
+
+TEST_F(CrashFixture, ACrashPauseEndingAfterTheCountdownEndedPaysOnce) {
+    // a drive type outside the list counts down and ends on the last crash as well
+    Start(4, 100);
+    combo->maxDead = 1;
+    manager->checkpointTime = 1;
+    Crash();
+    scene.RunFor(2.1);
+    ASSERT_TRUE(manager->ended()) << "the countdown ended the ride during the crash pause";
+    const int paid = scene.prefs->GetInt(keys::kDollars);
+    EXPECT_GT(paid, 100 - 1);
+    scene->time().timeScale = 1.0f;  // an interstitial closed behind the result panel
+    scene.RunFor(5);
+    EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), paid);
+}
+
+}  // namespace
+}  // namespace ls::test
