@@ -1,6 +1,6 @@
 // Whole-ride figures: how many simulated seconds one wall second runs for a headless ride, and how
 // long the game takes from process start to its first frame; then the traffic figures. Prints figures;
-// never fails on a time. `lanesprinter_bench traffic` prints the traffic figures alone.
+// never fails on a time. `lanesprinter_bench traffic [CARS...]` prints the traffic figures alone.
 
 #include <unistd.h>
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "TrafficBench.h"
 #include "cli/Ride.h"
@@ -67,7 +68,13 @@ void StartupFigures(const std::filesystem::path& data, int runs) {
 int main(int argc, char** argv) {
     ls::Log::SetLevel(ls::LogLevel::Warning);
     if (argc > 1 && std::string(argv[1]) == "traffic") {
-        ls::PrintTrafficFigures();
+        std::vector<int> counts;
+        for (int i = 2; i < argc; ++i)
+            if (int count = std::atoi(argv[i]); count > 0) counts.push_back(count);
+        if (counts.empty())
+            ls::PrintTrafficFigures();
+        else
+            ls::PrintTrafficFigures(counts);
         return 0;
     }
     double seconds = argc > 1 ? std::atof(argv[1]) : 120.0;

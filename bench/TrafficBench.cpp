@@ -6,10 +6,11 @@
 #include "TrafficBench.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -56,10 +57,17 @@ LS_REGISTER_COMPONENT(TrafficStandIn) {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFramesPerSecond = 60;
+constexpr float kFrame = 1.0f / kFramesPerSecond;
 constexpr int kLanes = 10;
 constexpr float kLaneWidth = 3.5f;
 constexpr float kCarGap = 12.0f;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 BoxCollider& Box(GameObject& go, Vec3 size, Vec3 center, bool trigger) {
     auto& box = go.AddComponent<BoxCollider>();
@@ -129,31 +137,40 @@ struct Road {
         Spawn();
     }
 
-    double MillisecondsPerFrame(int frames, bool churn) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) {
-            if (churn) Replace();
-            engine->RunFrame(kFrame);
+    /// Processor time per frame over one-second blocks, counted on this thread only so that the machine's
+    /// other work shows as little as it can: the median block and the best one.
+    struct Figure {
+        double median, best;
+    };
+    Figure MillisecondsPerFrame(int seconds, bool churn) {
+        std::vector<double> blocks;
+        for (int block = 0; block < seconds; ++block) {
+            double start = ThreadSeconds();
+            for (int i = 0; i < kFramesPerSecond; ++i) {
+                if (churn) Replace();
+                engine->RunFrame(kFrame);
+            }
+            blocks.push_back(1000.0 * (ThreadSeconds() - start) / kFramesPerSecond);
         }
-        return 1000.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-               frames;
+        std::sort(blocks.begin(), blocks.end());
+        return {blocks[blocks.size() / 2], blocks.front()};
     }
 };
 
 }  // namespace
 
-void PrintTrafficFigures() {
+void PrintTrafficFigures(const std::vector<int>& counts) {
     std::printf("traffic: one frame (1/60 s) of logic and physics against live cars\n");
-    for (int count : {10, 50, 200, 1000}) {
+    for (int count : counts) {
         Road road(count);
-        road.MillisecondsPerFrame(60, false);  // cars settle on the ground
-        int frames = std::clamp(60000 / count, 300, 3000);
-        double steady = road.MillisecondsPerFrame(frames, false);
-        double churn = road.MillisecondsPerFrame(std::min(frames, 300), true);
+        road.MillisecondsPerFrame(1, false);  // cars settle on the ground
+        int seconds = std::clamp(2000 / count, 7, 25);
+        Road::Figure steady = road.MillisecondsPerFrame(seconds, false);
+        Road::Figure churn = road.MillisecondsPerFrame(7, true);
         std::printf(
-            "traffic %5d cars: %8.3f ms per frame, %7.4f ms per car; one car replaced each frame: %8.3f ms "
-            "per frame\n",
-            count, steady, steady / count, churn);
+            "traffic %5d cars: %7.3f ms per frame (best %7.3f), %7.4f ms per car; one car replaced each "
+            "frame: %7.3f ms per frame (best %7.3f)\n",
+            count, steady.median, steady.best, steady.median / count, churn.median, churn.best);
     }
 }
 
