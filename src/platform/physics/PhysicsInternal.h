@@ -228,6 +228,7 @@ struct PhysicsWorld::Impl {
 
     // shapes and bodies
     void RebuildPrimitive(Collider& c);
+    void Settle(Collider& c);
     void Refit(Collider& c);
     void Place(Collider& c);
     void PlaceWheel(WheelCollider& w);

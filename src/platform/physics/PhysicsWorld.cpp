@@ -292,14 +292,18 @@ void PhysicsWorld::Impl::Remove(Rigidbody& r) {
     world_.removeRigidBody(&b.rigid);
     b.world = nullptr;
     RemoveBodyFromList(b);
-    // its colliders and wheels fall to the next body up; colliders with none become static
+    // its colliders fall to the next body up at once; those with none become static at the next sync,
+    // since when a body goes with its object its colliders usually go too before that
     reattach_.assign(b.solids.begin(), b.solids.end());
     reattach_.insert(reattach_.end(), b.triggers.begin(), b.triggers.end());
-    rewheel_.assign(b.wheels.begin(), b.wheels.end());
     for (Collider* c : reattach_) {
         Detach(*c);
-        Attach(*c);
+        if (FindBody(c->transform()))
+            Attach(*c);
+        else
+            Moved(*c->shape_, false);
     }
+    rewheel_.assign(b.wheels.begin(), b.wheels.end());
     for (WheelCollider* w : rewheel_) {
         DetachWheel(*w);
         AttachWheel(*w);
@@ -466,6 +470,12 @@ void PhysicsWorld::Impl::RebuildPrimitive(Collider& c) {
                                                                    &dispatcher_);
         world_.updateSingleAabb(&s.object);
     }
+}
+
+void PhysicsWorld::Impl::Settle(Collider& c) {
+    // a collider whose body left is put back into the world first
+    if (!c.shape_->body && !c.shape_->objectInWorld) Attach(c);
+    Refit(c);
 }
 
 void PhysicsWorld::Impl::Refit(Collider& c) {
@@ -639,7 +649,7 @@ void PhysicsWorld::Impl::SyncPoses() {
         if (f->kind == PhysicsFollower::Kind::Body) Teleport(static_cast<Rigidbody::Body&>(*f));
     for (PhysicsFollower* f : moved_) {
         if (f->kind == PhysicsFollower::Kind::Collider)
-            Refit(*static_cast<Collider::Shape&>(*f).owner);
+            Settle(*static_cast<Collider::Shape&>(*f).owner);
         else if (f->kind == PhysicsFollower::Kind::Wheel)
             PlaceWheel(*static_cast<WheelCollider::Wheel&>(*f).owner);
         f->movedIndex = kUnlisted;

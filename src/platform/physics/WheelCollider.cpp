@@ -205,7 +205,10 @@ void PhysicsWorld::Impl::DriveWheels(Rigidbody::Body& b, float dt) {
         info.m_maxSuspensionForce = BT_LARGE_FLOAT;
         info.m_frictionSlip = std::max(w.friction, 0.0f);
         info.m_steering = w.steerAngle * kDegToRad;
-        info.m_engineForce = w.motorTorque / radius;
+        // Bullet limits a tyre's push to its grip only while the tyre also grips sideways, and counts half
+        // the push against the grip: the same limit holds here when it grips straight ahead
+        float grip = 2 * info.m_frictionSlip * info.m_wheelsSuspensionForce;
+        info.m_engineForce = std::clamp(w.motorTorque / radius, -grip, grip);
         // Bullet's brake is the most impulse the rolling may lose in one step
         info.m_brake = std::max(w.brakeTorque, 0.0f) / radius * dt;
         driven = driven || w.motorTorque != 0;
