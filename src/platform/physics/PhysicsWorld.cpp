@@ -8,8 +8,6 @@ namespace ls {
 
 namespace {
 
-constexpr float kMaxRayLength = 1e6f;
-
 Vec3 Abs(const Vec3& v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
@@ -135,6 +133,9 @@ Rigidbody::Body::Body(Rigidbody& r)
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     : owner_(owner), dispatcher_(&config_, *this), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
+    // every object's bounds change at most once per step, so Bullet's search for the new pairs of each
+    // moved object runs once per step too: on the traffic benchmark that beat its deferred search of the
+    // whole tree
     // bounds are recomputed for what moves; static colliders get theirs when they are placed
     world_.setForceUpdateAllAabbs(false);
     appliedGravity_ = owner_.gravity;
@@ -701,62 +702,6 @@ void PhysicsWorld::Impl::WriteBack() {
                 s.object.setWorldTransform(t * s.local);
             }
         }
-}
-
-// ---- rays ----
-
-namespace {
-
-struct ClosestUsableHit : btCollisionWorld::RayResultCallback {
-    explicit ClosestUsableHit(uint32_t mask) : layerMask(mask) {
-        m_collisionFilterGroup = kGroupQuery;
-        m_collisionFilterMask = kGroupBody | kGroupStatic;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        // a compound's child comes as the "triangle" index of the hit
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorld::Impl::ResolveCollider(r.m_collisionObject, child);
-        if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        int layer = c->gameObject().layer();
-        if (layer == kIgnoreRaycastLayer || layer < 0 || layer > 31 || !(layerMask & (1u << layer)))
-            return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        collider = c;
-        normal = normalInWorldSpace
-                     ? r.m_hitNormalLocal
-                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-
-    uint32_t layerMask;
-    Collider* collider = nullptr;
-    btVector3 normal;
-};
-
-}  // namespace
-
-bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                 RaycastHit& hit, uint32_t layerMask) {
-    hit = RaycastHit();
-    Vec3 dir = direction.Normalized();
-    float length = std::min(maxDistance, kMaxRayLength);
-    if (dir == Vec3() || !(length > 0)) return false;
-    // rays see where game code put things in this step already
-    SyncPoses();
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    ClosestUsableHit found(layerMask);
-    world_.rayTest(from, to, found);
-    if (!found.collider) return false;
-    Rigidbody* body = found.collider->attachedRigidbody();
-    hit.collider = MakeRef(found.collider);
-    hit.rigidbody = MakeRef(body);
-    hit.gameObject = MakeRef(body ? &body->gameObject() : &found.collider->gameObject());
-    hit.point = origin + dir * (length * found.m_closestHitFraction);
-    hit.normal = FromBt(found.normal).Normalized();
-    hit.distance = length * found.m_closestHitFraction;
-    return true;
 }
 
 // ---- the public face ----

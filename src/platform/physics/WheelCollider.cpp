@@ -27,19 +27,6 @@ namespace {
 const btVector3 kWheelDown(0, -1, 0);
 const btVector3 kWheelAxle(-1, 0, 0);
 
-/// The closest solid collider under a wheel, leaving out the wheel's own body.
-struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
-    GroundRay(const btVector3& from, const btVector3& to, const btCollisionObject& self)
-        : ClosestRayResultCallback(from, to), chassis(self) {
-        m_collisionFilterGroup = kGroupQuery;
-        m_collisionFilterMask = kGroupBody | kGroupStatic;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != &chassis && ClosestRayResultCallback::needsCollision(proxy);
-    }
-    const btCollisionObject& chassis;
-};
-
 float Radius(const WheelCollider& w) {
     return std::max(w.radius, kMinExtent);
 }
@@ -49,16 +36,6 @@ float Travel(const WheelCollider& w) {
 }
 
 }  // namespace
-
-void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    GroundRay ray(from, to, chassis);
-    world.rayTest(from, to, ray);
-    if (!ray.hasHit()) return nullptr;
-    result.m_hitPointInWorld = ray.m_hitPointWorld;
-    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-    result.m_distFraction = ray.m_closestHitFraction;
-    return const_cast<btCollisionObject*>(ray.m_collisionObject);
-}
 
 // ---- the component ----
 
@@ -134,7 +111,7 @@ void PhysicsWorld::Impl::AttachWheel(WheelCollider& w) {
     wheel.body = body;
     if (!body) return;
     if (!body->vehicle) {
-        body->raycaster = std::make_unique<WheelRaycaster>(world_, body->rigid);
+        body->raycaster = std::make_unique<WheelRaycaster>(broadphase_, body->rigid);
         body->vehicle = std::make_unique<btRaycastVehicle>(btRaycastVehicle::btVehicleTuning(), &body->rigid,
                                                            body->raycaster.get());
         body->vehicle->setCoordinateSystem(0, 1, 2);

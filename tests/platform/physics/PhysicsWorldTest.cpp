@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "support/PhysicsScene.h"
@@ -95,6 +96,43 @@ TEST(PhysicsMoves, ABodyAtRestIsFollowedAgainOnceItMoves) {
     }
     EXPECT_GT(crate.transform().position().z, 0.5f);
     EXPECT_NEAR(DownTo(scene, {0, 10, crate.transform().position().z}), 9.0f, 0.02f);
+}
+
+// ---- rays ----
+
+TEST(PhysicsRays, RaysMeetTurnedShapesWhereTheyAre) {
+    struct Case {
+        const char* name;
+        Vec3 origin, direction;
+        const char* object;  // null for no hit
+        float distance;
+        Vec3 normal;
+    };
+    // a box tilted 30 degrees about z over a ball; a ray starting inside a box does not see that box
+    const float top = 0.5f / std::cos(30 * kDegToRad);
+    const Case cases[] = {
+        {"onto the tilted top", {0, 10, 0}, {0, -1, 0}, "Tilted", 10 - top, {-0.5f, 0.86603f, 0}},
+        {"off the ball's centre", {10.3f, 10, 0}, {0, -1, 0}, "Ball", 9.6f, {0.6f, 0.8f, 0}},
+        {"from inside the box", {0, 0, 0}, {0, 0, 1}, nullptr, 0, {}},
+        {"from inside the ball", {10, 0, 0}, {0, -1, 0}, nullptr, 0, {}},
+    };
+    TestScene scene;
+    GameObject& tilted = Object(scene, "Tilted", {0, 0, 0});
+    tilted.transform().SetRotation(Quat::Euler(0, 0, 30));
+    AddBox(tilted);
+    GameObject& ball = Object(scene, "Ball", {10, 0, 0});
+    AddBody(ball);
+    ball.AddComponent<SphereCollider>().radius = 0.5f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        bool found = scene->physics().Raycast(c.origin, c.direction, 20, hit);
+        ASSERT_EQ(found, c.object != nullptr);
+        if (!found) continue;
+        EXPECT_EQ(hit.gameObject->name(), c.object);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        ExpectNear(hit.normal, c.normal, 1e-3f);
+    }
 }
 
 // ---- triggers ----
