@@ -250,6 +250,8 @@ struct PhysicsWorld::Impl {
     void DetachWheel(WheelCollider& w);
 
     // shapes and bodies
+    void SetUpShape(Collider& c);
+    void SetUpBody(Rigidbody::Body& b);
     void RebuildPrimitive(Collider& c);
     void Settle(Collider& c);
     void Refit(Collider& c);
