@@ -22,8 +22,8 @@ LS_REGISTER_COMPONENT(WheelCollider) {
 
 namespace {
 
-// Bullet's vehicle in the engine's axes: x right, y up, z forward. Its wheels drive along up x axle, so
-// the axle points left for positive torque to drive forward, and positive steering turns right.
+// Bullet's vehicle in the engine's axes, x right, y up, z forward. Bullet pushes a wheel along up × axle:
+// the axle points left, so that positive torque drives forward and positive steering turns right.
 const btVector3 kWheelDown(0, -1, 0);
 const btVector3 kWheelAxle(-1, 0, 0);
 
@@ -122,6 +122,7 @@ void PhysicsWorld::Impl::AttachWheel(WheelCollider& w) {
     // unloaded until the first step finds the ground
     info.m_raycastInfo.m_suspensionLength = Travel(w);
     info.m_raycastInfo.m_isInContact = false;
+    info.m_wheelsSuspensionForce = 0;
     wheel.index = vehicle.getNumWheels() - 1;
     body->wheels.push_back(&w);
     PlaceWheel(w);
