@@ -10,12 +10,17 @@ namespace ls {
 
 namespace {
 uint64_t gWriteCounter = 0;
-}
+uint64_t gHierarchyCounter = 0;
+}  // namespace
 
 // ---- Transform ----
 
 uint64_t Transform::CurrentStamp() {
     return gWriteCounter;
+}
+
+uint64_t Transform::HierarchyStamp() {
+    return gHierarchyCounter;
 }
 
 void Transform::MarkWritten() {
@@ -107,6 +112,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    ++gHierarchyCounter;
     if (worldPositionStays) {
         SetWorldPoseSilently(worldPos, worldRot);
     }

@@ -66,6 +66,8 @@ class Transform {
     /// Places the object in the world without counting as a write (physics results).
     void SetWorldPoseSilently(const Vec3& p, const Quat& q);
     static uint64_t CurrentStamp();
+    /// Counts re-parentings anywhere, so caches of a subtree's shape (a canvas's elements) see moves.
+    static uint64_t HierarchyStamp();
 
   private:
     friend class GameObject;
