@@ -35,6 +35,10 @@ class RectTransform : public Component {
     const UiRect& rect() const { return rect_; }
     uint64_t changeStamp() const { return changeStamp_; }
 
+    // shown or hidden, the canvas's element list is out of date
+    void OnEnable() override { UiChanges::MarkHierarchy(); }
+    void OnDisable() override { UiChanges::MarkHierarchy(); }
+
   private:
     friend class CanvasLayout;
     void Set(Vec2& field, Vec2 value) {

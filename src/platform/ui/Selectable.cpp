@@ -62,7 +62,12 @@ void Selectable::Start() {
     UpdateLook();
 }
 
+void Selectable::OnEnable() {
+    UiChanges::MarkHierarchy();
+}
+
 void Selectable::OnDisable() {
+    UiChanges::MarkHierarchy();
     hovered_ = false;
     if (isPressed()) {
         pressedBy_ = kNotPressed;

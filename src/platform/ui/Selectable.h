@@ -58,6 +58,7 @@ class Selectable : public Component {
     int pressingFinger() const { return pressedBy_; }
 
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
 
   protected:

@@ -95,10 +95,15 @@ UiAtlas::Region UiAtlas::Picture(const TexturePtr& texture) {
         row = std::clamp(row, 0, h - 1) * step;
         return &texture->rgba[(std::size_t(row) * texture->width + col) * 4];
     };
-    // the padding repeats the edge texels, so smooth sampling at the edge never reads a neighbour
+    // stored premultiplied, so smooth sampling never darkens an edge; the padding repeats the edge
+    // texels, so it never reads a neighbour either
     for (int row = -kPadding; row < h + kPadding; ++row)
-        for (int col = -kPadding; col < w + kPadding; ++col)
-            std::memcpy(&pixels_[(std::size_t(y + row) * width_ + x + col) * 4], source(col, row), 4);
+        for (int col = -kPadding; col < w + kPadding; ++col) {
+            const uint8_t* from = source(col, row);
+            uint8_t* to = &pixels_[(std::size_t(y + row) * width_ + x + col) * 4];
+            for (int k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>((from[k] * from[3] + 127) / 255);
+            to[3] = from[3];
+        }
     ++version_;
     Region region{float(x), float(y), float(w), float(h)};
     pictures_[texture.get()] = {texture, region};

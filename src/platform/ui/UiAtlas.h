@@ -33,7 +33,8 @@ class UiAtlas {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    /// RGBA, rows from the top.
+    /// RGBA, rows from the top; pictures premultiplied by their alpha, glyphs white with the distance
+    /// field in alpha.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     /// Changes whenever pixels change or the atlas grows.
     uint64_t version() const { return version_; }
