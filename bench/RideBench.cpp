@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "UiFigures.h"
 #include "cli/Ride.h"
 #include "platform/core/Log.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     auto data = ScratchDir();
     RideFigures(data, seconds);
     StartupFigures(data, 5);
+    ls::bench::UiFigures();
     std::filesystem::remove_all(data);
     return 0;
 }

@@ -23,19 +23,23 @@ Rgba Mix(const Rgba& a, const Rgba& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+float Length(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
+
 /// A distance from a shape's edge at a texel: negative inside.
 using Shape = std::function<float(float x, float y)>;
 
 Shape RoundBox(float cx, float cy, float halfWidth, float halfHeight, float radius) {
     return [=](float x, float y) {
         float qx = std::fabs(x - cx) - halfWidth + radius, qy = std::fabs(y - cy) - halfHeight + radius;
-        float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        float outside = Length(std::max(qx, 0.0f), std::max(qy, 0.0f));
         return outside + std::min(std::max(qx, qy), 0.0f) - radius;
     };
 }
 
 Shape Circle(float cx, float cy, float radius) {
-    return [=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; };
+    return [=](float x, float y) { return Length(x - cx, y - cy) - radius; };
 }
 
 /// A stroke of `width` along the shape's edge.
@@ -52,7 +56,7 @@ Shape Stroke(std::vector<Vec2> points, float width) {
             float bx = b.x - a.x, by = b.y - a.y, px = x - a.x, py = y - a.y;
             float len2 = bx * bx + by * by;
             float t = len2 > 0 ? Clamp01((px * bx + py * by) / len2) : 0;
-            best = std::min(best, std::hypot(px - bx * t, py - by * t));
+            best = std::min(best, Length(px - bx * t, py - by * t));
         }
         return best - width / 2;
     };
@@ -67,7 +71,7 @@ Shape Polygon(std::vector<Vec2> points) {
             Vec2 a = points[j], b = points[i];
             float ex = b.x - a.x, ey = b.y - a.y, wx = x - a.x, wy = y - a.y;
             float t = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
-            best = std::min(best, std::hypot(wx - ex * t, wy - ey * t));
+            best = std::min(best, Length(wx - ex * t, wy - ey * t));
             if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) / (b.y - a.y) * ex) inside = !inside;
         }
         return inside ? -best : best;
@@ -89,10 +93,15 @@ class Sketch {
     Sketch(int width, int height)
         : width_(width), height_(height), pixels_(std::size_t(width) * height, Rgba{0, 0, 0, 0}) {}
 
+    /// Texels from (x0, y0) up to (x1, y1); a shape painted within it is only looked at there.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+
     /// Paints the shape in a colour that may vary over the picture (`shade` gets the texel).
-    void Fill(const Shape& shape, const std::function<Rgba(float x, float y)>& shade) {
-        for (int row = 0; row < height_; ++row)
-            for (int col = 0; col < width_; ++col) {
+    void Fill(const Shape& shape, const std::function<Rgba(float x, float y)>& shade, Box box = {0, 0, 1 << 20, 1 << 20}) {
+        for (int row = std::max(box.y0, 0); row < std::min(box.y1, height_); ++row)
+            for (int col = std::max(box.x0, 0); col < std::min(box.x1, width_); ++col) {
                 float x = col + 0.5f, y = row + 0.5f;
                 float cover = Clamp01(0.5f - shape(x, y));
                 if (cover <= 0) continue;
@@ -103,8 +112,8 @@ class Sketch {
                      a + p.a * (1 - a)};
             }
     }
-    void Fill(const Shape& shape, Rgba color) {
-        Fill(shape, [color](float, float) { return color; });
+    void Fill(const Shape& shape, Rgba color, Box box = {0, 0, 1 << 20, 1 << 20}) {
+        Fill(shape, [color](float, float) { return color; }, box);
     }
 
     /// A vertical blend from `top` to `bottom` over rows y0..y1.
@@ -233,9 +242,11 @@ Texture Badge(Rgba light, Rgba dark, const Shape& symbol) {
     Shape body = RoundBox(200, 60, 196, 56, 56);
     s.Fill(body, Sketch::Gradient({0.1f, 0.12f, 0.17f, 0.85f}, {0.03f, 0.04f, 0.07f, 0.85f}, 4, 116));
     s.Fill(Outline(body, 4), Mix(light, dark, 0.35f));
-    s.Fill(Circle(kDiscX, kDiscY, 46), Sketch::Gradient(light, dark, 14, 106));
-    s.Fill(RoundBox(kDiscX, 32, 30, 12, 12), {1, 1, 1, 0.2f});
-    s.Fill(symbol, kWhite);
+    // the disc and its symbol stay within this square, which keeps the drawing quick
+    const Sketch::Box disc{int(kDiscX) - 50, int(kDiscY) - 50, int(kDiscX) + 50, int(kDiscY) + 50};
+    s.Fill(Circle(kDiscX, kDiscY, 46), Sketch::Gradient(light, dark, 14, 106), disc);
+    s.Fill(RoundBox(kDiscX, 32, 30, 12, 12), {1, 1, 1, 0.2f}, disc);
+    s.Fill(symbol, kWhite, disc);
     return s.Finish();
 }
 

@@ -9,22 +9,43 @@
 
 namespace ls::test {
 
+namespace {
+/// One context for the whole test run, never destroyed: unloading the GL driver between tests would
+/// leave its allocations to the leak checker without names.
+struct Context {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string problem;
+
+    Context() {
+        // no display is needed, nor wanted: parallel tests must not open windows
+        if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            problem = std::string("no video: ") + SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("test", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (!context) problem = std::string("no GL 3.3 core context: ") + SDL_GetError();
+    }
+};
+
+Context& Shared() {
+    static Context* context = new Context();
+    return *context;
+}
+}  // namespace
+
 OffscreenGl::OffscreenGl(int width, int height) : width_(width), height_(height) {
-    // no display is needed, nor wanted: parallel tests must not open windows
-    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        problem_ = std::string("no video: ") + SDL_GetError();
+    Context& shared = Shared();
+    if (!shared.context) {
+        problem_ = shared.problem;
         return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window_ = SDL_CreateWindow("test", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_) context_ = SDL_GL_CreateContext(static_cast<SDL_Window*>(window_));
-    if (!context_) {
-        problem_ = std::string("no GL 3.3 core context: ") + SDL_GetError();
-        return;
-    }
+    SDL_GL_MakeCurrent(shared.window, shared.context);
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glGenRenderbuffers(1, &color_);
@@ -44,14 +65,11 @@ OffscreenGl::OffscreenGl(int width, int height) : width_(width), height_(height)
 }
 
 OffscreenGl::~OffscreenGl() {
-    if (context_) {
-        glDeleteFramebuffers(1, &framebuffer_);
-        glDeleteRenderbuffers(1, &color_);
-        glDeleteRenderbuffers(1, &depth_);
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    }
-    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!framebuffer_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &color_);
+    glDeleteRenderbuffers(1, &depth_);
 }
 
 void OffscreenGl::Clear(float r, float g, float b) const {

@@ -33,8 +33,6 @@ class OffscreenGl {
     int width_, height_;
     bool ok_ = false;
     std::string problem_;
-    void* window_ = nullptr;
-    void* context_ = nullptr;
     unsigned framebuffer_ = 0, color_ = 0, depth_ = 0;
 };
 

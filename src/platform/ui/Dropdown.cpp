@@ -139,8 +139,9 @@ void Dropdown::AppendListVertices(std::vector<UiVertex>& out, UiFonts& fonts) co
     if (!open_ || options.empty()) return;
     UiAtlas& atlas = UiAtlas::Shared();
     ImageShape shape;
-    shape.uv = listSprite ? atlas.Picture(listSprite.texture) : atlas.White();
-    shape.borderTexels = listSprite ? listSliceBorder : 0;
+    const TexturePtr& picture = listSprite.texture();
+    shape.uv = picture ? atlas.Picture(picture) : atlas.White();
+    shape.borderTexels = picture ? listSliceBorder : 0;
     shape.borderUnits = shape.borderTexels / 2;
     int last = static_cast<int>(options.size()) - 1;
     UiRect first = OptionRect(0), end = OptionRect(last);

@@ -19,17 +19,21 @@ struct EnumNames<FillMethod> {
     static constexpr std::array<std::string_view, 4> names{"None", "Horizontal", "Vertical", "Radial"};
 };
 
-/// A picture named in a scene file: its name and the picture from Textures (null for none).
+/// A picture named in a scene file. The picture itself is made on first use, so a run that draws
+/// nothing (headless) never makes it.
 struct Sprite {
     std::string name;
-    TexturePtr texture;
 
-    /// The registered picture of that name; an unknown name gives a sprite without a picture.
-    static Sprite Named(std::string_view name);
-    explicit operator bool() const { return texture != nullptr; }
-    friend bool operator==(const Sprite& a, const Sprite& b) {
-        return a.texture == b.texture && a.name == b.name;
-    }
+    Sprite() = default;
+    explicit Sprite(std::string_view pictureName) : name(pictureName) {}
+    /// The picture from Textures; null for none or an unknown name.
+    const TexturePtr& texture() const;
+    explicit operator bool() const { return !name.empty(); }
+    friend bool operator==(const Sprite& a, const Sprite& b) { return a.name == b.name; }
+
+  private:
+    mutable TexturePtr texture_;
+    mutable bool looked_ = false;
 };
 
 /// Reads a picture name; an unknown one is refused, naming the pictures there are.

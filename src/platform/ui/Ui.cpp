@@ -191,20 +191,26 @@ void Label::BuildVertices(std::vector<UiVertex>& out, const UiRect& rect) {
 
 // ---- Image ----
 
-Sprite Sprite::Named(std::string_view name) {
-    return {std::string(name), name.empty() ? nullptr : Textures::Find(name)};
+const TexturePtr& Sprite::texture() const {
+    if (!looked_ && !name.empty()) {
+        texture_ = Textures::Find(name);
+        if (!texture_) Log::Warn("picture '", name, "' is unknown: a plain rectangle is drawn");
+    }
+    looked_ = true;
+    return texture_;
 }
 
 void ReadValue(Sprite& v, const Json& j, LoadContext& ctx) {
     std::string name;
     if (!j.is_null()) ReadValue(name, j, ctx);
-    Sprite sprite = Sprite::Named(name);
-    if (!name.empty() && !sprite) {
-        std::string known;
-        for (const std::string& n : Textures::Names()) known += (known.empty() ? "" : ", ") + n;
-        throw ValueError("unknown picture '" + name + "' (known: " + (known.empty() ? "none" : known) + ")");
+    // checked by name only: the picture is made when it is first drawn
+    std::vector<std::string> known = name.empty() ? std::vector<std::string>() : Textures::Names();
+    if (!name.empty() && std::find(known.begin(), known.end(), name) == known.end()) {
+        std::string list;
+        for (const std::string& n : known) list += (list.empty() ? "" : ", ") + n;
+        throw ValueError("unknown picture '" + name + "' (known: " + (list.empty() ? "none" : list) + ")");
     }
-    v = std::move(sprite);
+    v = Sprite(name);
 }
 
 LS_REGISTER_COMPONENT(Image) {
@@ -255,8 +261,9 @@ void Image::SetFillAmount(float amount) {
 void Image::BuildVertices(std::vector<UiVertex>& out, const UiRect& rect) {
     UiAtlas& atlas = UiAtlas::Shared();
     ImageShape shape;
-    shape.uv = sprite_ ? atlas.Picture(sprite_.texture) : atlas.White();
-    if (sprite_) {
+    const TexturePtr& picture = sprite_.texture();
+    shape.uv = picture ? atlas.Picture(picture) : atlas.White();
+    if (picture) {
         shape.borderTexels = sliceBorder_;
         shape.borderUnits = sliceBorder_ * sliceScale_;
     }

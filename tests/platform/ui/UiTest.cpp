@@ -62,7 +62,7 @@ TEST(UiTemplate, LoadsLabelImageAnimationAndSound) {
     EXPECT_EQ(rect->sizeDelta(), (Vec2{200, 40}));
     auto* image = gauge.GetComponent<Image>();
     EXPECT_EQ(image->sprite().name, "ComboBar");
-    EXPECT_NE(image->sprite().texture, nullptr);
+    EXPECT_NE(image->sprite().texture(), nullptr);
     EXPECT_EQ(image->color(), (Color{1, 0, 0, 1}));
     EXPECT_EQ(image->fillMethod(), FillMethod::Horizontal);
     EXPECT_EQ(image->fillAmount(), 1);
