@@ -99,7 +99,8 @@ class Sketch {
     };
 
     /// Paints the shape in a colour that may vary over the picture (`shade` gets the texel).
-    void Fill(const Shape& shape, const std::function<Rgba(float x, float y)>& shade, Box box = {0, 0, 1 << 20, 1 << 20}) {
+    void Fill(const Shape& shape, const std::function<Rgba(float x, float y)>& shade,
+              Box box = {0, 0, 1 << 20, 1 << 20}) {
         for (int row = std::max(box.y0, 0); row < std::min(box.y1, height_); ++row)
             for (int col = std::max(box.x0, 0); col < std::min(box.x1, width_); ++col) {
                 float x = col + 0.5f, y = row + 0.5f;
@@ -113,7 +114,8 @@ class Sketch {
             }
     }
     void Fill(const Shape& shape, Rgba color, Box box = {0, 0, 1 << 20, 1 << 20}) {
-        Fill(shape, [color](float, float) { return color; }, box);
+        Fill(
+            shape, [color](float, float) { return color; }, box);
     }
 
     /// A vertical blend from `top` to `bottom` over rows y0..y1.
