@@ -1,5 +1,8 @@
 #include "cli/Ride.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -12,6 +15,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/scenes/Content.h"
 #include "platform/ui/Label.h"
+#include "ride/CollisionController.h"
 #include "ride/GameManager.h"
 #include "rider/Autopilot.h"
 #include "rider/BikeController.h"
@@ -75,6 +79,79 @@ nlohmann::json LabelsJson(const GameManager* manager) {
     return out;
 }
 
+/// The figures of one ride, kept up to date frame by frame, so that they survive the scene that a retry
+/// replaces.
+struct RideFigures {
+    bool ended = false;
+    double endTime = 0;  // game seconds from the ride's first frame
+    int overtakes = 0, comboMax = 0, crashes = 0, respawns = 0, livesLeft = 0;
+
+    nlohmann::json Json() const {
+        return {
+            {"ended", ended},         {"end_time", ended ? nlohmann::json(endTime) : nlohmann::json(nullptr)},
+            {"overtakes", overtakes}, {"combo_max", comboMax},
+            {"crashes", crashes},     {"respawns", respawns},
+            {"lives_left", livesLeft}};
+    }
+};
+
+/// Follows the rides of a run: a new ride manager is a new ride.
+class RideTally {
+  public:
+    void AfterFrame(Engine& engine) {
+        GameManager* manager = GameManager::Instance;
+        if (!manager) return;
+        if (manager != manager_.get()) StartRide(engine, *manager);
+        RideFigures& f = rides_.back();
+        f.ended = manager->ended();
+        if (f.ended) f.endTime = manager->endedAt() - startTime_;
+        f.overtakes = manager->totalOvertake;
+        if (combo_) {
+            f.comboMax = combo_->comboMax();
+            f.crashes = combo_->crashes();
+            f.respawns = combo_->respawns();
+            f.livesLeft = combo_->maxDead;
+        }
+    }
+    const std::vector<RideFigures>& rides() const { return rides_; }
+    /// The last ride's figures, with the counts summed and the best combo over all rides.
+    nlohmann::json Json() const {
+        RideFigures all = rides_.empty() ? RideFigures{} : rides_.back();
+        all.overtakes = all.comboMax = all.crashes = all.respawns = 0;
+        for (const RideFigures& r : rides_) {
+            all.overtakes += r.overtakes;
+            all.crashes += r.crashes;
+            all.respawns += r.respawns;
+            all.comboMax = std::max(all.comboMax, r.comboMax);
+        }
+        nlohmann::json out = all.Json();
+        out["rides"] = rides_.size();
+        out["rides_ended"] = std::count_if(rides_.begin(), rides_.end(), [](auto& r) { return r.ended; });
+        return out;
+    }
+
+  private:
+    void StartRide(Engine& engine, GameManager& manager) {
+        manager_ = MakeRef(&manager);
+        combo_ = MakeRef(engine.FindObjectOfType<CollisionController>());
+        // the manager starts in the ride's first frame, which has just run
+        startTime_ = engine.time().time;
+        rides_.emplace_back();
+    }
+
+    Ref<GameManager> manager_;
+    Ref<CollisionController> combo_;
+    double startTime_ = 0;
+    std::vector<RideFigures> rides_;
+};
+
+/// The process's peak resident memory in MiB.
+double PeakRssMb() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 }  // namespace
 
 double SecondsSinceProcessStart() {
@@ -103,14 +180,13 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     const float dt = static_cast<float>(1.0 / options.fps);
     const long long frames = options.seconds > 0 ? std::llround(options.seconds * options.fps) : -1;
     auto wallStart = Clock::now();
-    double startup = 0, firstFrameTime = 0;
+    double startup = 0;
     long long frame = 0;
+    RideTally tally;
     for (; frames < 0 || frame < frames; ++frame) {
         engine.RunFrame(dt);
-        if (frame == 0) {
-            startup = SecondsSinceProcessStart();
-            firstFrameTime = engine.time().time;
-        }
+        if (frame == 0) startup = SecondsSinceProcessStart();
+        tally.AfterFrame(engine);
         if (keepGoing && !keepGoing(engine)) {
             ++frame;
             break;
@@ -122,10 +198,9 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
 
     const GameManager* manager = engine.FindObjectOfType<GameManager>();
     const BikeController* bike = engine.FindObjectOfType<BikeController>();
-    bool ended = manager && manager->ended();
     std::string prefsProblem = prefs->Problem();
     nlohmann::json prefsAfter = PrefsOnDisk(*prefs, prefsProblem);
-    return {
+    nlohmann::json report = {
         {"scene", options.scene},
         {"seed", options.seed},
         {"fps", options.fps},
@@ -135,8 +210,6 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"wall_seconds", wall},
         {"startup_seconds", startup},
         {"drive_type", prefs->GetInt(keys::kSelectedDriveType)},
-        {"ended", ended},
-        {"end_time", ended ? nlohmann::json(manager->endedAt() - firstFrameTime) : nlohmann::json(nullptr)},
         {"bike", BikeJson(bike)},
         {"labels", LabelsJson(manager)},
         {"totalOvertake", manager ? manager->totalOvertake : 0},
@@ -144,7 +217,10 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"prefs_after", prefsAfter},
         {"prefs_saved", prefsProblem.empty()},
         {"prefs_problem", prefsProblem.empty() ? nlohmann::json(nullptr) : nlohmann::json(prefsProblem)},
-        {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}}};
+        {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}},
+        {"peak_rss_mb", PeakRssMb()}};
+    report.update(tally.Json());
+    return report;
 }
 
 }  // namespace ls

@@ -242,6 +242,7 @@ TEST(HeadlessRide, WritesThatFailDuringTheRideShowInTheReportWhichShowsWhatTheFi
         auto prefs = PrefStore::Open(file);
         prefs->SetInt("SelectedDriveType", 2);
         prefs->SetInt("FirstRun", 3);
+        prefs->SetInt("FirstHelp", 3);  // the first write that fails is the reward's
         prefs->SetInt("Dollars", 100);
     }
     RideOptions options;

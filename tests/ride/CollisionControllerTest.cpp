@@ -33,7 +33,7 @@ struct ComboRide : RideFixture {
     std::vector<std::string> Popups() {
         std::vector<std::string> texts;
         for (ScoreAnimation* popup : scene->FindObjectsOfType<ScoreAnimation>())
-            texts.push_back(popup->GetComponent<Label>()->text);
+            texts.push_back(popup->GetComponent<Label>()->text());
         return texts;
     }
 };

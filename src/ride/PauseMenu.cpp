@@ -1,0 +1,168 @@
+#include "ride/PauseMenu.h"
+
+#include <charconv>
+
+#include "data/PrefKeys.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "rider/BikeController.h"
+
+namespace ls {
+
+LS_REGISTER_COMPONENT(PauseMenu) {
+    t.Field("pauseMenu", &PauseMenu::pauseMenu)
+        .Field("garageName", &PauseMenu::garageName)
+        .Field("isFinished", &PauseMenu::isFinished)
+        .Field("steerSpeed", &PauseMenu::steerSpeed)
+        .Field("steerValueText", &PauseMenu::steerValueText)
+        .Field("throttleMode", &PauseMenu::throttleMode)
+        .Field("steerMode", &PauseMenu::steerMode)
+        .Field("useKeyboard", &PauseMenu::useKeyboard)
+        .Field("ThrottleModeImage", &PauseMenu::ThrottleModeImage)
+        .Field("ThrottleSpriteOn", &PauseMenu::ThrottleSpriteOn)
+        .Field("ThrottleSpriteOff", &PauseMenu::ThrottleSpriteOff)
+        .Field("SteerModeImage", &PauseMenu::SteerModeImage)
+        .Field("SteerSpriteOn", &PauseMenu::SteerSpriteOn)
+        .Field("SteerSpriteOff", &PauseMenu::SteerSpriteOff)
+        .Field("musicAudioSource", &PauseMenu::musicAudioSource)
+        .Method("Pause", &PauseMenu::Pause)
+        .Method("Resume", &PauseMenu::Resume)
+        .Method("Retry", &PauseMenu::Retry)
+        .Method("Exit", &PauseMenu::Exit)
+        .Method("SetTrue", &PauseMenu::SetTrue)
+        .Method("SetFalse", &PauseMenu::SetFalse)
+        .Method("SetSteerSpeed", &PauseMenu::SetSteerSpeed)
+        .Method("SelectSteerMode", &PauseMenu::SelectSteerMode)
+        .Method("SelectThrottleMode", &PauseMenu::SelectThrottleMode)
+        .Method("SetUseKeyboard", &PauseMenu::SetUseKeyboard);
+}
+
+namespace {
+constexpr int kSteerModes = 3;
+constexpr int kThrottleModes = 2;
+
+bool IsMode(int value, int count, const char* what) {
+    if (value >= 0 && value < count) return true;
+    Log::Warn("pause panel: ", what, " mode ", value, " is not one of the ", count, " modes; ignored");
+    return false;
+}
+}  // namespace
+
+std::string PauseMenu::PlainNumber(float value) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+void PauseMenu::Start() {
+    StartRoutine("Opening", Opening());
+}
+
+Routine PauseMenu::Opening() {
+    PrefStore& prefs = engine().prefs();
+    if (steerSpeed) {
+        steerSpeed->SetValueWithoutNotify(prefs.GetFloat(keys::kSteerSpeed));
+        if (steerValueText) steerValueText->SetText(PlainNumber(steerSpeed->value()));
+    }
+    const int storedSteer = prefs.GetInt(keys::kSteerMode);
+    const int storedThrottle = prefs.GetInt(keys::kThrottleMode);
+    if (steerMode) steerMode->SetValueWithoutNotify(storedSteer);
+    if (throttleMode) throttleMode->SetValueWithoutNotify(storedThrottle);
+    SelectThrottleMode(storedThrottle);
+    SelectSteerMode(storedSteer);
+    if (useKeyboard) useKeyboard->SetIsOnWithoutNotify(prefs.GetInt(keys::kUseKeyboard) == keys::kYes);
+    engine().audioPaused = false;
+    co_await EndOfFrame();
+}
+
+void PauseMenu::Update() {
+    if (engine().input().GetKeyDown(Key::Escape)) Pause();
+}
+
+void PauseMenu::OnApplicationPause(bool paused) {
+    // coming back leaves the panel open: the player resumes when ready
+    if (paused) Pause();
+}
+
+void PauseMenu::Pause() {
+    if (isFinished) return;
+    engine().audioPaused = true;
+    if (pauseMenu) pauseMenu->SetActive(true);
+    engine().time().timeScale = 0.0f;
+}
+
+void PauseMenu::Resume() {
+    if (pauseMenu) pauseMenu->SetActive(false);
+    engine().time().timeScale = 1.0f;
+    engine().audioPaused = false;
+}
+
+void PauseMenu::Retry() {
+    LeaveRide();
+    engine().LoadScene(engine().sceneName());
+}
+
+void PauseMenu::Exit() {
+    LeaveRide();
+    engine().LoadSceneAsync(garageName);
+}
+
+void PauseMenu::LeaveRide() {
+    engine().time().timeScale = 1.0f;
+}
+
+void PauseMenu::SetTrue(GameObject* object) {
+    if (object) object->SetActive(true);
+}
+
+void PauseMenu::SetFalse(GameObject* object) {
+    if (object) object->SetActive(false);
+}
+
+void PauseMenu::SetSteerSpeed() {
+    if (!steerSpeed) return;
+    const float value = steerSpeed->value();
+    engine().prefs().SetFloat(keys::kSteerSpeed, value);
+    if (auto* bike = engine().FindObjectOfType<BikeController>()) bike->steerSpeed = value;
+    if (steerValueText) steerValueText->SetText(PlainNumber(value));
+}
+
+void PauseMenu::SelectSteerMode(int value) {
+    if (!IsMode(value, kSteerModes, "steer")) return;
+    engine().prefs().SetInt(keys::kSteerMode, value);
+    ShowSelected(SteerModeImage, SteerSpriteOn, SteerSpriteOff, value);
+}
+
+void PauseMenu::SelectThrottleMode(int value) {
+    if (!IsMode(value, kThrottleModes, "throttle")) return;
+    engine().prefs().SetInt(keys::kThrottleMode, value);
+    ShowSelected(ThrottleModeImage, ThrottleSpriteOn, ThrottleSpriteOff, value);
+}
+
+void PauseMenu::ShowSelected(std::vector<Ref<Image>>& icons, const std::vector<Sprite>& on,
+                             const std::vector<Sprite>& off, int selected) {
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const std::vector<Sprite>& pictures = static_cast<int>(i) == selected ? on : off;
+        if (icons[i] && i < pictures.size()) icons[i]->SetSprite(pictures[i]);
+    }
+}
+
+void PauseMenu::SetUseKeyboard() {
+    StartRoutine("save_UseKeyboard", save_UseKeyboard());
+}
+
+Routine PauseMenu::save_UseKeyboard() {
+    // the toggle takes its new state during this frame
+    co_await EndOfFrame();
+    if (!useKeyboard) co_return;
+    engine().prefs().SetInt(keys::kUseKeyboard, useKeyboard->isOn() ? keys::kYes : 0);
+}
+
+}  // namespace ls

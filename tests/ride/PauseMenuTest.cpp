@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "data/PrefKeys.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "ride/PauseMenu.h"
+#include "support/RideFixture.h"
+
+namespace ls::test {
+namespace {
+
+struct PauseFixture : ::testing::Test, RideFixture {
+    PauseMenu* menu = nullptr;
+
+    void Start() {
+        Load();
+        menu = scene->FindObjectOfType<PauseMenu>();
+        ASSERT_NE(menu, nullptr);
+        scene.Run(1);
+    }
+    bool Paused() {
+        return scene->time().timeScale == 0.0f && scene->audioPaused && menu->pauseMenu->activeSelf();
+    }
+    void Press(Key key) {
+        scene->input().SetKey(key, true);
+        scene.Run(1);
+        scene->input().SetKey(key, false);
+        scene.Run(1);
+    }
+    std::vector<std::string> Pictures(const std::vector<Ref<Image>>& icons) {
+        std::vector<std::string> names;
+        for (const Ref<Image>& icon : icons) names.push_back(icon->sprite().name);
+        return names;
+    }
+};
+
+TEST_F(PauseFixture, TheOpeningShowsTheStoredSettings) {
+    scene.prefs->SetFloat(keys::kSteerSpeed, 14.0f);
+    scene.prefs->SetInt(keys::kSteerMode, 2);
+    scene.prefs->SetInt(keys::kThrottleMode, 1);
+    scene.prefs->SetInt(keys::kUseKeyboard, keys::kYes);
+    Start();
+    EXPECT_EQ(menu->steerSpeed->value(), 14.0f);
+    EXPECT_EQ(Text(menu->steerValueText), "14");
+    EXPECT_EQ(menu->steerMode->value(), 2);
+    EXPECT_EQ(menu->throttleMode->value(), 1);
+    EXPECT_TRUE(menu->useKeyboard->isOn());
+    EXPECT_EQ(Pictures(menu->SteerModeImage),
+              (std::vector<std::string>{"UiRoundedFrame", "UiRoundedFrame", "UiRoundedPanel"}));
+    EXPECT_EQ(Pictures(menu->ThrottleModeImage),
+              (std::vector<std::string>{"UiRoundedFrame", "UiRoundedPanel"}));
+    EXPECT_FALSE(menu->pauseMenu->activeSelf());
+}
+
+TEST_F(PauseFixture, TheBackKeyPausesEverythingAndResumeUndoesIt) {
+    Start();
+    Press(Key::Escape);
+    EXPECT_TRUE(Paused());
+    Press(Key::Escape);
+    EXPECT_TRUE(Paused()) << "the back key again changes nothing";
+    menu->Resume();
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(scene->time().timeScale, 1.0f);
+    EXPECT_FALSE(scene->audioPaused);
+    EXPECT_FALSE(menu->pauseMenu->activeSelf());
+}
+
+TEST_F(PauseFixture, LosingFocusPausesAsTheBackKeyDoesAndComingBackLeavesThePanelOpen) {
+    Start();
+    scene->SendApplicationPause(true);
+    EXPECT_TRUE(Paused());
+    scene->SendApplicationPause(false);
+    scene.Run(5);
+    EXPECT_TRUE(Paused());
+}
+
+TEST_F(PauseFixture, AFinishedRideCannotBePaused) {
+    Start();
+    menu->isFinished = true;
+    menu->Pause();
+    scene->SendApplicationPause(true);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(scene->time().timeScale, 1.0f);
+}
+
+TEST_F(PauseFixture, TheSteeringSliderStoresItsValueAndSteersTheBikeAtOnce) {
+    Start();
+    menu->steerSpeed->SetValue(22.0f);  // the slider's binding calls SetSteerSpeed
+    EXPECT_EQ(scene.prefs->GetFloat(keys::kSteerSpeed), 22.0f);
+    EXPECT_EQ(bike->steerSpeed, 22.0f);
+    EXPECT_EQ(Text(menu->steerValueText), "22");
+}
+
+TEST_F(PauseFixture, ModeListsStoreTheModeAndShowItsIconSelected) {
+    Start();
+    struct Case {
+        Dropdown* list;
+        std::string_view key;
+        int value;
+        std::vector<Ref<Image>>* icons;
+        std::vector<std::string> pictures;
+    };
+    const std::string on = "UiRoundedPanel", off = "UiRoundedFrame";
+    const Case cases[] = {
+        {menu->steerMode.get(), keys::kSteerMode, 2, &menu->SteerModeImage, {off, off, on}},
+        {menu->steerMode.get(), keys::kSteerMode, 1, &menu->SteerModeImage, {off, on, off}},
+        {menu->throttleMode.get(), keys::kThrottleMode, 0, &menu->ThrottleModeImage, {on, off}},
+        {menu->throttleMode.get(), keys::kThrottleMode, 1, &menu->ThrottleModeImage, {off, on}},
+    };
+    for (const Case& c : cases) {
+        c.list->SetValue(c.value);  // the list's binding calls SelectSteerMode / SelectThrottleMode
+        EXPECT_EQ(scene.prefs->GetInt(c.key), c.value) << c.key;
+        EXPECT_EQ(Pictures(*c.icons), c.pictures) << c.key << " " << c.value;
+    }
+}
+
+TEST_F(PauseFixture, AModeOutsideTheListsIsRefusedAndNothingChanges) {
+    Start();
+    menu->SelectSteerMode(1);
+    Log::StartCapture();
+    for (int bad : {-1, 3, 1000}) menu->SelectSteerMode(bad);
+    menu->SelectThrottleMode(2);
+    const std::string said = Log::StopCapture();
+    EXPECT_NE(said.find("steer mode 3 is not one of the 3 modes"), std::string::npos) << said;
+    EXPECT_NE(said.find("throttle mode 2 is not one of the 2 modes"), std::string::npos) << said;
+    EXPECT_EQ(scene.prefs->GetInt(keys::kSteerMode), 1);
+    EXPECT_EQ(scene.prefs->GetInt(keys::kThrottleMode), 0);
+}
+
+TEST_F(PauseFixture, TheKeyboardToggleIsStoredAtTheEndOfTheFrame) {
+    Start();
+    for (bool on : {true, false}) {
+        menu->useKeyboard->SetIsOn(on);  // the toggle's binding calls SetUseKeyboard
+        scene.Run(1);
+        EXPECT_EQ(scene.prefs->GetInt(keys::kUseKeyboard), on ? keys::kYes : 0);
+    }
+}
+
+TEST_F(PauseFixture, RetryReloadsTheRideAtTheEndOfTheFrameFromThePauseOrTheResult) {
+    Start();
+    for (bool ended : {false, true}) {
+        if (ended)
+            manager->EndGame();
+        else
+            menu->Pause();
+        GameManager* before = GameManager::Instance;
+        auto* retry =
+            manager->finishMenu->transform().Find("RetryButton")->gameObject().GetComponent<Button>();
+        retry->OnSubmit();
+        EXPECT_EQ(scene->time().timeScale, 1.0f);
+        EXPECT_EQ(GameManager::Instance, before) << "the ride goes on until the frame ends";
+        scene.Run(2);
+        manager = GameManager::Instance;
+        ASSERT_NE(manager, nullptr);
+        EXPECT_NE(manager, before);
+        EXPECT_FALSE(manager->ended());
+        EXPECT_EQ(scene->sceneName(), "BikeRide");
+        menu = scene->FindObjectOfType<PauseMenu>();
+        EXPECT_FALSE(menu->pauseMenu->activeSelf());
+    }
+}
+
+TEST_F(PauseFixture, ExitLoadsTheGarageInTheBackgroundAndTheRideBehindPaysNoMore) {
+    scene.prefs->SetInt(keys::kDollars, 40);
+    Start();
+    bike->distanceTravelled = 5000;
+    manager->EndGame();
+    const int paid = scene.prefs->GetInt(keys::kDollars);
+    EXPECT_EQ(paid, 40 + 350);
+    menu->Exit();
+    EXPECT_EQ(scene->time().timeScale, 1.0f);
+    for (int frame = 0; frame < 600 && scene->sceneName() != "Garage"; ++frame) scene.Run(1);
+    EXPECT_EQ(scene->sceneName(), "Garage");
+    EXPECT_EQ(scene->FindObjectOfType<GameManager>(), nullptr);
+    EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), paid);
+}
+
+}  // namespace
+}  // namespace ls::test
