@@ -35,10 +35,11 @@ constexpr const char* kUsage =
     "  lanesprinter [--data-dir DIR] [--content DIR] [--scene NAME]\n"
     "      Starts the game.\n"
     "  lanesprinter --headless --scene NAME --seconds S [--seed N] [--fps F] [--data-dir DIR]\n"
-    "               [--content DIR] [--autopilot] [--report FILE|-] [--record-sound FILE]\n"
+    "               [--content DIR] [--autopilot [--retry]] [--report FILE|-] [--record-sound FILE]\n"
     "      Runs a scene with no window and no sound for S seconds of frame time at a fixed frame\n"
     "      time of 1/F s (default 60), as fast as the machine allows, then writes a JSON report\n"
-    "      to FILE or, with - (the default), to standard output. --autopilot rides for the player.\n"
+    "      to FILE or, with - (the default), to standard output. --autopilot rides for the player;\n"
+    "      with --retry it presses Retry whenever a ride ends, so one run rides many rides.\n"
     "  lanesprinter prefs list|get KEY|set KEY int|float|string VALUE|wipe [--data-dir DIR]\n"
     "      Lists, reads, writes or wipes the player's stored data.\n"
     "  lanesprinter --help | --version\n"
@@ -156,6 +157,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
         } else if (arg == "--autopilot") {
             cl.ride.autopilot = true;
             cl.sawRideOption = true;
+        } else if (arg == "--retry") {
+            cl.ride.retry = true;
         } else if (arg == "--record-sound") {
             cl.ride.recordSound = value();
         } else if (arg == "--report") {
@@ -169,6 +172,7 @@ CommandLine Parse(const std::vector<std::string>& args) {
     if (cl.sawRideOption && !cl.headless)
         throw UsageError{"--seconds, --fps, --autopilot and --report go with --headless"};
     if (cl.headless && cl.ride.seconds <= 0) throw UsageError{"--headless needs --seconds S"};
+    if (cl.ride.retry && !cl.ride.autopilot) throw UsageError{"--retry goes with --autopilot"};
     return cl;
 }
 

@@ -84,14 +84,14 @@ nlohmann::json LabelsJson(const GameManager* manager) {
 struct RideFigures {
     bool ended = false;
     double endTime = 0;  // game seconds from the ride's first frame
-    int overtakes = 0, comboMax = 0, crashes = 0, respawns = 0, livesLeft = 0;
+    int overtakes = 0, comboMax = 0, crashes = 0, respawns = 0, livesLeft = 0, coins = 0;
 
     nlohmann::json Json() const {
         return {
-            {"ended", ended},         {"end_time", ended ? nlohmann::json(endTime) : nlohmann::json(nullptr)},
-            {"overtakes", overtakes}, {"combo_max", comboMax},
-            {"crashes", crashes},     {"respawns", respawns},
-            {"lives_left", livesLeft}};
+            {"ended", ended},        {"end_time", ended ? nlohmann::json(endTime) : nlohmann::json(nullptr)},
+            {"coins", coins},        {"overtakes", overtakes},
+            {"combo_max", comboMax}, {"crashes", crashes},
+            {"respawns", respawns},  {"lives_left", livesLeft}};
     }
 };
 
@@ -105,6 +105,7 @@ class RideTally {
         RideFigures& f = rides_.back();
         f.ended = manager->ended();
         if (f.ended) f.endTime = manager->endedAt() - startTime_;
+        f.coins = manager->rewardPaid();
         f.overtakes = manager->totalOvertake;
         if (combo_) {
             f.comboMax = combo_->comboMax();
@@ -114,19 +115,23 @@ class RideTally {
         }
     }
     const std::vector<RideFigures>& rides() const { return rides_; }
-    /// The last ride's figures, with the counts summed and the best combo over all rides.
+    /// The last ride's end and lives, the counts and coins summed and the best combo over all rides, and
+    /// each ride's own figures.
     nlohmann::json Json() const {
         RideFigures all = rides_.empty() ? RideFigures{} : rides_.back();
-        all.overtakes = all.comboMax = all.crashes = all.respawns = 0;
+        all.overtakes = all.comboMax = all.crashes = all.respawns = all.coins = 0;
+        nlohmann::json each = nlohmann::json::array();
         for (const RideFigures& r : rides_) {
             all.overtakes += r.overtakes;
             all.crashes += r.crashes;
             all.respawns += r.respawns;
+            all.coins += r.coins;
             all.comboMax = std::max(all.comboMax, r.comboMax);
+            each.push_back(r.Json());
         }
         nlohmann::json out = all.Json();
         out["rides"] = rides_.size();
-        out["rides_ended"] = std::count_if(rides_.begin(), rides_.end(), [](auto& r) { return r.ended; });
+        out["ride_list"] = std::move(each);
         return out;
     }
 
@@ -175,7 +180,12 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     }
     Engine engine(std::move(setup));
     engine.LoadSceneNow(options.scene);
-    if (options.autopilot) engine.CreateObject("Autopilot").AddComponent<Autopilot>();
+    if (options.autopilot) {
+        // it rides every ride of the run, so it outlives the scene a retry replaces
+        GameObject& pilot = engine.CreateObject("Autopilot");
+        pilot.AddComponent<Autopilot>().pressRetry = options.retry;
+        engine.DontDestroyOnLoad(pilot);
+    }
 
     const float dt = static_cast<float>(1.0 / options.fps);
     const long long frames = options.seconds > 0 ? std::llround(options.seconds * options.fps) : -1;

@@ -142,6 +142,7 @@ void GameManager::FillResult() {
     SetText(_oppositeDirectionText, CoinText(reward.oncoming));
     SetText(_TotalDollar, std::to_string(reward.total));
 
+    rewardPaid_ = reward.total;
     PayDollars(engine().prefs(), reward.total);
 }
 

@@ -70,6 +70,8 @@ class GameManager : public Component {
     /// Whether EndGame has run, and the scaled game time at which it did.
     bool ended() const { return ended_; }
     double endedAt() const { return endedAt_; }
+    /// The coins EndGame paid into "Dollars"; 0 before the end.
+    int rewardPaid() const { return rewardPaid_; }
     /// Every label field by its name, for reports.
     std::vector<std::pair<std::string_view, const Label*>> LabelFields() const;
 
@@ -83,6 +85,7 @@ class GameManager : public Component {
     Ref<BikeController> bikeController;
     bool ended_ = false;
     double endedAt_ = 0;
+    int rewardPaid_ = 0;
 };
 
 }  // namespace ls

@@ -11,11 +11,18 @@ class Autopilot : public Component {
     LS_COMPONENT(Autopilot)
   public:
     bool holdThrottle = true;
+    /// Presses the result panel's Retry button whenever a ride ends.
+    bool pressRetry = false;
+    /// Unscaled seconds the result panel shows before Retry is pressed.
+    float retryDelay = 1.0f;
 
     void Update() override;
 
   private:
+    void RetryWhenEnded();
+
     Ref<BikeController> bike_;
+    double endSeenAt_ = -1;
 };
 
 }  // namespace ls

@@ -108,6 +108,25 @@ TEST(HeadlessRide, TheTimeTrialEndsAfter101SecondsAndPaysItsReward) {
     EXPECT_EQ(report["prefs_after"]["Dollars"], 100 + kStartingBalance + reward.total);
 }
 
+TEST(HeadlessRide, WithRetryOneRunRidesRideAfterRideAndPaysEachOnce) {
+    TempDir data;
+    Store(data, "SelectedDriveType", "int", "2");
+    json report = Ride(data, "250", {"--retry"});
+    EXPECT_EQ(report["rides"], 3);
+    const json& rides = report["ride_list"];
+    ASSERT_EQ(rides.size(), 3u);
+    int coins = 0;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(rides[i]["ended"].get<bool>()) << i;
+        EXPECT_NEAR(rides[i]["end_time"].get<double>(), 101.0, 1.0 / 60.0) << i;
+        EXPECT_GT(rides[i]["coins"].get<int>(), 1000) << i;
+        coins += rides[i]["coins"].get<int>();
+    }
+    EXPECT_FALSE(rides[2]["ended"].get<bool>());
+    EXPECT_EQ(report["coins"], coins);
+    EXPECT_EQ(report["prefs_after"]["Dollars"], kStartingBalance + coins);
+}
+
 TEST(HeadlessRide, AnAbsurdDriveNeverReachesTheLabelsOrTheBalance) {
     TempDir content, data;
     std::filesystem::copy(LS_SOURCE_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
@@ -165,6 +184,7 @@ TEST(CommandLine, BadWordsExitWithTwoAndSayWhatIsWrong) {
         {{"--headless", "--seconds", "1", "--fps", "2.99"}, "--fps is at least 3 "},
         {{"--headless", "--seconds", "1", "--fps", "1001"}, "--fps is at most 1000"},
         {{"--headless", "--seconds", "86401"}, "--seconds is at most 86400"},
+        {{"--headless", "--seconds", "1", "--retry"}, "--retry goes with --autopilot"},
     };
     for (const Case& c : cases) {
         ProcessResult r = RunGame(c.args);
