@@ -97,7 +97,11 @@ Mesh RoundedBoxShape(const Vec3& size, float radius, int segments) {
     auto axis = [&](float half) {
         std::vector<float> t;
         for (int i = 0; i <= segments; ++i) t.push_back(-half + radius * static_cast<float>(i) / segments);
-        for (int i = segments; i >= 0; --i) t.push_back(half - radius * static_cast<float>(i) / segments);
+        for (int i = segments; i >= 0; --i) {
+            float v = half - radius * static_cast<float>(i) / segments;
+            // a rounding as big as the half-size leaves no flat middle: no zero-width row
+            if (v - t.back() > 1e-6f) t.push_back(v);
+        }
         return t;
     };
     const std::vector<float> xs = axis(h.x), ys = axis(h.y), zs = axis(h.z);
@@ -189,10 +193,11 @@ Mesh LatheShape(const std::vector<Vec2>& profile, int segments) {
             AddVertex(m, {p1.x * c, p1.y, p1.x * s}, Vec3{n1.x * c, n1.y, n1.x * s}.Normalized(),
                       {u, along[e + 1] / total});
         }
+        // at a pole (radius 0) one of the two triangles of each quad has no area: leave it out
         for (int k = 0; k < segments; ++k) {
             uint32_t a = base + 2 * k, d = a + 1, b = a + 2, c = a + 3;
-            AddTriangle(m, a, d, c);
-            AddTriangle(m, a, c, b);
+            if (p1.x > 0) AddTriangle(m, a, d, c);
+            if (p0.x > 0) AddTriangle(m, a, c, b);
         }
     }
     m.RecalculateBounds();
