@@ -183,20 +183,28 @@ void AddBuilding(Mesh& body, Lights* lights, const Building& b, const StyleRules
         AddPlain(body, {centre.x, b.height + 6, centre.z}, {0.3f, 12, 0.3f}, Color{0.4f, 0.4f, 0.42f, 1});
 }
 
-/// A shop front on the ground floor: glass, an awning and a sign that glows.
-void AddShopFront(Mesh& body, Lights* lights, const Building& b, Random& random) {
+/// Dark glass across a ground floor, from z0 to z1 and up to `top`, lit from inside when it glows.
+void AddGroundGlass(Mesh& body, Lights* lights, float x, float z0, float z1, float top, float litChance) {
+    Mesh glass;
+    AddQuad(glass, {x, 0.3f, z0}, {x, 0.3f, z1}, {x, top, z1}, {x, top, z0}, Color{0.9f, 0.9f, 0.95f, 1});
+    // the pane's colour of the facade picture
+    FlattenUvs(glass, {0.45f, 0.5f});
+    body.Append(glass);
+    if (!lights || lights->random.Value() >= litChance) return;
+    const float gx = x - 0.03f;
+    AddQuad(lights->mesh, {gx, 0.4f, z0 + 0.2f}, {gx, 0.4f, z1 - 0.2f}, {gx, top - 0.2f, z1 - 0.2f},
+            {gx, top - 0.2f, z0 + 0.2f}, Shade(kLitColours[lights->random.Range(0, 1)], 0.8f));
+}
+
+/// Shop fronts on the ground floor: glass, an awning and a sign that glows.
+void AddShopFronts(Mesh& body, Lights* lights, const Building& b, Random& random) {
     const float width = b.z1 - b.z0;
     const int shops = std::max(1, static_cast<int>(width / 7));
     const float each = width / shops;
     for (int s = 0; s < shops; ++s) {
         const float z0 = b.z0 + each * s + 0.6f, z1 = b.z0 + each * (s + 1) - 0.6f;
         const float x = b.x0 - 0.02f;
-        // dark glass with the pane's colour of the facade picture
-        Mesh glass;
-        AddQuad(glass, {x, 0.3f, z0}, {x, 0.3f, z1}, {x, 3.2f, z1}, {x, 3.2f, z0},
-                Color{0.9f, 0.9f, 0.95f, 1});
-        FlattenUvs(glass, {0.45f, 0.5f});
-        body.Append(glass);
+        AddGroundGlass(body, lights, x, z0, z1, 3.2f, 0.75f);
         const Color awning = kSignColours[random.Range(0, 5)];
         // high against the wall, sloping down towards the road
         Mesh shade = Painted(Placed(WedgeShape({z1 - z0, 0.4f, 1.6f}),
@@ -205,16 +213,19 @@ void AddShopFront(Mesh& body, Lights* lights, const Building& b, Random& random)
         FlattenUvs(shade, kPlainWall);
         body.Append(shade);
         if (!lights) continue;
-        Random& r = lights->random;
         const float sx = x - 0.06f;
         AddQuad(lights->mesh, {sx, 3.9f, z0 + 0.5f}, {sx, 3.9f, z1 - 0.5f}, {sx, 4.5f, z1 - 0.5f},
-                {sx, 4.5f, z0 + 0.5f}, kSignColours[r.Range(0, 5)]);
-        if (r.Value() < 0.75f) {
-            const float gx = x - 0.03f;
-            AddQuad(lights->mesh, {gx, 0.4f, z0 + 0.2f}, {gx, 0.4f, z1 - 0.2f}, {gx, 3.0f, z1 - 0.2f},
-                    {gx, 3.0f, z0 + 0.2f}, Shade(kLitColours[r.Range(0, 1)], 0.8f));
-        }
+                {sx, 4.5f, z0 + 0.5f}, kSignColours[lights->random.Range(0, 5)]);
     }
+}
+
+/// An office lobby: one glass front along the ground floor under a canopy.
+void AddLobby(Mesh& body, Lights* lights, const Building& b, float floorHeight) {
+    const float x = b.x0 - 0.02f;
+    AddGroundGlass(body, lights, x, b.z0 + 1.0f, b.z1 - 1.0f, floorHeight - 0.4f, 0.85f);
+    const float middle = (b.z0 + b.z1) / 2;
+    AddPlain(body, {x - 1.2f, floorHeight - 0.3f, middle}, {2.4f, 0.2f, std::min(8.0f, b.z1 - b.z0 - 2)},
+             Color{0.2f, 0.2f, 0.22f, 1});
 }
 
 Mesh CityBlock(MeshParams& p) {
@@ -258,7 +269,8 @@ Mesh CityBlock(MeshParams& p) {
             Building podium = b;
             podium.floors = random.Range(2, 4);
             podium.height = podium.floors * rules.floorHeight;
-            AddBuilding(body, lit, podium, rules, 0, random);
+            AddBuilding(body, lit, podium, rules, 1, random);
+            AddLobby(body, lit, podium, rules.floorHeight);
             Building tower = b;
             tower.x0 += 4;
             tower.z0 += 3;
@@ -272,9 +284,11 @@ Mesh CityBlock(MeshParams& p) {
             body.Append(Placed(std::move(towerBody), Pose({0, podium.height, 0})));
             if (lit) lights.mesh.Append(Placed(std::move(towerLights.mesh), Pose({0, podium.height, 0})));
         } else {
-            AddBuilding(body, lit, b, rules, shopFront ? 1 : 0, random);
+            const bool lobby = style == BlockStyle::Downtown && random.Value() < 0.6f;
+            AddBuilding(body, lit, b, rules, shopFront || lobby ? 1 : 0, random);
+            if (lobby) AddLobby(body, lit, b, rules.floorHeight);
         }
-        if (shopFront) AddShopFront(body, lit, b, random);
+        if (shopFront) AddShopFronts(body, lit, b, random);
         z += width;
     }
     Mesh& out = wantLights ? lights.mesh : body;
