@@ -9,6 +9,7 @@
 
 #include "content/BikeLayout.h"
 #include "platform/anim/Animation.h"
+#include "platform/app/Paths.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
