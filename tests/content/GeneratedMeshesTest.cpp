@@ -41,10 +41,17 @@ std::string Fault(const Mesh& m) {
     return "";
 }
 
+// the generators of src/content (other tests register their own)
+const char* const kGenerators[] = {"Box",          "RoundedBox",   "Wedge",    "Plane",       "Cylinder",
+                                   "Cone",         "Sphere",       "Capsule",  "Torus",       "Motorbike",
+                                   "BikeHeadlamp", "BikeTailLamp", "Rider",    "Handlebar",   "Glove",
+                                   "Speedometer",  "SpeedoNeedle", "CarBody",  "CarWheel",    "CarLamp",
+                                   "RoadDeck",     "Pavement",     "Barrier",  "StreetLight", "Trees",
+                                   "CityBlock",    "Bridge",       "Overpass", "Embankment"};
+
 TEST(GeneratedMeshes, EveryGeneratorMakesADrawableMeshFromItsDefaults) {
-    const std::vector<std::string> names = MeshLibrary::Names();
-    EXPECT_GE(names.size(), 30u);
-    for (const std::string& name : names) {
+    for (const char* name : kGenerators) {
+        ASSERT_TRUE(MeshLibrary::Has(name)) << name;
         MeshPtr mesh = MeshLibrary::Get(Json{{"generator", name}});
         ASSERT_TRUE(mesh) << name;
         EXPECT_EQ(Fault(*mesh), "") << name;
