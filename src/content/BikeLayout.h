@@ -31,7 +31,8 @@ struct BikeLayout {
     Vec3 tailLamp;
     /// The rider's hip joint (on the seat), right foot peg, right shoulder and helmet centre.
     Vec3 hip, footPeg, shoulder, head;
-    /// The rider's eyes: the cockpit camera's mount.
+    /// The cockpit camera's mount: above and behind the dial, so that the dial and the gloves on the
+    /// grips show at the bottom of the view (the rider's figure is hidden in that view).
     Vec3 eye;
 };
 

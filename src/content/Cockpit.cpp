@@ -12,6 +12,7 @@ namespace {
 const Color kGrip{0.08f, 0.08f, 0.09f, 1};
 const Color kBlack{0.05f, 0.05f, 0.06f, 1};
 const Color kWhite{0.95f, 0.95f, 0.95f, 1};
+const Color kMirror{0.3f, 0.33f, 0.38f, 1};
 
 /// The speedometer's scale: 0 km/h stands 75 degrees left of straight up and every km/h turns the
 /// needle half a degree clockwise, as the rider sees it.
@@ -48,11 +49,11 @@ Mesh Handlebar(MeshParams& params) {
                 AddPolyline(m, {inner, {s * 0.12f, g.y - 0.02f, g.z + 0.04f}, {0, g.y - 0.02f, g.z + 0.04f}},
                             0.014f, bar);
                 m.Add(RodShape({s * 0.05f, 0, 0}, {s * 0.05f, g.y - 0.02f, g.z + 0.04f}, 0.016f, 6), bar);
-                AddPolyline(m, {{s * (g.x - 0.1f), g.y, g.z}, {s * (g.x - 0.04f), g.y + 0.2f, g.z + 0.03f}},
+                AddPolyline(m, {{s * (g.x - 0.1f), g.y, g.z}, {s * (g.x + 0.06f), g.y + 0.16f, g.z + 0.03f}},
                             0.006f, kBlack);
                 m.Add(Placed(CylinderShape(0.045f, 0.012f, 12),
-                             Pose({s * (g.x - 0.03f), g.y + 0.22f, g.z + 0.03f}, Quat::Euler(90, 0, 0))),
-                      kBlack);
+                             Pose({s * (g.x + 0.08f), g.y + 0.18f, g.z + 0.03f}, Quat::Euler(90, 0, 0))),
+                      kMirror);
                 break;
             case BikeStyle::Cruiser:
                 AddPolyline(m, {{s * 0.06f, 0.03f, 0.02f}, {s * 0.16f, g.y + 0.04f, 0.04f}, inner}, 0.014f,
@@ -61,7 +62,7 @@ Mesh Handlebar(MeshParams& params) {
                             0.006f, bar);
                 m.Add(Placed(CylinderShape(0.05f, 0.012f, 12),
                              Pose({s * (g.x - 0.01f), g.y + 0.28f, g.z + 0.06f}, Quat::Euler(90, 0, 0))),
-                      bar);
+                      kMirror);
                 break;
             case BikeStyle::Enduro:
                 AddPolyline(m, {inner, {s * 0.14f, g.y - 0.03f, g.z + 0.05f}, {0, g.y - 0.03f, g.z + 0.05f}},
@@ -74,7 +75,7 @@ Mesh Handlebar(MeshParams& params) {
         // the grip, its lever and the switch housing inside it
         m.Add(Placed(CylinderShape(0.019f, 0.12f, 10), Pose(grip, Quat::AngleAxis(90, Vec3::Forward()))),
               kGrip);
-        m.Add(RoundedBoxShape({0.035f, 0.04f, 0.04f}, 0.008f, 1), kBlack, inner + Vec3{s * 0.0f, 0.0f, 0});
+        m.Add(RoundedBoxShape({0.035f, 0.04f, 0.04f}, 0.008f, 1), kBlack, inner);
         m.Add(RodShape(inner + Vec3{s * 0.01f, 0, 0.02f}, grip + Vec3{s * 0.05f, -0.01f, 0.08f}, 0.006f, 4),
               Color{0.6f, 0.6f, 0.62f, 1});
     }
