@@ -99,7 +99,8 @@ Mesh Glove(MeshParams& params) {
     return left ? Placed(std::move(right), Pose({}, Quat::Identity(), {-1, 1, 1})) : right;
 }
 
-/// The dial's face in the xy plane, seen from -z (the rider's side), with its scale to 300 km/h.
+/// The dial's face in the xy plane, seen from -z (the rider's side), with its scale to 300 km/h and a
+/// window for the speed's digits below it, centred at (0, -0.108).
 Mesh Speedometer(MeshParams& params) {
     const Color bezel = params.Colour("color", {0.75f, 0.76f, 0.78f, 1});
     const Color face = params.Colour("face", {0.04f, 0.04f, 0.05f, 1});
@@ -118,7 +119,9 @@ Mesh Speedometer(MeshParams& params) {
         m.Add(BoxShape({major ? 0.0035f : 0.002f, length, 0.002f}),
               kmh >= 250 ? Color{0.9f, 0.1f, 0.08f, 1} : kWhite, Pose(at, turn));
     }
-    m.Add(BoxShape({0.05f, 0.018f, 0.002f}), Color{0.12f, 0.2f, 0.16f, 1}, Vec3{0, -0.038f, -0.003f});
+    // the read-out's window below the dial, where the bike's speed label sits
+    m.Add(RoundedBoxShape({0.13f, 0.045f, 0.03f}, 0.008f, 1), kBlack, Vec3{0, -0.108f, 0.012f});
+    m.Add(BoxShape({0.114f, 0.032f, 0.002f}), Color{0.08f, 0.14f, 0.11f, 1}, Vec3{0, -0.108f, -0.004f});
     return m.Build();
 }
 
