@@ -20,66 +20,32 @@ struct StyleRules {
     float minWidth, maxWidth;  // along the street
     int minFloors, maxFloors;
     float floorHeight;
-    float bayWidth;  // window bays along a facade
-    float litShare;  // windows lit at dusk
+    float bayWidth;      // window bays along a facade
+    float litShare;      // windows lit at dusk
+    float pitchedShare;  // buildings with a pitched roof rather than a flat one
     std::vector<Color> walls;
 };
 
 const StyleRules& RulesOf(BlockStyle style) {
+    // clang-format off
     static const StyleRules kRules[] = {
-        {16,
-         34,
-         6,
-         26,
-         3.6f,
-         3.2f,
-         0.32f,
-         {{0.78f, 0.76f, 0.72f, 1},
-          {0.82f, 0.72f, 0.58f, 1},
-          {0.36f, 0.46f, 0.58f, 1},
-          {0.27f, 0.32f, 0.38f, 1},
-          {0.88f, 0.88f, 0.86f, 1},
-          {0.56f, 0.59f, 0.63f, 1},
-          {0.66f, 0.6f, 0.52f, 1}}},
-        {8,
-         16,
-         2,
-         4,
-         3.3f,
-         3.0f,
-         0.38f,
-         {{0.76f, 0.45f, 0.32f, 1},
-          {0.88f, 0.83f, 0.7f, 1},
-          {0.9f, 0.8f, 0.52f, 1},
-          {0.62f, 0.75f, 0.66f, 1},
-          {0.92f, 0.91f, 0.88f, 1},
-          {0.62f, 0.62f, 0.64f, 1},
-          {0.7f, 0.55f, 0.62f, 1}}},
-        {12,
-         24,
-         4,
-         9,
-         3.1f,
-         3.4f,
-         0.36f,
-         {{0.62f, 0.33f, 0.25f, 1},
-          {0.5f, 0.34f, 0.26f, 1},
-          {0.85f, 0.8f, 0.67f, 1},
-          {0.6f, 0.7f, 0.78f, 1},
-          {0.64f, 0.72f, 0.6f, 1},
-          {0.8f, 0.63f, 0.38f, 1}}},
-        {20,
-         40,
-         2,
-         4,
-         4.5f,
-         5.0f,
-         0.18f,
-         {{0.5f, 0.55f, 0.6f, 1},
-          {0.56f, 0.4f, 0.3f, 1},
-          {0.66f, 0.65f, 0.62f, 1},
-          {0.42f, 0.46f, 0.42f, 1}}},
+        // downtown: offices and towers
+        {16, 34, 6, 26, 3.6f, 3.2f, 0.32f, 0,
+         {{0.78f, 0.76f, 0.72f, 1}, {0.82f, 0.72f, 0.58f, 1}, {0.36f, 0.46f, 0.58f, 1}, {0.27f, 0.32f, 0.38f, 1},
+          {0.88f, 0.88f, 0.86f, 1}, {0.56f, 0.59f, 0.63f, 1}, {0.66f, 0.6f, 0.52f, 1}}},
+        // shops: low, narrow, brightly painted
+        {8, 16, 2, 4, 3.3f, 3.0f, 0.38f, 0.45f,
+         {{0.76f, 0.45f, 0.32f, 1}, {0.88f, 0.83f, 0.7f, 1}, {0.9f, 0.8f, 0.52f, 1}, {0.62f, 0.75f, 0.66f, 1},
+          {0.92f, 0.91f, 0.88f, 1}, {0.62f, 0.62f, 0.64f, 1}, {0.7f, 0.55f, 0.62f, 1}}},
+        // residential: brick and render, flats of a few storeys
+        {12, 24, 4, 9, 3.1f, 3.4f, 0.36f, 0.25f,
+         {{0.62f, 0.33f, 0.25f, 1}, {0.5f, 0.34f, 0.26f, 1}, {0.85f, 0.8f, 0.67f, 1}, {0.6f, 0.7f, 0.78f, 1},
+          {0.64f, 0.72f, 0.6f, 1}, {0.8f, 0.63f, 0.38f, 1}}},
+        // industrial: long sheds
+        {20, 40, 2, 4, 4.5f, 5.0f, 0.18f, 0,
+         {{0.5f, 0.55f, 0.6f, 1}, {0.56f, 0.4f, 0.3f, 1}, {0.66f, 0.65f, 0.62f, 1}, {0.42f, 0.46f, 0.42f, 1}}},
     };
+    // clang-format on
     return kRules[static_cast<int>(style)];
 }
 
@@ -167,6 +133,20 @@ void AddBuilding(Mesh& body, Lights* lights, const Building& b, const StyleRules
             {{b.x0, 0, b.z1}, {depth, 0, 0}, {0, 0, 1}, b.height, sideBays, b.floors, firstLitFloor},
             Shade(b.wall, 0.94f), litShare);
     const Vec3 centre{(b.x0 + b.x1) / 2, b.height, (b.z0 + b.z1) / 2};
+    if (rules.pitchedShare > 0 && random.Value() < rules.pitchedShare) {
+        // a gable roof with its ridge along the street, tiles or slate
+        const float rise = std::min(depth * 0.35f, random.Range(2.5f, 4.5f));
+        Mesh roof = LoftShape({{-depth / 2 - 0.4f, 0, width / 2 + 0.2f},
+                               {depth / 2 + 0.4f, 0, width / 2 + 0.2f},
+                               {0, rise, width / 2 + 0.2f}},
+                              false);
+        const Color tiles =
+            random.Value() < 0.6f ? Color{0.55f, 0.26f, 0.18f, 1} : Color{0.3f, 0.32f, 0.36f, 1};
+        roof = Painted(Placed(std::move(roof), Pose(centre, Quat::AngleAxis(90, Vec3::Up()))), tiles);
+        FlattenUvs(roof, kPlainWall);
+        body.Append(roof);
+        return;
+    }
     AddPlain(body, centre, {depth, 0.02f, width}, kRoof);
     // a parapet round the roof's front, plant rooms and tanks
     AddPlain(body, {b.x0 + 0.2f, b.height + 0.4f, centre.z}, {0.4f, 0.8f, width}, Shade(b.wall, 0.85f));

@@ -4,6 +4,8 @@
 //             "height" tall spanning the road, and their stays
 //   Overpass  a cross street over the road: a deck "span" wide across x and "width" along z whose
 //             underside is "height" above the road, with parapets
+//   SignGantry a frame across the road "height" above it carrying "signs" direction boards whose
+//             faces look towards -z, at the oncoming rider
 //   Embankment the end faces where the ground beside the road changes level at a segment's start and
 //             end: raised ground "height" high from x = "inner" to "outer" on both sides (an
 //             underpass), or with "below" a quay wall dropping "height" to the water across the whole
@@ -13,6 +15,7 @@
 
 #include "content/MeshParams.h"
 #include "content/Shapes.h"
+#include "platform/core/Random.h"
 
 namespace ls {
 namespace {
@@ -88,6 +91,47 @@ Mesh Overpass(MeshParams& p) {
     return m.Build();
 }
 
+Mesh SignGantry(MeshParams& p) {
+    const float width = p.Number("width", 44, 4, 200);
+    const float height = p.Number("height", 7, 2, 50);
+    const int signs = p.Integer("signs", 3, 1, 6);
+    const Color steel = p.Colour("color", {0.55f, 0.57f, 0.6f, 1});
+    const Color board = p.Colour("board", {0.08f, 0.36f, 0.2f, 1});
+    Random random(p.Seed("seed"));
+    const Color white{0.94f, 0.94f, 0.92f, 1};
+    const float hw = width / 2;
+    ModelBuilder m;
+    for (float s : {-1.0f, 1.0f})
+        AddBlock(m, {s * hw - 0.3f, 0, -0.3f}, {s * hw + 0.3f, height + 1.4f, 0.3f}, steel);
+    // a truss: two chords and the diagonals between them
+    AddBlock(m, {-hw, height, -0.15f}, {hw, height + 0.2f, 0.15f}, steel);
+    AddBlock(m, {-hw, height + 1.2f, -0.15f}, {hw, height + 1.4f, 0.15f}, steel);
+    for (float x = -hw; x < hw - 1; x += 2.0f)
+        m.Add(RodShape({x, height + 0.1f, 0}, {x + 2.0f, height + 1.3f, 0}, 0.05f, 4), steel);
+    const float span = width - 8;
+    for (int i = 0; i < signs; ++i) {
+        const float cx = -span / 2 + span * (i + 0.5f) / signs;
+        const float w = std::min(8.0f, span / signs - 1), h = 2.6f, top = height + 1.6f;
+        const float z = -0.25f;
+        AddBlock(m, {cx - w / 2, top - h, z - 0.1f}, {cx + w / 2, top, z}, board);
+        // a white border, lines of lettering and an arrow pointing down at the lane
+        AddBlock(m, {cx - w / 2 + 0.12f, top - 0.22f, z - 0.12f}, {cx + w / 2 - 0.12f, top - 0.14f, z - 0.1f},
+                 white);
+        AddBlock(m, {cx - w / 2 + 0.12f, top - h + 0.14f, z - 0.12f},
+                 {cx + w / 2 - 0.12f, top - h + 0.22f, z - 0.1f}, white);
+        for (int line = 0; line < 2; ++line) {
+            const float length = random.Range(0.35f, 0.7f) * w;
+            const float y = top - 0.7f - 0.65f * line;
+            AddBlock(m, {cx - w / 2 + 0.6f, y - 0.18f, z - 0.12f},
+                     {cx - w / 2 + 0.6f + length, y + 0.18f, z - 0.1f}, white);
+        }
+        m.Add(Placed(ConeShape(0.45f, 0, 0.7f, 3),
+                     Pose({cx + w / 2 - 1.0f, top - h + 0.75f, z - 0.14f}, Quat::Euler(0, 0, 180))),
+              white);
+    }
+    return m.Build();
+}
+
 Mesh Embankment(MeshParams& p) {
     const float length = p.Number("length", 100, 1, 5000);
     const float height = p.Number("height", 8, 0.1f, 200);
@@ -119,7 +163,7 @@ Mesh Embankment(MeshParams& p) {
 }
 
 const bool kRegistered = RegisterMesh("Bridge", Bridge) && RegisterMesh("Overpass", Overpass) &&
-                         RegisterMesh("Embankment", Embankment);
+                         RegisterMesh("Embankment", Embankment) && RegisterMesh("SignGantry", SignGantry);
 
 }  // namespace
 }  // namespace ls
