@@ -24,21 +24,6 @@ Mesh ForSide(Mesh piece, MeshParams& params) {
     return piece;
 }
 
-/// A box from `min` to `max` with texture coordinates in metres on every face (walls, kerbs, slabs).
-Mesh Slab(const Vec3& min, const Vec3& max) {
-    Mesh box = Placed(BoxShape(max - min), Pose((min + max) * 0.5f));
-    for (std::size_t i = 0; i < box.positions.size(); ++i) {
-        const Vec3 p = box.positions[i], n = box.normals[i];
-        if (std::fabs(n.y) > 0.5f)
-            box.uvs[i] = {p.z, p.x};
-        else if (std::fabs(n.x) > 0.5f)
-            box.uvs[i] = {p.z, p.y};
-        else
-            box.uvs[i] = {p.x, p.y};
-    }
-    return box;
-}
-
 // ---- the deck ----
 
 /// Dashes of a lane line along z, clipped to the deck.
@@ -46,8 +31,8 @@ void AddLine(Mesh& deck, float x, float width, float length, float dash, float g
     const float y = 0.012f, period = dash + gap;
     for (float z = 0; z<length; z += gap> 0 ? period : length) {
         float end = std::min(length, gap > 0 ? z + dash : length);
-        AddQuad(deck, {x - width / 2, y, z}, {x - width / 2, y, end}, {x + width / 2, y, end},
-                {x + width / 2, y, z}, c, {z, x - width / 2}, {end, x + width / 2});
+        AddGrid(deck, {x - width / 2, y, z}, {x - width / 2, y, end}, {x + width / 2, y, z}, c,
+                {z, x - width / 2}, {end, x + width / 2});
     }
 }
 
@@ -60,15 +45,16 @@ Mesh RoadDeck(MeshParams& p) {
     const Color asphalt = p.Colour("color", {0.24f, 0.24f, 0.26f, 1});
     const Color paint = p.Colour("lineColor", {0.9f, 0.9f, 0.86f, 1});
     const float hw = width / 2;
-    Mesh deck = Painted(Slab({-hw, -thickness, 0}, {hw, 0, length}), asphalt);
+    Mesh deck = Painted(SlabShape({-hw, -thickness, 0}, {hw, 0, length}), asphalt);
     // worn, darker strips where the wheels run, in the middle of each lane
     const float lane = width / lanes;
     for (int i = 0; i < lanes; ++i) {
-        float cx = -hw + lane * (i + 0.5f);
-        for (float offset : {-0.22f, 0.22f})
-            AddQuad(deck, {cx + offset * lane - 0.6f, 0.004f, 0}, {cx + offset * lane - 0.6f, 0.004f, length},
-                    {cx + offset * lane + 0.6f, 0.004f, length}, {cx + offset * lane + 0.6f, 0.004f, 0},
-                    Shade(asphalt, 0.92f), {0, cx - 0.6f}, {length, cx + 0.6f});
+        const float cx = -hw + lane * (i + 0.5f);
+        for (float offset : {-0.22f, 0.22f}) {
+            const float x0 = cx + offset * lane - 0.6f, x1 = x0 + 1.2f;
+            AddGrid(deck, {x0, 0.004f, 0}, {x0, 0.004f, length}, {x1, 0.004f, 0}, Shade(asphalt, 0.92f),
+                    {0, x0}, {length, x1});
+        }
     }
     for (int i = 1; i < lanes; ++i) {
         float x = -hw + lane * i;
@@ -97,8 +83,8 @@ Mesh Pavement(MeshParams& p) {
     const float height = p.Number("height", 0.15f, 0.01f, 10);
     const Color slabs = p.Colour("color", {0.56f, 0.55f, 0.53f, 1});
     const Color kerb = p.Colour("kerbColor", {0.7f, 0.7f, 0.68f, 1});
-    Mesh m = Painted(Slab({0.35f, -0.3f, 0}, {width, height, length}), slabs);
-    Mesh stones = Painted(Slab({0, -0.3f, 0}, {0.35f, height + 0.01f, length}), kerb);
+    Mesh m = Painted(SlabShape({0.35f, -0.3f, 0}, {width, height, length}), slabs);
+    Mesh stones = Painted(SlabShape({0, -0.3f, 0}, {0.35f, height + 0.01f, length}), kerb);
     FlattenUvs(stones, {0.5f, 0.5f});
     m.Append(stones);
     return ForSide(std::move(m), p);
@@ -118,8 +104,8 @@ Mesh Barrier(MeshParams& p) {
     if (style == "guardrail") {
         const Color steel = p.Colour("color", {0.7f, 0.72f, 0.75f, 1});
         // a W-beam on short posts, its face towards the road
-        m.Add(Slab({-0.06f, 0.5f, 0}, {0.02f, 0.82f, length}), steel);
-        m.Add(Slab({-0.09f, 0.6f, 0}, {-0.06f, 0.72f, length}), Shade(steel, 0.8f));
+        m.Add(SlabShape({-0.06f, 0.5f, 0}, {0.02f, 0.82f, length}), steel);
+        m.Add(SlabShape({-0.09f, 0.6f, 0}, {-0.06f, 0.72f, length}), Shade(steel, 0.8f));
         ForPosts(length, 4, [&](float z) {
             m.Add(BoxShape({0.12f, 0.8f, 0.12f}), Shade(steel, 0.7f), Vec3{0.1f, 0.4f, z});
         });
@@ -132,33 +118,33 @@ Mesh Barrier(MeshParams& p) {
         for (LoftPoint& q : profile) q.halfWidth = length / 2;
         Mesh body = LoftShape(profile, false);
         m.Add(Placed(std::move(body), Pose({0, 0, length / 2}, Quat::AngleAxis(90, Vec3::Up()))), concrete);
-        m.Add(Slab({-0.3f, 0.0f, 0}, {-0.29f, 0.12f, length}), Color{0.85f, 0.75f, 0.15f, 1});
+        m.Add(SlabShape({-0.3f, 0.0f, 0}, {-0.29f, 0.12f, length}), Color{0.85f, 0.75f, 0.15f, 1});
     } else if (style == "railing") {
         const Color paint = p.Colour("color", {0.12f, 0.2f, 0.16f, 1});
-        m.Add(Slab({-0.03f, 0.95f, 0}, {0.03f, 1.02f, length}), paint);
-        m.Add(Slab({-0.015f, 0.45f, 0}, {0.015f, 0.5f, length}), paint);
+        m.Add(SlabShape({-0.03f, 0.95f, 0}, {0.03f, 1.02f, length}), paint);
+        m.Add(SlabShape({-0.015f, 0.45f, 0}, {0.015f, 0.5f, length}), paint);
         ForPosts(length, 2.5f, [&](float z) {
             m.Add(BoxShape({0.05f, 1.0f, 0.05f}), paint, Vec3{0, 0.5f, z});
         });
     } else if (style == "parapet") {
         const Color concrete = p.Colour("color", {0.68f, 0.67f, 0.64f, 1});
-        m.Add(Slab({-0.1f, 0, 0}, {0.35f, 0.9f, length}), concrete);
-        m.Add(Slab({-0.14f, 0.9f, 0}, {0.39f, 1.0f, length}), Shade(concrete, 1.1f));
+        m.Add(SlabShape({-0.1f, 0, 0}, {0.35f, 0.9f, length}), concrete);
+        m.Add(SlabShape({-0.14f, 0.9f, 0}, {0.39f, 1.0f, length}), Shade(concrete, 1.1f));
         const Color steel{0.55f, 0.58f, 0.62f, 1};
-        m.Add(Slab({0.08f, 1.38f, 0}, {0.16f, 1.45f, length}), steel);
+        m.Add(SlabShape({0.08f, 1.38f, 0}, {0.16f, 1.45f, length}), steel);
         ForPosts(length, 3, [&](float z) {
             m.Add(BoxShape({0.05f, 0.45f, 0.05f}), steel, Vec3{0.12f, 1.2f, z});
         });
     } else {
         const float height = p.Number("height", 5, 0.5f, 50);
         const Color concrete = p.Colour("color", {0.62f, 0.61f, 0.58f, 1});
-        m.Add(Slab({0, 0, 0}, {0.6f, height, length}), concrete);
-        m.Add(Slab({-0.05f, height, 0}, {0.7f, height + 0.25f, length}), Shade(concrete, 1.12f));
+        m.Add(SlabShape({0, 0, 0}, {0.6f, height, length}), concrete);
+        m.Add(SlabShape({-0.05f, height, 0}, {0.7f, height + 0.25f, length}), Shade(concrete, 1.12f));
         // panel joints and a darker plinth
         ForPosts(length, 6, [&](float z) {
-            m.Add(Slab({-0.02f, 0.4f, z - 0.05f}, {0.0f, height, z + 0.05f}), Shade(concrete, 0.75f));
+            m.Add(SlabShape({-0.02f, 0.4f, z - 0.05f}, {0.0f, height, z + 0.05f}), Shade(concrete, 0.75f));
         });
-        m.Add(Slab({-0.04f, 0, 0}, {0.0f, 0.4f, length}), Shade(concrete, 0.6f));
+        m.Add(SlabShape({-0.04f, 0, 0}, {0.0f, 0.4f, length}), Shade(concrete, 0.6f));
     }
     return ForSide(m.Build(), p);
 }
@@ -183,10 +169,12 @@ Mesh StreetLight(MeshParams& p) {
             if (part == "pole") {
                 m.Add(ConeShape(0.14f, 0.08f, height, 8), paint, Vec3{0, height / 2, z});
                 m.Add(RodShape({0, height - 0.2f, z}, {-2.0f, height + 0.15f, z}, 0.06f, 6), paint);
-                m.Add(Slab({-2.75f, height + 0.05f, z - 0.2f}, {-1.85f, height + 0.25f, z + 0.2f}), paint);
+                m.Add(SlabShape({-2.75f, height + 0.05f, z - 0.2f}, {-1.85f, height + 0.25f, z + 0.2f}),
+                      paint);
                 m.Add(CylinderShape(0.22f, 0.3f, 8), Shade(paint, 0.7f), Vec3{0, 0.15f, z});
             } else {
-                m.Add(Slab({-2.7f, height - 0.02f, z - 0.16f}, {-1.9f, height + 0.06f, z + 0.16f}), glass);
+                m.Add(SlabShape({-2.7f, height - 0.02f, z - 0.16f}, {-1.9f, height + 0.06f, z + 0.16f}),
+                      glass);
             }
         } else if (style == "classic") {
             // a lantern on a fluted post
@@ -201,9 +189,9 @@ Mesh StreetLight(MeshParams& p) {
         } else {
             // a lamp on a wall, under a hood
             if (part == "pole") {
-                m.Add(Slab({-0.5f, height, z - 0.5f}, {0.0f, height + 0.12f, z + 0.5f}), paint);
+                m.Add(SlabShape({-0.5f, height, z - 0.5f}, {0.0f, height + 0.12f, z + 0.5f}), paint);
             } else {
-                m.Add(Slab({-0.42f, height - 0.05f, z - 0.4f}, {-0.06f, height, z + 0.4f}), glass);
+                m.Add(SlabShape({-0.42f, height - 0.05f, z - 0.4f}, {-0.06f, height, z + 0.4f}), glass);
             }
         }
     }

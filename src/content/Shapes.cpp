@@ -160,8 +160,21 @@ Mesh WedgeShape(const Vec3& size) {
 Mesh PlaneShape(float width, float length) {
     Mesh m;
     float hx = width / 2, hz = length / 2;
-    AddQuad(m, {-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}, Color::White(), {0, 0},
-            {length, width});
+    AddGrid(m, {-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, -hz}, Color::White(), {0, 0}, {length, width});
+    m.RecalculateBounds();
+    return m;
+}
+
+Mesh SlabShape(const Vec3& min, const Vec3& max) {
+    const float x0 = min.x, y0 = min.y, z0 = min.z, x1 = max.x, y1 = max.y, z1 = max.z;
+    const Color c = Color::White();
+    Mesh m;
+    AddGrid(m, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z0}, c, {z0, x0}, {z1, x1});
+    AddGrid(m, {x0, y0, z0}, {x1, y0, z0}, {x0, y0, z1}, c, {x0, z0}, {x1, z1});
+    AddGrid(m, {x1, y0, z1}, {x1, y0, z0}, {x1, y1, z1}, c, {z1, y0}, {z0, y1});
+    AddGrid(m, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z0}, c, {z0, y0}, {z1, y1});
+    AddGrid(m, {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, c, {x0, y0}, {x1, y1});
+    AddGrid(m, {x1, y0, z0}, {x0, y0, z0}, {x1, y1, z0}, c, {x1, y0}, {x0, y1});
     m.RecalculateBounds();
     return m;
 }
@@ -370,6 +383,30 @@ void AddQuad(Mesh& mesh, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3
     AddTriangle(mesh, base, base + 1, base + 2);
     AddTriangle(mesh, base, base + 2, base + 3);
     for (const Vec3& p : {a, b, c, d}) mesh.bounds.Encapsulate(p);
+}
+
+void AddGrid(Mesh& mesh, const Vec3& a, const Vec3& b, const Vec3& d, const Color& color, const Vec2& uvA,
+             const Vec2& uvC, float maxCell) {
+    const Vec3 u = b - a, v = d - a;
+    const int nu = std::max(1, static_cast<int>(std::ceil(u.Length() / maxCell)));
+    const int nv = std::max(1, static_cast<int>(std::ceil(v.Length() / maxCell)));
+    const Vec3 n = Vec3::Cross(u, v).Normalized();
+    const uint32_t base = NextIndex(mesh);
+    for (int j = 0; j <= nv; ++j)
+        for (int i = 0; i <= nu; ++i) {
+            const float s = static_cast<float>(i) / nu, t = static_cast<float>(j) / nv;
+            const Vec3 p = a + u * s + v * t;
+            AddVertex(mesh, p, n, {Lerp(uvA.x, uvC.x, s), Lerp(uvA.y, uvC.y, t)});
+            mesh.colors.back() = color;
+            mesh.bounds.Encapsulate(p);
+        }
+    const auto row = static_cast<uint32_t>(nu + 1);
+    for (uint32_t j = 0; j < static_cast<uint32_t>(nv); ++j)
+        for (uint32_t i = 0; i < static_cast<uint32_t>(nu); ++i) {
+            const uint32_t p0 = base + j * row + i, p1 = p0 + 1, p2 = p0 + row + 1, p3 = p0 + row;
+            AddTriangle(mesh, p0, p1, p2);
+            AddTriangle(mesh, p0, p2, p3);
+        }
 }
 
 void ModelBuilder::Add(Mesh shape, const Color& color, const Pose& pose) {

@@ -36,8 +36,14 @@ Mesh BoxShape(const Vec3& size);
 Mesh RoundedBoxShape(const Vec3& size, float radius, int segments);
 /// A ramp: full height at -z falling to nothing at +z, centred on the origin.
 Mesh WedgeShape(const Vec3& size);
+/// Long faces are cut into cells at most this many metres across, so that what is worked out per vertex
+/// (fog, the light of lamps) stays smooth over them.
+constexpr float kMaxCell = 20;
+
 /// A rectangle in the xz plane facing +y, centred on the origin; texture coordinates in metres.
 Mesh PlaneShape(float width, float length);
+/// A box from `min` to `max` with texture coordinates in metres on every face, its long faces in cells.
+Mesh SlabShape(const Vec3& min, const Vec3& max);
 /// A surface of revolution about the y axis through `profile` points (radius, height) from the bottom
 /// up; corners sharper than 40 degrees stay sharp, the rest is shaded smooth. Closed profiles (first
 /// point equal to the last) make rings such as tyres.
@@ -75,6 +81,11 @@ Color Mix(const Color& a, const Color& b, float t);
 /// A quad (a, b, c, d) in that order around the face, with its normal, texture coordinates per corner.
 void AddQuad(Mesh& mesh, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& color,
              const Vec2& uvA = {0, 0}, const Vec2& uvC = {1, 1});
+
+/// The parallelogram a, b, b + d - a, d (in that order around the face, as AddQuad) in cells at most
+/// `maxCell` across, texture coordinates running from `uvA` at a to `uvC` at the far corner.
+void AddGrid(Mesh& mesh, const Vec3& a, const Vec3& b, const Vec3& d, const Color& color, const Vec2& uvA,
+             const Vec2& uvC, float maxCell = kMaxCell);
 
 /// A model made of painted, placed shapes.
 class ModelBuilder {

@@ -23,7 +23,7 @@ namespace {
 const Color kConcrete{0.7f, 0.69f, 0.66f, 1};
 
 void AddBlock(ModelBuilder& m, const Vec3& min, const Vec3& max, const Color& c) {
-    m.Add(BoxShape(max - min), c, Pose((min + max) * 0.5f));
+    m.Add(SlabShape(min, max), c);
 }
 
 Mesh Bridge(MeshParams& p) {
@@ -144,9 +144,9 @@ Mesh Embankment(MeshParams& p) {
     // u along the wall, v up, in metres
     auto wall = [&](float x0, float x1, float y0, float y1, float z, bool facingForward) {
         if (facingForward)
-            AddQuad(m, {x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, concrete, {x0, y0}, {x1, y1});
+            AddGrid(m, {x0, y0, z}, {x1, y0, z}, {x0, y1, z}, concrete, {x0, y0}, {x1, y1});
         else
-            AddQuad(m, {x1, y0, z}, {x0, y0, z}, {x0, y1, z}, {x1, y1, z}, concrete, {x1, y0}, {x0, y1});
+            AddGrid(m, {x1, y0, z}, {x0, y0, z}, {x1, y1, z}, concrete, {x1, y0}, {x0, y1});
     };
     for (float z : {0.0f, length}) {
         // above: the raised ground's ends face out of the segment; below: the quays face the water inside it
