@@ -39,9 +39,9 @@ void AddFittings(ModelBuilder& m, const CarLayout& l, float bumperY, float mirro
     AddBox(m, {0, bumperY, hl + 0.08f}, {0.52f, 0.12f, 0.02f}, kPlate);
     AddBox(m, {0, bumperY + 0.2f, -hl - 0.01f}, {0.52f, 0.12f, 0.02f}, kPlate);
     for (float axle : {l.frontAxle, l.rearAxle})
-        m.AddMirrored(ArcBandShape(l.wheelRadius + 0.08f, 0.08f, 0.1f, 0, 180, 8), kTrim,
+        m.AddMirrored(ArcBandShape(l.wheelRadius + 0.08f, 0.08f, 0.1f, 0, 180, 5), kTrim,
                       Vec3{hw - 0.02f, l.wheelRadius, axle});
-    m.AddMirrored(RoundedBoxShape({0.08f, 0.12f, 0.16f}, 0.02f, 1), body, Vec3{hw + 0.06f, mirrorY, mirrorZ});
+    m.AddMirrored(BoxShape({0.08f, 0.12f, 0.16f}), body, Vec3{hw + 0.06f, mirrorY, mirrorZ});
 }
 
 /// A car with a bonnet, a glass cabin (roof and pillars in body colour) and a boot or hatch.
@@ -263,7 +263,7 @@ Mesh CarLamp(MeshParams& params) {
                            : lamp == "brake" ? Color{0.85f, 0.05f, 0.03f, 1}
                                              : Color{1.0f, 0.55f, 0.05f, 1};
     const Color glass = params.Colour("color", fallback);
-    return Painted(RoundedBoxShape({size.x, size.y, 0.06f}, 0.02f, 1), glass);
+    return Painted(BoxShape({size.x, size.y, 0.06f}), glass);
 }
 
 const bool kRegistered = RegisterMesh("CarBody", CarBody) && RegisterMesh("CarWheel", CarWheel) &&

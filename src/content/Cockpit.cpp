@@ -75,7 +75,7 @@ Mesh Handlebar(MeshParams& params) {
         // the grip, its lever and the switch housing inside it
         m.Add(Placed(CylinderShape(0.019f, 0.12f, 10), Pose(grip, Quat::AngleAxis(90, Vec3::Forward()))),
               kGrip);
-        m.Add(RoundedBoxShape({0.035f, 0.04f, 0.04f}, 0.008f, 1), kBlack, inner);
+        m.Add(BoxShape({0.035f, 0.04f, 0.04f}), kBlack, inner);
         m.Add(RodShape(inner + Vec3{s * 0.01f, 0, 0.02f}, grip + Vec3{s * 0.05f, -0.01f, 0.08f}, 0.006f, 4),
               Color{0.6f, 0.6f, 0.62f, 1});
     }
@@ -89,9 +89,9 @@ Mesh Glove(MeshParams& params) {
     const Color accent = params.Colour("accent", {0.3f, 0.3f, 0.32f, 1});
     const Color cuff = params.Colour("cuff", glove);
     ModelBuilder m;
-    m.Add(RoundedBoxShape({0.085f, 0.05f, 0.09f}, 0.018f, 2), glove, Vec3{0, 0.032f, -0.016f});
-    m.Add(RoundedBoxShape({0.085f, 0.06f, 0.036f}, 0.014f, 2), glove, Vec3{0, -0.004f, 0.034f});
-    m.Add(RoundedBoxShape({0.07f, 0.02f, 0.035f}, 0.008f, 1), accent, Vec3{0, 0.058f, 0.016f});
+    m.Add(RoundedBoxShape({0.085f, 0.05f, 0.09f}, 0.018f, 1), glove, Vec3{0, 0.032f, -0.016f});
+    m.Add(RoundedBoxShape({0.085f, 0.06f, 0.036f}, 0.014f, 1), glove, Vec3{0, -0.004f, 0.034f});
+    m.Add(BoxShape({0.07f, 0.02f, 0.035f}), accent, Vec3{0, 0.058f, 0.016f});
     m.Add(RodShape({-0.045f, 0.024f, -0.03f}, {-0.05f, 0.004f, 0.018f}, 0.014f, 6), glove);
     m.Add(RodShape({0, 0.03f, -0.05f}, {0, 0.05f, -0.12f}, 0.038f, 10), cuff);
     Mesh right = m.Build();
@@ -107,17 +107,20 @@ Mesh Speedometer(MeshParams& params) {
     const float r = kDialRadius;
     ModelBuilder m;
     const Quat facing = Quat::Euler(90, 0, 0);  // the round parts' axis onto z
-    m.Add(Placed(CylinderShape(r + 0.012f, 0.05f, 24), Pose({0, 0, 0.026f}, facing)), kBlack);
-    m.Add(Placed(TorusShape(r + 0.004f, 0.007f, 28, 6), Pose({0, 0, -0.002f}, facing)), bezel);
-    m.Add(Placed(CylinderShape(r, 0.002f, 24), Pose({0, 0, 0}, facing)), face);
+    m.Add(Placed(CylinderShape(r + 0.012f, 0.05f, 16), Pose({0, 0, 0.026f}, facing)), kBlack);
+    m.Add(Placed(TorusShape(r + 0.004f, 0.007f, 20, 4), Pose({0, 0, -0.002f}, facing)), bezel);
+    m.Add(Placed(CylinderShape(r, 0.002f, 16), Pose({0, 0, 0}, facing)), face);
+    // the scale: quads facing the rider, longer every 50 km/h, red from 250
     for (int kmh = 0; kmh <= 300; kmh += 10) {
         const bool major = kmh % 50 == 0;
-        const float length = major ? 0.017f : 0.009f;
+        const float length = major ? 0.017f : 0.009f, half = major ? 0.0018f : 0.001f;
         const float angle = kZeroDegrees + kDegreesPerKmh * kmh;  // clockwise from straight up
         const Quat turn = Quat::AngleAxis(-angle, Vec3::Forward());
-        const Vec3 at = turn * Vec3{0, r - 0.008f - length / 2, -0.003f};
-        m.Add(BoxShape({major ? 0.0035f : 0.002f, length, 0.002f}),
-              kmh >= 250 ? Color{0.9f, 0.1f, 0.08f, 1} : kWhite, Pose(at, turn));
+        const float outer = r - 0.008f, inner = outer - length, z = -0.003f;
+        Mesh tick;
+        AddQuad(tick, turn * Vec3{half, inner, z}, turn * Vec3{-half, inner, z}, turn * Vec3{-half, outer, z},
+                turn * Vec3{half, outer, z}, kmh >= 250 ? Color{0.9f, 0.1f, 0.08f, 1} : kWhite);
+        m.mesh().Append(tick);
     }
     // the read-out's window below the dial, where the bike's speed label sits
     m.Add(RoundedBoxShape({0.13f, 0.045f, 0.03f}, 0.008f, 1), kBlack, Vec3{0, -0.108f, 0.012f});

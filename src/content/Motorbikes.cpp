@@ -200,14 +200,14 @@ void Cruiser(ModelBuilder& bike, const BikeLayout& l, const BikePaint& p) {
                     Pose({0.18f, 0.62f, 0.72f}, Quat::AngleAxis(90, Vec3::Forward()))),
              kChrome);
     // teardrop tank with a stripe, stepped seat
-    bike.Add(Placed(SphereShape(0.5f, 18, 10),
+    bike.Add(Placed(SphereShape(0.5f, 14, 8),
                     Pose({0, 0.92f, 0.98f}, Quat::Euler(-5, 0, 0), {0.34f, 0.24f, 0.64f})),
              p.main);
-    bike.Add(Placed(SphereShape(0.5f, 18, 6),
+    bike.Add(Placed(SphereShape(0.5f, 14, 4),
                     Pose({0, 0.93f, 0.98f}, Quat::Euler(-5, 0, 0), {0.35f, 0.06f, 0.5f})),
              p.accent);
-    bike.Add(RoundedBoxShape({0.36f, 0.1f, 0.46f}, 0.04f, 2), p.seat, Vec3{0, 0.68f, 0.42f});
-    bike.Add(RoundedBoxShape({0.26f, 0.08f, 0.26f}, 0.03f, 2), p.seat, Vec3{0, 0.77f, 0.08f});
+    bike.Add(RoundedBoxShape({0.36f, 0.1f, 0.46f}, 0.04f, 1), p.seat, Vec3{0, 0.68f, 0.42f});
+    bike.Add(RoundedBoxShape({0.26f, 0.08f, 0.26f}, 0.03f, 1), p.seat, Vec3{0, 0.77f, 0.08f});
     // deep mudguards
     bike.Add(ArcBandShape(l.rearWheelRadius + 0.08f, 0.28f, 0.03f, 15, 165, 10), p.main, l.rearAxle);
     bike.Add(ArcBandShape(l.frontWheelRadius + 0.05f, 0.17f, 0.025f, 25, 150, 9), p.main, l.frontAxle);
@@ -232,7 +232,7 @@ void Cruiser(ModelBuilder& bike, const BikeLayout& l, const BikePaint& p) {
     bike.Add(RodShape({-0.12f, 1.12f, -0.1f}, {0.12f, 1.12f, -0.1f}, 0.014f, 6), kChrome);
     bike.Add(RoundedBoxShape({0.22f, 0.16f, 0.05f}, 0.02f, 1), p.seat,
              Pose({0, 1.0f, -0.07f}, Quat::Euler(-10, 0, 0)));
-    bike.AddMirrored(RoundedBoxShape({0.16f, 0.3f, 0.46f}, 0.05f, 2), Color{0.36f, 0.2f, 0.1f, 1},
+    bike.AddMirrored(RoundedBoxShape({0.16f, 0.3f, 0.46f}, 0.05f, 1), Color{0.36f, 0.2f, 0.1f, 1},
                      Vec3{0.35f, 0.56f, 0.02f});
     bike.AddMirrored(BoxShape({0.01f, 0.16f, 0.04f}), kChrome, Vec3{0.435f, 0.6f, 0.1f});
     AddNumberPlate(bike, {0.0f, 0.44f, -0.43f}, -60);

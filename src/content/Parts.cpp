@@ -6,32 +6,36 @@ namespace ls {
 
 Mesh WheelPart(const WheelLook& look) {
     const float r = look.radius, w = look.width, ri = r * look.rimFraction;
+    const bool car = look.kind == WheelKind::Disc;
     ModelBuilder wheel;
     // the tyre's cross-section, closed, going round outside-first so its normals face out
     std::vector<Vec2> tyre{{ri, -w * 0.42f}, {r - w * 0.28f, -w * 0.5f}, {r, -w * 0.22f},
                            {r, w * 0.22f},   {r - w * 0.28f, w * 0.5f},  {ri, w * 0.42f},
                            {ri, -w * 0.42f}};
-    const int segments = r > 0.33f ? 22 : 18;
+    if (car) tyre = {{ri, -w * 0.45f}, {r, -w * 0.4f}, {r, w * 0.4f}, {ri, w * 0.45f}, {ri, -w * 0.45f}};
+    const int segments = car ? 12 : r > 0.33f ? 16 : 14;
     wheel.Add(LatheShape(tyre, segments), look.tyre);
     // the rim's band and its hub
     const float rimWidth = w * 0.8f;
     const float rimIn = ri * 0.96f, rimOut = ri * 1.01f, rimHalf = rimWidth * 0.5f;
-    wheel.Add(
-        LatheShape(
-            {{rimIn, -rimHalf}, {rimOut, -rimHalf}, {rimOut, rimHalf}, {rimIn, rimHalf}, {rimIn, -rimHalf}},
-            segments),
-        look.rim);
+    if (!car)
+        wheel.Add(LatheShape({{rimIn, -rimHalf},
+                              {rimOut, -rimHalf},
+                              {rimOut, rimHalf},
+                              {rimIn, rimHalf},
+                              {rimIn, -rimHalf}},
+                             segments),
+                  look.rim);
     switch (look.kind) {
         case WheelKind::Disc:
-            wheel.Add(CylinderShape(rimIn, rimWidth * 0.3f, segments), Shade(look.rim, 0.55f));
-            wheel.Add(ConeShape(ri * 0.98f, ri * 0.55f, rimWidth * 1.05f, segments), look.rim);
-            wheel.Add(CylinderShape(ri * 0.18f, rimWidth * 1.15f, 8), Shade(look.rim, 0.7f));
+            // a dished hub cap on the outer side (-y here), plain on the inner one
+            wheel.Add(ConeShape(ri * 1.01f, ri * 0.5f, rimWidth * 0.95f, segments), look.rim);
             break;
         case WheelKind::Cast:
             for (int i = 0; i < 5; ++i) {
                 float a = 2 * kPi * static_cast<float>(i) / 5;
                 Vec3 dir{std::cos(a), 0, std::sin(a)};
-                wheel.Add(RodShape(dir * (ri * 0.2f), dir * (ri * 0.97f), ri * 0.09f, 6), look.rim);
+                wheel.Add(RodShape(dir * (ri * 0.2f), dir * (ri * 0.97f), ri * 0.09f, 4), look.rim);
             }
             wheel.Add(CylinderShape(ri * 0.22f, rimWidth * 0.9f, 10), look.rim);
             break;

@@ -27,22 +27,22 @@ Mesh Rider(MeshParams& params) {
     const Vec3 neck{0, l.shoulder.y + 0.03f, l.shoulder.z};
     const Vec3 spine = neck - waist;
     const Quat torsoTurn = FromToRotation(Vec3::Up(), spine);
-    m.Add(RoundedBoxShape({0.34f, 0.17f, 0.27f}, 0.06f, 2), c.trousers, Pose(l.hip, torsoTurn));
-    m.Add(RoundedBoxShape({0.4f, spine.Length() + 0.06f, 0.24f}, 0.08f, 2), c.jacket,
+    m.Add(RoundedBoxShape({0.34f, 0.17f, 0.27f}, 0.06f, 1), c.trousers, Pose(l.hip, torsoTurn));
+    m.Add(RoundedBoxShape({0.4f, spine.Length() + 0.06f, 0.24f}, 0.08f, 1), c.jacket,
           Pose(waist + spine * 0.5f, torsoTurn));
-    m.Add(RoundedBoxShape({0.09f, spine.Length(), 0.02f}, 0.008f, 1), c.accent,
+    m.Add(BoxShape({0.09f, spine.Length(), 0.02f}), c.accent,
           Pose(waist + spine * 0.5f + torsoTurn * Vec3{0, 0, -0.12f}, torsoTurn));
     m.Add(RodShape(neck, l.head - Vec3{0, 0.08f, 0}, 0.05f, 8), c.jacket);
 
     // the helmet with its visor and a stripe over the top
     const Vec3 toHead = (l.head - neck).Normalized();
     const Quat headTurn = FromToRotation(Vec3::Up(), toHead);
-    m.Add(SphereShape(0.145f, 18, 10), c.helmet, Pose(l.head));
-    m.Add(Placed(SphereShape(0.5f, 16, 8),
+    m.Add(SphereShape(0.145f, 14, 8), c.helmet, Pose(l.head));
+    m.Add(Placed(SphereShape(0.5f, 12, 6),
                  Pose(l.head + headTurn * Vec3{0, 0.0f, 0.085f}, headTurn, {0.24f, 0.13f, 0.13f})),
           c.visor);
-    m.Add(Placed(SphereShape(0.5f, 16, 8), Pose(l.head, headTurn, {0.05f, 0.296f, 0.296f})), c.accent);
-    m.Add(Placed(RoundedBoxShape({0.16f, 0.06f, 0.06f}, 0.025f, 2),
+    m.Add(Placed(SphereShape(0.5f, 12, 6), Pose(l.head, headTurn, {0.05f, 0.296f, 0.296f})), c.accent);
+    m.Add(Placed(RoundedBoxShape({0.16f, 0.06f, 0.06f}, 0.025f, 1),
                  Pose(l.head + headTurn * Vec3{0, -0.1f, 0.08f}, headTurn)),
           c.helmet);
 
@@ -51,7 +51,7 @@ Mesh Rider(MeshParams& params) {
         const Vec3 shoulder{s * l.shoulder.x, l.shoulder.y, l.shoulder.z};
         const Vec3 wrist = Vec3{s * l.grip.x, l.grip.y, l.grip.z} + Vec3{0, 0.045f, -0.12f};
         const Vec3 elbow = MiddleJoint(shoulder, wrist, 0.3f, 0.28f, {s * 1.0f, -0.7f, -0.2f});
-        m.Add(SphereShape(0.075f, 10, 6), c.accent, Pose(shoulder));
+        m.Add(SphereShape(0.075f, 8, 4), c.accent, Pose(shoulder));
         m.Add(RodShape(shoulder, elbow, 0.058f, 8), c.jacket);
         m.Add(RodShape(elbow, wrist, 0.048f, 8), c.jacket);
         // legs: hip to knee to the ankle over the peg; the boot on the peg
@@ -62,7 +62,7 @@ Mesh Rider(MeshParams& params) {
         const Vec3 knee = MiddleJoint(hip, ankle, 0.46f, 0.44f, bend);
         m.Add(RodShape(hip, knee, 0.078f, 8), c.trousers);
         m.Add(RodShape(knee, ankle, 0.06f, 8), c.trousers);
-        m.Add(SphereShape(0.07f, 10, 6), c.accent, Pose(knee));
+        m.Add(SphereShape(0.07f, 8, 4), c.accent, Pose(knee));
         m.Add(RoundedBoxShape({0.095f, 0.13f, 0.25f}, 0.03f, 1), c.boots,
               Pose(ankle + Vec3{0, -0.03f, 0.06f}));
     }

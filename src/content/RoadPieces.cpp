@@ -106,7 +106,7 @@ Mesh Barrier(MeshParams& p) {
         // a W-beam on short posts, its face towards the road
         m.Add(SlabShape({-0.06f, 0.5f, 0}, {0.02f, 0.82f, length}), steel);
         m.Add(SlabShape({-0.09f, 0.6f, 0}, {-0.06f, 0.72f, length}), Shade(steel, 0.8f));
-        ForPosts(length, 4, [&](float z) {
+        ForPosts(length, 6, [&](float z) {
             m.Add(BoxShape({0.12f, 0.8f, 0.12f}), Shade(steel, 0.7f), Vec3{0.1f, 0.4f, z});
         });
     } else if (style == "jersey") {
@@ -208,7 +208,7 @@ Mesh Trees(MeshParams& p) {
     const Color bark{0.3f, 0.22f, 0.16f, 1};
     const Color greens[] = {
         {0.22f, 0.42f, 0.18f, 1}, {0.3f, 0.48f, 0.2f, 1}, {0.18f, 0.36f, 0.2f, 1}, {0.36f, 0.5f, 0.22f, 1}};
-    const Mesh blob = SphereShape(1, 7, 5);
+    const Mesh blob = SphereShape(1, 6, 4);
     ModelBuilder m;
     for (int i = 0; i < count; ++i) {
         const float z = offset + spacing * static_cast<float>(i) + random.Range(-1.0f, 1.0f);

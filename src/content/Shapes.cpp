@@ -240,7 +240,7 @@ Mesh SphereShape(float radius, int segments, int rings) {
 
 Mesh CapsuleShape(float radius, float height, int segments) {
     float straight = std::max(0.0f, height / 2 - radius);
-    int rings = std::max(2, segments / 4);
+    int rings = std::max(1, segments / 4);
     std::vector<Vec2> profile;
     for (int i = 0; i <= rings; ++i) {
         float a = kPi / 2 * static_cast<float>(i) / rings;

@@ -61,7 +61,7 @@ Mesh TorusShape(float radius, float tube, int segments, int sides);
 /// convex. Smooth shading rounds the faces around the profile, flat keeps them faceted.
 Mesh LoftShape(const std::vector<LoftPoint>& profile, bool smooth);
 /// A capsule from `a` to `b`: a limb, a tube, a rail.
-Mesh RodShape(const Vec3& a, const Vec3& b, float radius, int segments = 8);
+Mesh RodShape(const Vec3& a, const Vec3& b, float radius, int segments = 6);
 
 // ---- operations ----
 
