@@ -14,6 +14,8 @@ constexpr CarLayout kLayouts[] = {
      {0.62f, 0.72f, 2.0f}, {0.7f, 0.9f, -2.0f}, {0.8f, 0.6f, 1.98f}, {0.78f, 0.78f, -1.99f}, {0.34f, 0.14f}},
     {4.7f, 1.86f, 1.42f, 0.33f, 0.22f, 1.5f, -1.38f, 0.85f,
      {0.66f, 0.7f, 2.36f}, {0.72f, 0.8f, -2.36f}, {0.84f, 0.62f, 2.34f}, {0.8f, 0.7f, -2.35f}, {0.34f, 0.14f}},
+    {4.9f, 1.9f, 1.5f, 0.38f, 0.22f, 1.45f, -1.45f, 0.87f,
+     {0.65f, 0.8f, 2.46f}, {0.74f, 1.0f, -2.46f}, {0.86f, 0.7f, 2.44f}, {0.82f, 0.84f, -2.45f}, {0.34f, 0.14f}},
     {4.7f, 1.86f, 1.62f, 0.33f, 0.22f, 1.5f, -1.38f, 0.85f,
      {0.66f, 0.7f, 2.36f}, {0.72f, 0.8f, -2.36f}, {0.84f, 0.62f, 2.34f}, {0.8f, 0.7f, -2.35f}, {0.34f, 0.14f}},
     {5.2f, 2.0f, 2.3f, 0.36f, 0.24f, 1.8f, -1.7f, 0.91f,
@@ -27,7 +29,8 @@ constexpr CarLayout kLayouts[] = {
 };
 // clang-format on
 
-constexpr std::string_view kNames[] = {"hatchback", "saloon", "taxi", "van", "pickup", "bus", "lorry"};
+constexpr std::string_view kNames[] = {"hatchback", "saloon", "estate", "taxi",
+                                       "van",       "pickup", "bus",    "lorry"};
 
 }  // namespace
 
@@ -36,9 +39,9 @@ const CarLayout& LayoutOf(CarKind kind) {
 }
 
 CarKind ReadCarKind(MeshParams& params) {
-    const std::string kind =
-        params.Choice("kind", {kNames[0], kNames[1], kNames[2], kNames[3], kNames[4], kNames[5], kNames[6]});
-    for (int i = 0; i < 7; ++i)
+    const std::string kind = params.Choice(
+        "kind", {kNames[0], kNames[1], kNames[2], kNames[3], kNames[4], kNames[5], kNames[6], kNames[7]});
+    for (int i = 0; i < 8; ++i)
         if (kind == kNames[i]) return static_cast<CarKind>(i);
     return CarKind::Hatchback;
 }

@@ -13,6 +13,7 @@
 // |-----------|--------|-------|--------|---------------------|--------------------|---------|
 // | hatchback | 4.0    | 1.8   | 1.45   | 0.31, 0.20          | 1.28, -1.22        | 0.83    |
 // | saloon    | 4.7    | 1.86  | 1.42   | 0.33, 0.22          | 1.50, -1.38        | 0.85    |
+// | estate    | 4.9    | 1.9   | 1.5    | 0.38, 0.22          | 1.45, -1.45        | 0.87    |
 // | taxi      | 4.7    | 1.86  | 1.62   | 0.33, 0.22          | 1.50, -1.38        | 0.85    |
 // | van       | 5.2    | 2.0   | 2.3    | 0.36, 0.24          | 1.80, -1.70        | 0.91    |
 // | pickup    | 5.3    | 1.96  | 1.85   | 0.38, 0.26          | 1.75, -1.70        | 0.88    |
@@ -24,6 +25,7 @@
 // |-----------|--------------------|---------------------|---------------------|---------------------|
 // | hatchback | 0.62, 0.72, 2.00   | 0.70, 0.90, -2.00   | 0.80, 0.60, 1.98    | 0.78, 0.78, -1.99   |
 // | saloon    | 0.66, 0.70, 2.36   | 0.72, 0.80, -2.36   | 0.84, 0.62, 2.34    | 0.80, 0.70, -2.35   |
+// | estate    | 0.65, 0.80, 2.46   | 0.74, 1.00, -2.46   | 0.86, 0.70, 2.44    | 0.82, 0.84, -2.45   |
 // | taxi      | 0.66, 0.70, 2.36   | 0.72, 0.80, -2.36   | 0.84, 0.62, 2.34    | 0.80, 0.70, -2.35   |
 // | van       | 0.72, 0.95, 2.60   | 0.90, 1.00, -2.60   | 0.90, 0.90, 2.58    | 0.92, 0.75, -2.60   |
 // | pickup    | 0.68, 0.95, 2.66   | 0.88, 1.20, -2.66   | 0.86, 0.85, 2.64    | 0.88, 1.02, -2.66   |
@@ -40,7 +42,7 @@ namespace ls {
 
 class MeshParams;
 
-enum class CarKind { Hatchback, Saloon, Taxi, Van, Pickup, Bus, Lorry };
+enum class CarKind { Hatchback, Saloon, Estate, Taxi, Van, Pickup, Bus, Lorry };
 
 struct CarLayout {
     float length, width, height;
@@ -52,7 +54,7 @@ struct CarLayout {
 };
 
 const CarLayout& LayoutOf(CarKind kind);
-/// "kind": "hatchback", "saloon", "taxi", "van", "pickup", "bus" or "lorry".
+/// "kind": "hatchback", "saloon", "estate", "taxi", "van", "pickup", "bus" or "lorry".
 CarKind ReadCarKind(MeshParams& params);
 std::string_view CarKindName(CarKind kind);
 

@@ -1,4 +1,4 @@
-// The traffic cars: bodies of seven kinds, their wheels and their lamps, separate meshes so that wheels
+// The traffic cars: bodies of eight kinds, their wheels and their lamps, separate meshes so that wheels
 // turn and lamps glow on their own (see CarLayout.h for where each goes):
 //   {"generator": "CarBody", "kind": "saloon", "color": "#3060a0"}
 //   {"generator": "CarWheel", "kind": "saloon", "side": "left"}
@@ -93,6 +93,20 @@ void Saloon(ModelBuilder& m, const CarLayout& l, const CarPaint& p) {
                  {-2.37f, 0.62f, 0.9f}},
                 {{1.2f, 0.9f, 0.82f}, {0.35f, 1.4f, 0.68f}, {-0.95f, 1.42f, 0.68f}, {-1.75f, 0.92f, 0.82f}},
                 p);
+}
+
+void Estate(ModelBuilder& m, const CarLayout& l, const CarPaint& p) {
+    AddCabinCar(m, l,
+                {{-2.45f, 0.42f, 0.95f},
+                 {2.45f, 0.42f, 0.95f},
+                 {2.47f, 0.66f, 0.92f},
+                 {2.35f, 0.82f, 0.9f},
+                 {1.3f, 0.95f, 0.88f},
+                 {-2.4f, 0.98f, 0.9f},
+                 {-2.47f, 0.7f, 0.92f}},
+                {{1.3f, 0.95f, 0.84f}, {0.45f, 1.48f, 0.7f}, {-2.15f, 1.5f, 0.7f}, {-2.4f, 0.98f, 0.84f}}, p);
+    // roof rails
+    m.AddMirrored(BoxShape({0.04f, 0.05f, 2.3f}), kTrim, Vec3{0.6f, 1.55f, -0.85f});
 }
 
 void Taxi(ModelBuilder& m, const CarLayout& l, const CarPaint& p) {
@@ -219,6 +233,9 @@ Mesh CarBody(MeshParams& params) {
             break;
         case CarKind::Saloon:
             Saloon(m, layout, paint);
+            break;
+        case CarKind::Estate:
+            Estate(m, layout, paint);
             break;
         case CarKind::Taxi:
             Taxi(m, layout, paint);

@@ -56,13 +56,14 @@ Mesh RoadDeck(MeshParams& p) {
                     {0, x0}, {length, x1});
         }
     }
+    // dashes 4 m long every 10 m: every segment's length is a whole number of them, so they run on
     for (int i = 1; i < lanes; ++i) {
         float x = -hw + lane * i;
         bool middle = lanes % 2 == 0 && i == lanes / 2;
         if (!middle) {
-            AddLine(deck, x, 0.25f, length, 4, 8, paint);
+            AddLine(deck, x, 0.25f, length, 4, 6, paint);
         } else if (centre == "dashed") {
-            AddLine(deck, x, 0.25f, length, 4, 8, paint);
+            AddLine(deck, x, 0.25f, length, 4, 6, paint);
         } else if (centre == "solid") {
             AddLine(deck, x, 0.25f, length, 0, 0, paint);
         } else {

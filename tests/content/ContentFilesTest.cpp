@@ -97,8 +97,10 @@ TEST(ContentFiles, EveryBikesPartsSitAtItsLayoutAndTheControllerReachesThem) {
     }
 }
 
-const std::map<std::string, float> kSegments = {
-    {"Road_Avenue", 240}, {"Road_ShopStreet", 192}, {"Road_Bridge", 300}, {"Road_Underpass", 168}};
+const std::map<std::string, float> kSegments = {{"Segment_Avenue", 240},
+                                                {"Segment_Bridge", 220},
+                                                {"Segment_Underpass", 200},
+                                                {"Segment_ShopStreet", 250}};
 
 TEST(ContentFiles, EverySegmentStartsAtItsPivotAndItsRootRendererGivesItsLength) {
     ContentLibrary content(DefaultContentDir());

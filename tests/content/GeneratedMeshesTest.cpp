@@ -63,7 +63,7 @@ TEST(GeneratedMeshes, EveryStyleKindAndPartIsDrawable) {
     for (const char* style : {"sport", "naked", "cruiser", "enduro"})
         for (const char* generator : {"Motorbike", "Rider", "Handlebar", "BikeHeadlamp", "BikeTailLamp"})
             specs.push_back({{"generator", generator}, {"style", style}});
-    for (const char* kind : {"hatchback", "saloon", "taxi", "van", "pickup", "bus", "lorry"}) {
+    for (const char* kind : {"hatchback", "saloon", "estate", "taxi", "van", "pickup", "bus", "lorry"}) {
         specs.push_back({{"generator", "CarBody"}, {"kind", kind}, {"color", "#336699"}});
         for (const char* side : {"left", "right"})
             specs.push_back({{"generator", "CarWheel"}, {"kind", kind}, {"side", side}});
