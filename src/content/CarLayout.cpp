@@ -1,5 +1,6 @@
 #include "content/CarLayout.h"
 
+#include <iterator>
 #include <string>
 
 #include "content/MeshParams.h"
@@ -29,8 +30,12 @@ constexpr CarLayout kLayouts[] = {
 };
 // clang-format on
 
+static_assert(std::size(kLayouts) == kCarKindCount);
+
 constexpr std::string_view kNames[] = {"hatchback", "saloon", "estate", "taxi",
                                        "van",       "pickup", "bus",    "lorry"};
+
+static_assert(std::size(kNames) == kCarKindCount);
 
 }  // namespace
 
@@ -41,7 +46,7 @@ const CarLayout& LayoutOf(CarKind kind) {
 CarKind ReadCarKind(MeshParams& params) {
     const std::string kind = params.Choice(
         "kind", {kNames[0], kNames[1], kNames[2], kNames[3], kNames[4], kNames[5], kNames[6], kNames[7]});
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kCarKindCount; ++i)
         if (kind == kNames[i]) return static_cast<CarKind>(i);
     return CarKind::Hatchback;
 }

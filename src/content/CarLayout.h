@@ -43,6 +43,7 @@ namespace ls {
 class MeshParams;
 
 enum class CarKind { Hatchback, Saloon, Estate, Taxi, Van, Pickup, Bus, Lorry };
+constexpr int kCarKindCount = 8;
 
 struct CarLayout {
     float length, width, height;

@@ -4,6 +4,8 @@
 //   {"generator": "CarWheel", "kind": "saloon", "side": "left"}
 //   {"generator": "CarLamp", "kind": "saloon", "lamp": "brake"}
 
+#include <iterator>
+
 #include "content/CarLayout.h"
 #include "content/MeshParams.h"
 #include "content/Parts.h"
@@ -218,13 +220,18 @@ void Lorry(ModelBuilder& m, const CarLayout& l, const CarPaint& p) {
 
 Mesh CarBody(MeshParams& params) {
     const CarKind kind = ReadCarKind(params);
-    static const Color kDefault[] = {
-        {0.18f, 0.42f, 0.75f, 1}, {0.74f, 0.75f, 0.78f, 1}, {0.98f, 0.76f, 0.08f, 1}, {0.92f, 0.92f, 0.9f, 1},
-        {0.55f, 0.12f, 0.1f, 1},  {0.8f, 0.14f, 0.1f, 1},   {0.15f, 0.3f, 0.6f, 1}};
-    static const Color kAccent[] = {
-        kTrim, kTrim, kTrim, kTrim, kTrim, {0.96f, 0.9f, 0.7f, 1}, {0.94f, 0.94f, 0.92f, 1}};
-    const CarPaint paint{params.Colour("color", kDefault[static_cast<int>(kind)]),
-                         params.Colour("accent", kAccent[static_cast<int>(kind)])};
+    // each kind's own paint unless the file gives another
+    static const CarPaint kPaints[] = {{{0.18f, 0.42f, 0.75f, 1}, kTrim},                    // hatchback
+                                       {{0.74f, 0.75f, 0.78f, 1}, kTrim},                    // saloon
+                                       {{0.32f, 0.16f, 0.4f, 1}, kTrim},                     // estate
+                                       {{0.98f, 0.76f, 0.08f, 1}, kTrim},                    // taxi
+                                       {{0.92f, 0.92f, 0.9f, 1}, kTrim},                     // van
+                                       {{0.55f, 0.12f, 0.1f, 1}, kTrim},                     // pickup
+                                       {{0.8f, 0.14f, 0.1f, 1}, {0.96f, 0.9f, 0.7f, 1}},     // bus
+                                       {{0.15f, 0.3f, 0.6f, 1}, {0.94f, 0.94f, 0.92f, 1}}};  // lorry
+    static_assert(std::size(kPaints) == kCarKindCount);
+    const CarPaint& fallback = kPaints[static_cast<int>(kind)];
+    const CarPaint paint{params.Colour("color", fallback.body), params.Colour("accent", fallback.accent)};
     const CarLayout& layout = LayoutOf(kind);
     ModelBuilder m;
     switch (kind) {
