@@ -13,7 +13,7 @@
 namespace ls {
 namespace {
 
-/// Smooth noise on a grid of `cells` per side that wraps around, so the picture tiles.
+/// Smooth noise on a grid of `cells` per side (a power of two) that wraps around, so the picture tiles.
 class TileNoise {
   public:
     TileNoise(int cells, uint32_t seed) : cells_(cells), values_(static_cast<std::size_t>(cells * cells)) {
@@ -27,10 +27,9 @@ class TileNoise {
         float fx = x - x0, fy = y - y0;
         fx = fx * fx * (3 - 2 * fx);
         fy = fy * fy * (3 - 2 * fy);
+        const int mask = cells_ - 1;
         auto at = [&](int i, int j) {
-            i = ((i % cells_) + cells_) % cells_;
-            j = ((j % cells_) + cells_) % cells_;
-            return values_[static_cast<std::size_t>(j * cells_ + i)];
+            return values_[static_cast<std::size_t>((j & mask) * cells_ + (i & mask))];
         };
         float top = Lerp(at(x0, y0), at(x0 + 1, y0), fx);
         float bottom = Lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), fx);
