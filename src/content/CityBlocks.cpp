@@ -62,6 +62,9 @@ struct Wall {
     Vec3 origin, along, outward;
     float height;
     int bays, floors, firstLitFloor;
+    /// Bays from the origin that may be lit: the ends of a building show only their first few to the
+    /// street, at a glance along it.
+    int litBays;
 };
 
 /// What a block's lit windows draw from: its own numbers, so that the buildings come out the same
@@ -86,7 +89,7 @@ void AddWall(Mesh& body, Lights* lights, const Wall& w, const Color& colour, flo
     const Vec3 floor = up * (w.height / w.floors);
     const Vec3 out = w.outward * 0.04f;
     for (int f = w.firstLitFloor; f < w.floors; ++f)
-        for (int i = 0; i < w.bays; ++i) {
+        for (int i = 0; i < std::min(w.bays, w.litBays); ++i) {
             if (random.Value() > litShare) continue;
             const Color lit = Shade(kLitColours[random.Range(0, 5)], random.Range(0.7f, 1.0f));
             // the pane of the facade picture: 0.2 to 0.8 of the bay each way
@@ -123,14 +126,17 @@ void AddBuilding(Mesh& body, Lights* lights, const Building& b, const StyleRules
     const int frontBays = std::max(1, static_cast<int>(std::round(width / rules.bayWidth)));
     const int sideBays = std::max(1, static_cast<int>(std::round(depth / rules.bayWidth)));
     const float litShare = rules.litShare * random.Range(0.6f, 1.4f);
+    const int endBays = 3;
+    AddWall(
+        body, lights,
+        {{b.x0, 0, b.z0}, {0, 0, width}, {-1, 0, 0}, b.height, frontBays, b.floors, firstLitFloor, frontBays},
+        b.wall, litShare);
+    AddWall(
+        body, lights,
+        {{b.x0, 0, b.z0}, {depth, 0, 0}, {0, 0, -1}, b.height, sideBays, b.floors, firstLitFloor, endBays},
+        Shade(b.wall, 0.94f), litShare);
     AddWall(body, lights,
-            {{b.x0, 0, b.z0}, {0, 0, width}, {-1, 0, 0}, b.height, frontBays, b.floors, firstLitFloor},
-            b.wall, litShare);
-    AddWall(body, lights,
-            {{b.x0, 0, b.z0}, {depth, 0, 0}, {0, 0, -1}, b.height, sideBays, b.floors, firstLitFloor},
-            Shade(b.wall, 0.94f), litShare);
-    AddWall(body, lights,
-            {{b.x0, 0, b.z1}, {depth, 0, 0}, {0, 0, 1}, b.height, sideBays, b.floors, firstLitFloor},
+            {{b.x0, 0, b.z1}, {depth, 0, 0}, {0, 0, 1}, b.height, sideBays, b.floors, firstLitFloor, endBays},
             Shade(b.wall, 0.94f), litShare);
     const Vec3 centre{(b.x0 + b.x1) / 2, b.height, (b.z0 + b.z1) / 2};
     if (rules.pitchedShare > 0 && random.Value() < rules.pitchedShare) {

@@ -33,7 +33,8 @@ Mesh Wedge(MeshParams& p) {
 Mesh Plane(MeshParams& p) {
     float width = p.Number("width", 10, 1e-3f, 1e5f);
     float length = p.Number("length", 10, 1e-3f, 1e5f);
-    return Painted(PlaneShape(width, length), ReadColour(p));
+    float cell = p.Number("cell", kMaxCell, 1, 1e5f);
+    return Painted(PlaneShape(width, length, cell), ReadColour(p));
 }
 
 Mesh Cylinder(MeshParams& p) {

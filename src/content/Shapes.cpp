@@ -157,10 +157,10 @@ Mesh WedgeShape(const Vec3& size) {
     return LoftShape(profile, false);
 }
 
-Mesh PlaneShape(float width, float length) {
+Mesh PlaneShape(float width, float length, float cell) {
     Mesh m;
     float hx = width / 2, hz = length / 2;
-    AddGrid(m, {-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, -hz}, Color::White(), {0, 0}, {length, width});
+    AddGrid(m, {-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, -hz}, Color::White(), {0, 0}, {length, width}, cell);
     m.RecalculateBounds();
     return m;
 }

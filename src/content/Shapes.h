@@ -40,8 +40,9 @@ Mesh WedgeShape(const Vec3& size);
 /// (fog, the light of lamps) stays smooth over them.
 constexpr float kMaxCell = 20;
 
-/// A rectangle in the xz plane facing +y, centred on the origin; texture coordinates in metres.
-Mesh PlaneShape(float width, float length);
+/// A rectangle in the xz plane facing +y, centred on the origin, in cells at most `cell` across;
+/// texture coordinates in metres.
+Mesh PlaneShape(float width, float length, float cell = kMaxCell);
 /// A box from `min` to `max` with texture coordinates in metres on every face, its long faces in cells.
 Mesh SlabShape(const Vec3& min, const Vec3& max);
 /// A surface of revolution about the y axis through `profile` points (radius, height) from the bottom
