@@ -4,6 +4,7 @@
 
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -205,6 +206,8 @@ TEST_F(CrashFixture, ACrashFreezesRiderAndTrafficAndShowsTheOverlay) {
     Pin(0);
     Crash();
     EXPECT_TRUE(manager->healthImage->activeSelf());
+    ASSERT_TRUE(combo->deadAnimation);
+    EXPECT_TRUE(combo->deadAnimation->GetBool("Dead"));
     EXPECT_FALSE(bike->enabled());
     EXPECT_EQ(bike->currentSpeed, 0.0f);
     EXPECT_FALSE(bike->isThrottle);
@@ -215,6 +218,7 @@ TEST_F(CrashFixture, ACrashFreezesRiderAndTrafficAndShowsTheOverlay) {
     scene.RunFor(0.2);
     EXPECT_FALSE(combo->isDead());
     EXPECT_FALSE(manager->healthImage->activeSelf());
+    EXPECT_FALSE(combo->deadAnimation->GetBool("Dead"));
     EXPECT_TRUE(bike->enabled());
     EXPECT_EQ(bike->speedFactor, 0.0f);
     EXPECT_FALSE(car.GetComponent<Rigidbody>()->isKinematic);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "data/PrefKeys.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -173,7 +176,12 @@ TEST_F(PauseFixture, ExitLoadsTheGarageInTheBackgroundAndTheRideBehindPaysNoMore
     EXPECT_EQ(paid, 40 + 350);
     menu->Exit();
     EXPECT_EQ(scene->time().timeScale, 1.0f);
-    for (int frame = 0; frame < 600 && scene->sceneName() != "Garage"; ++frame) scene.Run(1);
+    // the garage is read on another thread: frames go on until it is there, for ten seconds at most
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scene->sceneName() != "Garage" && std::chrono::steady_clock::now() < giveUp) {
+        scene.Run(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(scene->sceneName(), "Garage");
     EXPECT_EQ(scene->FindObjectOfType<GameManager>(), nullptr);
     EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), paid);
