@@ -13,6 +13,7 @@
 #include "ride/GameManager.h"
 #include "rider/Autopilot.h"
 #include "rider/BikeController.h"
+#include "traffic/TrafficCensus.h"
 
 namespace ls {
 
@@ -53,6 +54,13 @@ nlohmann::json BikeJson(const BikeController* bike) {
             {"z", bike->transform().position().z}};
 }
 
+nlohmann::json TrafficJson(const TrafficCensus& census) {
+    return {{"spawned", census.spawned},
+            {"removed", census.removed},
+            {"live", census.live()},
+            {"peak_live", census.peakLive}};
+}
+
 nlohmann::json LabelsJson(const GameManager* manager) {
     nlohmann::json out = nlohmann::json::object();
     if (!manager) return out;
@@ -73,7 +81,8 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     nlohmann::json prefsBefore = PrefsJson(*prefs);
     auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
                                                                                : options.contentDir);
-    Engine engine(EngineSetup{content, prefs, options.seed});
+    auto census = std::make_shared<TrafficCensus>();
+    Engine engine(EngineSetup{content, prefs, options.seed, {census}});
     engine.LoadSceneNow(options.scene);
     if (options.autopilot) engine.CreateObject("Autopilot").AddComponent<Autopilot>();
 
@@ -115,6 +124,7 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"bike", BikeJson(bike)},
         {"labels", LabelsJson(manager)},
         {"totalOvertake", manager ? manager->totalOvertake : 0},
+        {"traffic", TrafficJson(*census)},
         {"prefs_before", prefsBefore},
         {"prefs_after", PrefsJson(*prefs)},
         {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}}};
