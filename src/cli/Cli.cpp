@@ -1,9 +1,14 @@
 #include "cli/Cli.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -14,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldValues.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Label.h"
 #include "ride/GameManager.h"
 
@@ -41,7 +47,16 @@ constexpr const char* kUsage =
     "  --data-dir DIR   keep the player's data in DIR instead of the user's data folder\n"
     "  --content DIR    read scenes and templates from DIR instead of the game's content folder\n"
     "  --scene NAME     the scene to run (default Level1)\n"
-    "  --seed N         seed of the random numbers, 0 to 4294967295 (default 1)\n";
+    "  --seconds S      frame time to simulate, above 0 and at most 86400 (one day)\n"
+    "  --fps F          frames per second of frame time, 3 to 1000 (default 60)\n"
+    "  --seed N         seed of the random numbers, 0 to 4294967295 (default 1)\n"
+    "\n"
+    "Exit status: 0 done; 1 failed (a malformed scene, a report that cannot be written); 2 bad usage;\n"
+    "3 the player's data could not be opened or saved.\n";
+
+// The longest headless ride, in seconds of frame time: a day.
+constexpr double kMaxSeconds = 86400;
+constexpr double kMaxFps = 1000;
 
 /// A bad command line: the message is printed with a pointer to --help, and the process exits with 2.
 struct UsageError {
@@ -62,6 +77,22 @@ double ParsePositive(const std::string& option, const std::string& value) {
     if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number) || number <= 0)
         throw UsageError{option + " needs a number above 0, got '" + value + "'"};
     return number;
+}
+
+// The lowest frame rate whose frame the engine runs in full: a longer frame is cut to the engine's
+// longest, and the ride would simulate less time than it reports.
+double LowestFps() {
+    return std::ceil(1.0 / Time{}.maximumDeltaTime - 1e-6);
+}
+
+std::string Whole(double number) {
+    return std::to_string(static_cast<long long>(number));
+}
+
+std::filesystem::path ParseFolder(const std::string& option, const std::string& value) {
+    // an empty folder would silently mean the default one: the player's real data or content
+    if (value.empty()) throw UsageError{option + " needs a folder, got ''"};
+    return value;
 }
 
 uint32_t ParseSeed(const std::string& value) {
@@ -92,9 +123,9 @@ CommandLine Parse(const std::vector<std::string>& args) {
         } else if (arg == "--headless") {
             cl.headless = true;
         } else if (arg == "--data-dir") {
-            cl.ride.dataDir = value();
+            cl.ride.dataDir = ParseFolder(arg, value());
         } else if (arg == "--content") {
-            cl.ride.contentDir = value();
+            cl.ride.contentDir = ParseFolder(arg, value());
             if (!std::filesystem::is_directory(cl.ride.contentDir / "scenes"))
                 throw UsageError{"--content '" + cl.ride.contentDir.string() +
                                  "' is not a content folder (it has no scenes/ folder)"};
@@ -105,10 +136,18 @@ CommandLine Parse(const std::vector<std::string>& args) {
                 throw UsageError{"--scene needs a scene name like Level1, got '" + cl.ride.scene + "'"};
         } else if (arg == "--seconds") {
             cl.ride.seconds = ParsePositive(arg, value());
+            if (cl.ride.seconds > kMaxSeconds)
+                throw UsageError{"--seconds is at most " + Whole(kMaxSeconds) + " (one day), got '" +
+                                 args[i] + "'"};
             cl.sawRideOption = true;
         } else if (arg == "--fps") {
             cl.ride.fps = ParsePositive(arg, value());
-            if (cl.ride.fps > 1000) throw UsageError{"--fps is at most 1000, got '" + args[i] + "'"};
+            if (cl.ride.fps > kMaxFps)
+                throw UsageError{"--fps is at most " + Whole(kMaxFps) + ", got '" + args[i] + "'"};
+            if (cl.ride.fps < LowestFps())
+                throw UsageError{"--fps is at least " + Whole(LowestFps()) +
+                                 " (the engine's longest frame is 1/" + Whole(LowestFps()) + " s), got '" +
+                                 args[i] + "'"};
             cl.sawRideOption = true;
         } else if (arg == "--seed") {
             cl.ride.seed = ParseSeed(value());
@@ -117,6 +156,7 @@ CommandLine Parse(const std::vector<std::string>& args) {
             cl.sawRideOption = true;
         } else if (arg == "--report") {
             cl.report = value();
+            if (cl.report->empty()) throw UsageError{"--report needs a file name or -, got ''"};
             cl.sawRideOption = true;
         } else {
             throw UsageError{"unknown option '" + arg + "'"};
@@ -128,20 +168,58 @@ CommandLine Parse(const std::vector<std::string>& args) {
     return cl;
 }
 
+std::string ReportName(const std::string& target) {
+    return target == "-" ? std::string("standard output") : "'" + target + "'";
+}
+
+// Why the report cannot be written to `target`, or nothing when it can. Checked before the ride, so
+// that no ride runs (and pays) for a report that is then lost.
+std::optional<std::string> ReportProblem(const std::string& target) {
+    namespace fs = std::filesystem;
+    if (target == "-") {
+        if (::fcntl(STDOUT_FILENO, F_GETFL) == -1) return "it is closed";
+        return std::nullopt;
+    }
+    const fs::path file = target;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return "it is a folder";
+    if (!fs::is_directory(folder, ec)) return "folder " + folder.string() + " does not exist";
+    if (fs::exists(file, ec)) {
+        if (::access(file.c_str(), W_OK) != 0)
+            return std::string("it cannot be written: ") + std::strerror(errno);
+    } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "folder " + folder.string() + " cannot be written: " + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+int CannotWriteReport(const std::string& target, const std::string& why) {
+    std::cerr << "lanesprinter: cannot write the report to " << ReportName(target) << ": " << why << "\n";
+    return 1;
+}
+
 int WriteReport(const nlohmann::json& report, const std::string& target) {
-    std::string text = report.dump(2) + "\n";
+    // a stored string need not be UTF-8: its invalid bytes are shown as U+FFFD, never refused
+    const std::string text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (target == "-") {
         std::cout << text << std::flush;
+        if (!std::cout) return CannotWriteReport(target, "the write failed");
         return 0;
     }
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) {
-        std::cerr << "lanesprinter: cannot write the report to '" << target << "'\n";
-        return 1;
-    }
+    if (!out) return CannotWriteReport(target, "the write failed");
     return 0;
+}
+
+// A ride whose changes to the player's data did not all reach the file fails, after its report.
+int RideStatus(const nlohmann::json& report) {
+    if (report.value("prefs_saved", false)) return 0;
+    std::cerr << "lanesprinter: the player's data was not saved: "
+              << report.value("prefs_problem", std::string("unknown reason")) << "\n";
+    return 3;
 }
 
 std::atomic<bool> gStop{false};
@@ -169,12 +247,17 @@ int Play(const RideOptions& base) {
     };
     nlohmann::json report = RunRide(options, status);
     const auto& labels = report["labels"];
+    const auto& saved = report["prefs_after"];
     if (report["ended"].get<bool>())
-        std::cout << "\nRide over: " << labels.value("_TotalDollar", std::string("0"))
-                  << " coins earned; balance " << report["prefs_after"].value("Dollars", 0) << ".\n";
+        std::cout << "\nRide over: " << labels.value("_TotalDollar", std::string("0")) << " coins earned"
+                  << (saved.is_object() ? "; balance " + std::to_string(saved.value("Dollars", 0)) : "")
+                  << ".\n";
     else
         std::cout << "\nStopped after " << labels.value("distanceText", std::string("0.000 KM")) << ", score "
                   << labels.value("scoreText", std::string("0")) << ".\n";
+    // the player was told at the start that progress cannot be saved; the game itself played
+    if (!report["prefs_saved"].get<bool>())
+        std::cout << "Progress was not saved: " << report["prefs_problem"].get<std::string>() << ".\n";
     return 0;
 }
 
@@ -202,7 +285,11 @@ int RunCommandLine(int argc, char** argv) {
     cl.ride.dataDir = dataDir;
     try {
         if (!cl.headless) return Play(cl.ride);
-        return WriteReport(RunRide(cl.ride), cl.report.value_or("-"));
+        const std::string target = cl.report.value_or("-");
+        if (auto problem = ReportProblem(target)) return CannotWriteReport(target, *problem);
+        const nlohmann::json report = RunRide(cl.ride);
+        if (const int written = WriteReport(report, target); written != 0) return written;
+        return RideStatus(report);
     } catch (const ContentError& e) {
         std::cerr << "lanesprinter: " << e.what() << "\n";
         return 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/Paths.h"
 #include "platform/core/Engine.h"
@@ -23,9 +24,9 @@ using Clock = std::chrono::steady_clock;
 // taken at static initialisation, the earliest point the game's own code runs
 const Clock::time_point kProcessStart = Clock::now();
 
-nlohmann::json PrefsJson(const PrefStore& prefs) {
+nlohmann::json PrefsJson(const std::vector<PrefEntry>& entries) {
     nlohmann::json out = nlohmann::json::object();
-    for (const PrefEntry& e : prefs.All()) {
+    for (const PrefEntry& e : entries) {
         switch (e.type) {
             case PrefType::Int:
                 out[e.key] = e.intValue;
@@ -41,6 +42,17 @@ nlohmann::json PrefsJson(const PrefStore& prefs) {
     return out;
 }
 
+// What the store's file holds now, read back from the file itself so that a write that did not reach
+// it does not show; null when the file cannot be read, with the reason in `problem`.
+nlohmann::json PrefsOnDisk(const PrefStore& prefs, std::string& problem) {
+    if (prefs.Path().empty()) return nullptr;
+    std::string error;
+    auto entries = PrefStore::ReadFile(prefs.Path(), error);
+    if (entries) return PrefsJson(*entries);
+    if (problem.empty()) problem = "cannot read " + prefs.Path().string() + " after the ride: " + error;
+    return nullptr;
+}
+
 nlohmann::json BikeJson(const BikeController* bike) {
     if (!bike) return nullptr;
     return {{"name", bike->gameObject().name()},
@@ -50,6 +62,7 @@ nlohmann::json BikeJson(const BikeController* bike) {
             {"currentScore", bike->currentScore},
             {"currentSpeed", bike->currentSpeed},
             {"speedFactor", bike->speedFactor},
+            {"steerSpeed", bike->steerSpeed},
             {"x", bike->transform().position().x},
             {"z", bike->transform().position().z}};
 }
@@ -78,7 +91,10 @@ double SecondsSinceProcessStart() {
 nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::shared_ptr<PrefStore> prefs = PrefStore::Open(PrefsFile(dataDir));
-    nlohmann::json prefsBefore = PrefsJson(*prefs);
+    nlohmann::json prefsBefore = prefs->Path().empty() ? nlohmann::json(nullptr) : PrefsJson(prefs->All());
+    // until the menus exist every ride starts the game, so it seeds a fresh store as the garage would
+    SeedFirstRun(*prefs, kStartingBalance, static_cast<float>(options.windowWidth),
+                 static_cast<float>(options.windowHeight));
     auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
                                                                                : options.contentDir);
     auto census = std::make_shared<TrafficCensus>();
@@ -109,6 +125,8 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     const GameManager* manager = engine.FindObjectOfType<GameManager>();
     const BikeController* bike = engine.FindObjectOfType<BikeController>();
     bool ended = manager && manager->ended();
+    std::string prefsProblem = prefs->Problem();
+    nlohmann::json prefsAfter = PrefsOnDisk(*prefs, prefsProblem);
     return {
         {"scene", options.scene},
         {"seed", options.seed},
@@ -126,7 +144,9 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"totalOvertake", manager ? manager->totalOvertake : 0},
         {"traffic", TrafficJson(*census)},
         {"prefs_before", prefsBefore},
-        {"prefs_after", PrefsJson(*prefs)},
+        {"prefs_after", prefsAfter},
+        {"prefs_saved", prefsProblem.empty()},
+        {"prefs_problem", prefsProblem.empty() ? nlohmann::json(nullptr) : nlohmann::json(prefsProblem)},
         {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}}};
 }
 

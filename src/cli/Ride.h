@@ -19,11 +19,15 @@ struct RideOptions {
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
     bool autopilot = false;
-    bool realTime = false;  // pace frames to the wall clock instead of running flat out
+    bool realTime = false;   // pace frames to the wall clock instead of running flat out
+    int windowWidth = 1280;  // the window's size; a ride with no window records it as the screen size
+    int windowHeight = 720;
 };
 
 /// Runs the scene for the options' time, with no window and no sound device, and returns the report:
-/// the ride's statistics, every label of the ride manager, the stored data before and after. Throws
+/// the ride's statistics, every label of the ride manager, the stored data before the ride and as the
+/// file holds it after, and whether the ride's changes were saved ("prefs_saved", with the reason in
+/// "prefs_problem" when not). A fresh store is seeded first, as the garage seeds it. Throws
 /// ContentError for a malformed scene. `keepGoing`, when set, is asked after every frame; false ends
 /// the ride there.
 nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing = {});

@@ -1,6 +1,7 @@
 #include "rider/BikeController.h"
 
 #include <cmath>
+#include <limits>
 
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
@@ -48,20 +49,21 @@ SteerMode SceneSteerMode(Engine&) {
 }  // namespace
 
 std::string BikeController::SpeedLabel(float speed) {
-    return std::to_string(static_cast<long long>(std::floor(speed))) + " KMH";
+    return std::to_string(WholeNumber<long long>(std::floor(speed))) + " KMH";
 }
 
 std::string BikeController::DistanceLabel(float metres) {
-    auto d = static_cast<long long>(std::floor(metres));
-    if (metres < 1000.0f) return "0." + ZeroPadded(d, 3) + " KM";
-    return std::to_string(d / 1000) + "." +
-           ZeroPadded(static_cast<long long>(std::floor(metres / 10)) % 100, 2) + " KM";
+    const long long d = std::max(0LL, WholeNumber<long long>(std::floor(metres)));
+    if (d < 1000) return "0." + ZeroPadded(d, 3) + " KM";
+    return std::to_string(d / 1000) + "." + ZeroPadded(d / 10 % 100, 2) + " KM";
 }
 
 void BikeController::Start() {
     PrefStore& prefs = engine().prefs();
     wayMode = prefs.GetInt(keys::kWayId);
     lastPosition = transform().position();
+    // the first physics step measures from here, not from the origin
+    previous = lastPosition;
     if (SceneSteerMode(engine()) != SteerMode::Accelerometer) {
         accelInput = 1.0f;
         isAccel = false;
@@ -245,13 +247,27 @@ Routine BikeController::ScoreIncrement() {
             co_await NextFrame();
             continue;
         }
-        // before the first throttle and after a respawn the interval has no finite value
-        if (speedFactor <= 0.0f) co_await Until([this] { return speedFactor > 0.0f; });
-        co_await Wait(moveSpeed / (4.0f * speedFactor));
+        if (speedFactor > 0.0f) {
+            co_await Wait(moveSpeed / (4.0f * speedFactor));
+        } else {
+            // before the first throttle and after a respawn the interval has no finite value: the
+            // point comes as the drive builds up again, at the rate of each frame's drive
+            for (float due = 0.0f; due < 1.0f;) {
+                co_await NextFrame();
+                const float dt = engine().time().deltaTime;
+                if (dt > 0.0f) due += PointsPerSecond() * dt;
+            }
+        }
         currentScore += currentSpeed > 100.0f ? 2 : 1;
         if (manager && manager->scoreText) manager->scoreText->SetText(std::to_string(currentScore));
         co_await NextFrame();
     }
+}
+
+float BikeController::PointsPerSecond() const {
+    if (!(speedFactor > 0.0f)) return 0.0f;
+    if (!(moveSpeed > 0.0f)) return std::numeric_limits<float>::infinity();
+    return 4.0f * speedFactor / moveSpeed;
 }
 
 Routine BikeController::RayCast() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
 #include "platform/physics/Collider.h"
@@ -27,6 +29,17 @@ TEST(BikeLabels, SpeedAndDistanceFormats) {
         {0.0f, "0.000 KM"},   {57.9f, "0.057 KM"},    {999.9f, "0.999 KM"}, {1000.0f, "1.00 KM"},
         {1234.5f, "1.23 KM"}, {12345.0f, "12.34 KM"}, {3050.0f, "3.05 KM"}};
     for (auto [metres, text] : distances) EXPECT_EQ(BikeController::DistanceLabel(metres), text) << metres;
+}
+
+TEST(BikeLabels, AbsurdValuesShowZeroOrTheLargestNumber) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (auto [speed, text] :
+         {std::pair{kNaN, "0 KMH"}, std::pair{kInf, "0 KMH"}, std::pair{1e30f, "9223372036854775807 KMH"}})
+        EXPECT_EQ(BikeController::SpeedLabel(speed), text) << speed;
+    for (auto [metres, text] : {std::pair{kNaN, "0.000 KM"}, std::pair{kInf, "0.000 KM"},
+                                std::pair{-5.0f, "0.000 KM"}, std::pair{1e30f, "9223372036854775.80 KM"}})
+        EXPECT_EQ(BikeController::DistanceLabel(metres), text) << metres;
 }
 
 TEST_F(BikeFixture, WritesSpeedAndDistanceLabelsEveryFrame) {
@@ -158,6 +171,29 @@ TEST_F(BikeFixture, DistanceScoreWaitsWhileTheThrottleDriveIsZero) {
     bike->speedFactor = 10 * bike->moveSpeed;
     scene.Run(60);
     EXPECT_GT(bike->currentScore, 20);
+}
+
+TEST_F(BikeFixture, AfterAStallThePointComesAsTheThrottleBuildsTheDriveUp) {
+    Start();
+    bike->speedFactor = 0;
+    Pin(150);
+    scene.Run(60);
+    EXPECT_EQ(bike->currentScore, 0);
+    // from 0 the throttle adds 5000 a frame: the wait follows the drive, not its first small value
+    bike->isThrottle = true;
+    scene.Run(60);
+    EXPECT_GE(bike->currentScore, 4);
+}
+
+TEST_F(BikeFixture, ABikeStartingAwayFromTheOriginShowsNoSpeedOnItsFirstStep) {
+    Load();
+    pin->SetEnabled(false);  // the measured speed itself is under test
+    Vec3 p = bike->transform().position();
+    bike->transform().SetPosition({p.x, p.y, 1000});
+    scene.Run(30);
+    EXPECT_EQ(bike->currentSpeed, 0.0f);
+    EXPECT_EQ(bike->grandTimeTotal, 0.0f);
+    EXPECT_EQ(Text(manager->currentSpeedText), "0 KMH");
 }
 
 TEST_F(BikeFixture, StartingTheScoreAgainReplacesTheRunningOne) {
