@@ -22,7 +22,8 @@ Color ReadColor(const Json& params) {
         throw ValueError("\"color\" must be three or four numbers, got " + Describe(v));
     for (const Json& c : v)
         if (!c.is_number()) throw ValueError("\"color\" must be three or four numbers, got " + Describe(v));
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+            v.size() == 4 ? v[3].get<float>() : 1.0f};
 }
 
 Mesh StandInBox(const Json& params) {

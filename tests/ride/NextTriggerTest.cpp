@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
 #include "ride/RoadManager.h"
+#include "rider/BikeController.h"
 #include "support/TrafficFixture.h"
 
 namespace ls::test {
@@ -143,6 +147,45 @@ TEST(NextTrigger, OwnCarsStartAfterTheDelayAndTheGroupIsSetFree) {
     EXPECT_TRUE(parked->isActive);
     EXPECT_FALSE(hidden->isActive) << "hidden cars stay off";
     EXPECT_FALSE(grouped->isActive) << "the group is no longer the segment's";
+}
+
+}  // namespace
+}  // namespace ls::test
+
+namespace ls::test {
+namespace {
+
+// The game's own levels: however far the rider goes, a road lies under and ahead of it and what is
+// left behind is removed.
+TEST(NextTrigger, TheLevelsRoadReachesAheadOfTheRiderAndIsClearedBehind) {
+    for (const char* level : {"Level1", "Level2"}) {
+        SCOPED_TRACE(level);
+        TestScene scene(DefaultContentDir());
+        scene->LoadSceneNow(level);
+        auto* bike = scene->FindObjectOfType<BikeController>();
+        ASSERT_NE(bike, nullptr);
+        bike->isThrottle = true;
+        std::size_t mostSegments = 0;
+        for (int second = 0; second < 60; ++second) {
+            scene.RunFor(1);
+            float z = bike->transform().position().z;
+            float roadEnd = -1e9f;
+            std::size_t segments = 0;
+            bool underRider = false;
+            for (NextTrigger* trigger : scene->FindObjectsOfType<NextTrigger>()) {
+                ++segments;
+                Bounds b = trigger->GetComponent<MeshRenderer>()->worldBounds();
+                underRider |= b.min.z <= z && z < b.max.z;
+                roadEnd = std::max(roadEnd, b.max.z);
+            }
+            mostSegments = std::max(mostSegments, segments);
+            ASSERT_TRUE(underRider) << "at " << second << " s, z " << z;
+            EXPECT_GE(roadEnd - z, 190.0f)
+                << "the spawner's lane points lie on the road, at " << second << " s";
+        }
+        EXPECT_GT(bike->transform().position().z, 5000.0f);
+        EXPECT_LE(mostSegments, 5u);
+    }
 }
 
 }  // namespace
