@@ -43,3 +43,31 @@ TEST(AIMoveTrigger, SideSensorsBlockTheirSideWhileSomethingIsThere) {
 
 }  // namespace
 }  // namespace ls::test
+
+namespace ls::test {
+namespace {
+
+// The game's own cars on the first level's road: only the road side beyond the right lane blocks a side.
+TEST(AIMoveTrigger, OnTheLevelsRoadOnlyTheRightmostLaneIsBlockedToTheRight) {
+    for (const char* kind : {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van",
+                             "TrafficCar_Pickup", "TrafficCar_Bus"}) {
+        SCOPED_TRACE(kind);
+        TestScene scene(DefaultContentDir());
+        scene.prefs->SetInt("SelectedDriveType", 3);
+        scene->LoadSceneNow("Level1");
+        std::vector<TrafficCar*> cars;
+        for (int lane = 0; lane < 4; ++lane)
+            cars.push_back(scene
+                               ->Instantiate(*scene.content->GetTemplate(kind),
+                                             {-15.0f + 10 * lane, 0, 40.0f + 30 * lane}, Quat())
+                               .GetComponent<TrafficCar>());
+        scene.RunFor(0.5);
+        for (int lane = 0; lane < 4; ++lane) {
+            EXPECT_EQ(cars[lane]->canRight, lane < 3) << "lane " << lane;
+            EXPECT_TRUE(cars[lane]->canLeft) << "lane " << lane;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ls::test
