@@ -7,6 +7,7 @@
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/Paths.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scenes/Content.h"
@@ -98,7 +99,13 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
                                                                                : options.contentDir);
     auto census = std::make_shared<TrafficCensus>();
-    Engine engine(EngineSetup{content, prefs, options.seed, {census}});
+    EngineSetup setup{content, prefs, options.seed, {census}};
+    if (!options.recordSound.empty()) {
+        AudioOptions audio;
+        audio.recordFile = options.recordSound;
+        setup.services.push_back(MakeAudioDevice(audio));
+    }
+    Engine engine(std::move(setup));
     engine.LoadSceneNow(options.scene);
     if (options.autopilot) engine.CreateObject("Autopilot").AddComponent<Autopilot>();
 
