@@ -1,7 +1,8 @@
 // Traffic figures: the cost of one frame of logic and physics against the number of live traffic cars.
 // Each stand-in car is a dynamic body with a solid box tagged "Traffic Car", two side sensors and a
 // score volume (triggers), pushed by a small force every frame and casting a forward ray every 0.2 s,
-// on one ground box. Prints figures; never fails on a time.
+// on one ground box; a second table puts the same cars on four wheel colliders. Prints figures; never
+// fails on a time.
 
 #include "TrafficBench.h"
 
@@ -17,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scenes/Content.h"
 
@@ -85,8 +87,9 @@ GameObject& Child(ObjectTree& tree, GameObject& parent, const char* name, Vec3 p
     return go;
 }
 
-/// The car as a template: body and solid box on the root, sensors on children.
-std::unique_ptr<ObjectTemplate> CarTemplate() {
+/// The car as a template: body and solid box on the root, sensors on children; on wheels the box rides
+/// on four wheel colliders instead of sliding on the ground.
+std::unique_ptr<ObjectTemplate> CarTemplate(bool onWheels) {
     ObjectTree tree;
     tree.objects.push_back(std::make_unique<GameObject>("Car"));
     GameObject& root = *tree.objects.back();
@@ -96,21 +99,28 @@ std::unique_ptr<ObjectTemplate> CarTemplate() {
     body.mass = 1000;
     body.drag = 0.5f;
     body.constraints.flags = kFreezeRotation;
-    Box(root, {2, 1.4f, 4.6f}, {0, 0.7f, 0}, false);
+    float lift = onWheels ? 0.6f : 0.0f;
+    Box(root, {2, 1.4f - lift, 4.6f}, {0, 0.7f + lift / 2, 0}, false);
     Box(Child(tree, root, "LeftSensor", {-1.8f, 0, 0}), {1.6f, 1, 4}, {0, 0.8f, 0}, true);
     Box(Child(tree, root, "RightSensor", {1.8f, 0, 0}), {1.6f, 1, 4}, {0, 0.8f, 0}, true);
     Box(Child(tree, root, "Score", {0, 0, -3.5f}), {3, 1, 1}, {0, 0.8f, 0}, true);
+    if (onWheels)
+        for (Vec3 at : {Vec3{-0.8f, lift, 1.4f}, Vec3{0.8f, lift, 1.4f}, Vec3{-0.8f, lift, -1.4f},
+                        Vec3{0.8f, lift, -1.4f}}) {
+            auto& wheel = Child(tree, root, "Wheel", at).AddComponent<WheelCollider>();
+            wheel.radius = 0.35f;
+        }
     root.AddComponent<TrafficStandIn>();
     return std::make_unique<ObjectTemplate>("Car", std::move(tree));
 }
 
 struct Road {
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<ObjectTemplate> car = CarTemplate();
+    std::unique_ptr<ObjectTemplate> car;
     std::deque<GameObject*> cars;  // oldest first
     int spawned = 0;
 
-    explicit Road(int count) {
+    Road(int count, bool onWheels) : car(CarTemplate(onWheels)) {
         auto content = std::make_shared<ContentLibrary>(DefaultContentDir());
         engine = std::make_unique<Engine>(EngineSetup{content, PrefStore::InMemory(), 1});
         GameObject& ground = engine->CreateObject("Ground");
@@ -160,17 +170,20 @@ struct Road {
 }  // namespace
 
 void PrintTrafficFigures(const std::vector<int>& counts) {
-    std::printf("traffic: one frame (1/60 s) of logic and physics against live cars\n");
-    for (int count : counts) {
-        Road road(count);
-        road.MillisecondsPerFrame(1, false);  // cars settle on the ground
-        int seconds = std::clamp(2000 / count, 7, 25);
-        Road::Figure steady = road.MillisecondsPerFrame(seconds, false);
-        Road::Figure churn = road.MillisecondsPerFrame(7, true);
-        std::printf(
-            "traffic %5d cars: %7.3f ms per frame (best %7.3f), %7.4f ms per car; one car replaced each "
-            "frame: %7.3f ms per frame (best %7.3f)\n",
-            count, steady.median, steady.best, steady.median / count, churn.median, churn.best);
+    for (bool onWheels : {false, true}) {
+        std::printf("traffic%s: one frame (1/60 s) of logic and physics against live cars\n",
+                    onWheels ? " on four wheel colliders each" : "");
+        for (int count : counts) {
+            Road road(count, onWheels);
+            road.MillisecondsPerFrame(1, false);  // cars settle on the ground
+            int seconds = std::clamp(2000 / count, 7, 25);
+            Road::Figure steady = road.MillisecondsPerFrame(seconds, false);
+            Road::Figure churn = road.MillisecondsPerFrame(7, true);
+            std::printf(
+                "traffic %5d cars: %7.3f ms per frame (best %7.3f), %7.4f ms per car; one car replaced each "
+                "frame: %7.3f ms per frame (best %7.3f)\n",
+                count, steady.median, steady.best, steady.median / count, churn.median, churn.best);
+        }
     }
 }
 

@@ -100,12 +100,35 @@ struct Collider::Shape : PhysicsFollower {
     float friction = 0, bounciness = 0;
 };
 
+/// The closest solid collider along the segment from `from` to `to`. Triggers never count; nor do
+/// `skip`, colliders on layers outside `layerMask` and, with `skipIgnoredLayer`, the layer rays ignore.
+class SegmentCast : public btBroadphaseRayCallback {
+  public:
+    SegmentCast(const btVector3& from, const btVector3& to);
+    void Run(btBroadphaseInterface& broadphase);
+    bool process(const btBroadphaseProxy* proxy) override;
+
+    uint32_t layerMask = kAllLayers;
+    bool skipIgnoredLayer = false;
+    const btCollisionObject* skip = nullptr;
+    // what was hit, if anything
+    Collider* collider = nullptr;
+    float fraction = 1;  // of the segment
+    btVector3 normal;
+
+  private:
+    void Consider(Collider& c, const btCollisionShape& shape, const btTransform& where,
+                  const btCollisionObject& object);
+
+    btVector3 from_, to_, span_;
+};
+
 /// Finds the ground under a wheel: solid colliders only, never the wheel's own body.
 struct WheelRaycaster : btVehicleRaycaster {
-    WheelRaycaster(btDynamicsWorld& w, const btCollisionObject& self) : world(w), chassis(self) {}
+    WheelRaycaster(btBroadphaseInterface& b, const btCollisionObject& self) : broadphase(b), chassis(self) {}
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
-    btDynamicsWorld& world;
+    btBroadphaseInterface& broadphase;
     const btCollisionObject& chassis;
 };
 
@@ -227,7 +250,10 @@ struct PhysicsWorld::Impl {
     void DetachWheel(WheelCollider& w);
 
     // shapes and bodies
+    void SetUpShape(Collider& c);
+    void SetUpBody(Rigidbody::Body& b);
     void RebuildPrimitive(Collider& c);
+    void Settle(Collider& c);
     void Refit(Collider& c);
     void Place(Collider& c);
     void PlaceWheel(WheelCollider& w);

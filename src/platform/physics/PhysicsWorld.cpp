@@ -1,5 +1,7 @@
+// The world: which bodies, colliders and wheels it holds and which body each collider and wheel belongs
+// to, and the fixed step.
+
 #include <algorithm>
-#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -7,52 +9,6 @@
 namespace ls {
 
 namespace {
-
-constexpr float kMaxRayLength = 1e6f;
-
-Vec3 Abs(const Vec3& v) {
-    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
-}
-
-Vec3 FieldDims(const Collider& c, ShapeKind kind) {
-    switch (kind) {
-        case ShapeKind::Box:
-            return static_cast<const BoxCollider&>(c).size;
-        case ShapeKind::Sphere:
-            return {static_cast<const SphereCollider&>(c).radius, 0, 0};
-        case ShapeKind::Capsule: {
-            auto& capsule = static_cast<const CapsuleCollider&>(c);
-            return {capsule.radius, capsule.height, 0};
-        }
-    }
-    return {};
-}
-
-std::unique_ptr<btCollisionShape> MakePrimitive(ShapeKind kind, const Vec3& dims, const Vec3& scale) {
-    switch (kind) {
-        case ShapeKind::Box: {
-            Vec3 half = Vec3::Scale(Abs(dims), scale) * 0.5f;
-            return std::make_unique<btBoxShape>(btVector3(
-                std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent)));
-        }
-        case ShapeKind::Sphere: {
-            float r = std::fabs(dims.x) * std::max({scale.x, scale.y, scale.z});
-            return std::make_unique<btSphereShape>(std::max(r, kMinExtent));
-        }
-        case ShapeKind::Capsule: {
-            float r = std::max(std::fabs(dims.x) * std::max(scale.x, scale.z), kMinExtent);
-            float h = std::fabs(dims.y) * scale.y;
-            // Bullet's height is the distance between the two cap centres
-            return std::make_unique<btCapsuleShape>(r, std::max(h - 2 * r, 0.0f));
-        }
-    }
-    return nullptr;
-}
-
-bool NearlyEqual(const btTransform& a, const btTransform& b) {
-    return a.getOrigin().distance2(b.getOrigin()) < 1e-12f &&
-           std::fabs(a.getRotation().dot(b.getRotation())) > 1 - 1e-7f;
-}
 
 struct PairSide {
     const Rigidbody::Body* body;
@@ -67,18 +23,6 @@ PairSide DescribeObject(const btCollisionObject& o) {
     }
     auto* s = static_cast<const Collider::Shape*>(o.getUserPointer());
     return {s->body, s->trigger, false};
-}
-
-// a kinematic body never sleeps, so it keeps producing contacts with whatever it is moved into
-void SetKinematicFlags(btRigidBody& rb, bool kinematic) {
-    if (kinematic) {
-        rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-        rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.forceActivationState(ACTIVE_TAG);
-        rb.setDeactivationTime(0);
-    }
 }
 
 int DepthOf(const Transform& t) {
@@ -108,7 +52,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return a.dynamicBody || b.dynamicBody;
 }
 
-// ---- shapes and bodies ----
+// ---- followers ----
 
 void PhysicsFollower::OnTransformMoved(bool parentChanged) {
     world->Moved(*this, parentChanged);
@@ -135,7 +79,10 @@ Rigidbody::Body::Body(Rigidbody& r)
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     : owner_(owner), dispatcher_(&config_, *this), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
-    // bounds are recomputed for what moves; static colliders get theirs when they are placed
+    // bounds are recomputed for what moves; static colliders get theirs when they are placed. So every
+    // object's bounds change at most once per step, and Bullet's search for the new pairs of each moved
+    // object runs once per step too: on the traffic benchmark that beat its deferred search of the
+    // whole tree
     world_.setForceUpdateAllAabbs(false);
     appliedGravity_ = owner_.gravity;
     world_.setGravity(ToBt(appliedGravity_));
@@ -232,27 +179,8 @@ void PhysicsWorld::Impl::Add(Rigidbody& r) {
     b.world = this;
     AddBodyToList(b);
 
-    b.kinematic = r.isKinematic;
-    b.mass = r.mass;
-    b.useGravity = r.useGravity;
-    b.restWritten = false;
-    btRigidBody& rb = b.rigid;
-    SetKinematicFlags(rb, b.kinematic);
-    UpdateMass(b);
-    ApplyConstraints(b);
-    btTransform frame = BodyFrame(r);
-    rb.setCenterOfMassTransform(frame);
-    rb.setInterpolationWorldTransform(frame);
-    Vec3 v = b.kinematic ? Vec3() : Vec3::Scale(r.velocity_, FromBt(rb.getLinearFactor()));
-    Vec3 w = b.kinematic ? Vec3() : Vec3::Scale(r.angularVelocity_, FromBt(rb.getAngularFactor()));
-    rb.setLinearVelocity(ToBt(v));
-    rb.setAngularVelocity(ToBt(w));
-    rb.setInterpolationLinearVelocity(ToBt(v));
-    rb.setInterpolationAngularVelocity(ToBt(w));
-    rb.clearForces();
-    r.pendingForce_ = r.pendingAcceleration_ = Vec3();
-    b.stepStartVelocity = v;
-    world_.addRigidBody(&rb, kGroupBody, kAllGroups);
+    SetUpBody(b);
+    world_.addRigidBody(&b.rigid, kGroupBody, kAllGroups);
     ApplyGravity(b);
     r.transform().AddFollower(b);
     ClaimBelow(b);
@@ -292,14 +220,18 @@ void PhysicsWorld::Impl::Remove(Rigidbody& r) {
     world_.removeRigidBody(&b.rigid);
     b.world = nullptr;
     RemoveBodyFromList(b);
-    // its colliders and wheels fall to the next body up; colliders with none become static
+    // its colliders fall to the next body up at once; those with none become static at the next sync,
+    // since when a body goes with its object its colliders usually go too before that
     reattach_.assign(b.solids.begin(), b.solids.end());
     reattach_.insert(reattach_.end(), b.triggers.begin(), b.triggers.end());
-    rewheel_.assign(b.wheels.begin(), b.wheels.end());
     for (Collider* c : reattach_) {
         Detach(*c);
-        Attach(*c);
+        if (FindBody(c->transform()))
+            Attach(*c);
+        else
+            Moved(*c->shape_, false);
     }
+    rewheel_.assign(b.wheels.begin(), b.wheels.end());
     for (WheelCollider* w : rewheel_) {
         DetachWheel(*w);
         AttachWheel(*w);
@@ -308,22 +240,10 @@ void PhysicsWorld::Impl::Remove(Rigidbody& r) {
 
 void PhysicsWorld::Impl::Add(Collider& c) {
     if (c.shape_ && c.shape_->world) return;
-    if (!c.shape_) {
-        ShapeKind kind = dynamic_cast<SphereCollider*>(&c)    ? ShapeKind::Sphere
-                         : dynamic_cast<CapsuleCollider*>(&c) ? ShapeKind::Capsule
-                                                              : ShapeKind::Box;
-        c.shape_ = std::make_unique<Collider::Shape>(c, kind);
-    }
+    SetUpShape(c);
     Collider::Shape& s = *c.shape_;
     s.world = this;
     s.id = nextId_++;
-    s.trigger = c.isTrigger;
-    s.center = c.center;
-    s.dims = FieldDims(c, s.kind);
-    s.scale = Abs(c.transform().lossyScale());
-    s.friction = c.friction;
-    s.bounciness = c.bounciness;
-    s.primitive = MakePrimitive(s.kind, s.dims, s.scale);
     s.listIndex = colliders_.size();
     colliders_.push_back(&c);
     c.transform().AddFollower(s);
@@ -410,168 +330,6 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
     s.body = nullptr;
 }
 
-btTransform PhysicsWorld::Impl::ChildLocal(const Collider& c, const Rigidbody::Body& b) const {
-    return BodyFrame(*b.owner).inverse() * ColliderPose(c);
-}
-
-void PhysicsWorld::Impl::AddChild(Rigidbody::Body& b, Collider& c) {
-    Collider::Shape& s = *c.shape_;
-    b.compound.addChildShape(ChildLocal(c, b), s.primitive.get());
-    s.childIndex = static_cast<int>(b.solids.size());
-    b.solids.push_back(&c);
-    b.massDirty = true;
-    if (b.solids.size() == 1) ApplyMaterial(b);
-    b.rigid.activate(true);
-    if (b.world) world_.updateSingleAabb(&b.rigid);
-}
-
-void PhysicsWorld::Impl::RemoveChild(Rigidbody::Body& b, Collider& c) {
-    Collider::Shape& s = *c.shape_;
-    // Bullet moves the last child into the freed slot: mirror it, since contact points name children by index
-    int index = s.childIndex;
-    b.compound.removeChildShapeByIndex(index);
-    b.compound.recalculateLocalAabb();
-    b.solids[index] = b.solids.back();
-    b.solids[index]->shape_->childIndex = index;
-    b.solids.pop_back();
-    s.childIndex = -1;
-    b.massDirty = true;
-    if (index == 0 && !b.solids.empty()) ApplyMaterial(b);
-    b.rigid.activate(true);
-    if (b.world) world_.updateSingleAabb(&b.rigid);
-}
-
-void PhysicsWorld::Impl::ApplyMaterial(Rigidbody::Body& b) {
-    // Bullet keeps one material per body: the first collider's
-    if (b.solids.empty()) return;
-    b.rigid.setFriction(b.solids.front()->friction);
-    b.rigid.setRestitution(b.solids.front()->bounciness);
-}
-
-void PhysicsWorld::Impl::RebuildPrimitive(Collider& c) {
-    Collider::Shape& s = *c.shape_;
-    std::unique_ptr<btCollisionShape> fresh = MakePrimitive(s.kind, s.dims, s.scale);
-    if (s.body && !s.trigger) {
-        Rigidbody::Body& b = *s.body;
-        RemoveChild(b, c);
-        s.primitive = std::move(fresh);
-        AddChild(b, c);
-        return;
-    }
-    s.object.setCollisionShape(fresh.get());
-    s.primitive = std::move(fresh);
-    if (s.objectInWorld) {
-        // pair algorithms may hold on to the old shape
-        broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(s.object.getBroadphaseHandle(),
-                                                                   &dispatcher_);
-        world_.updateSingleAabb(&s.object);
-    }
-}
-
-void PhysicsWorld::Impl::Refit(Collider& c) {
-    Collider::Shape& s = *c.shape_;
-    Vec3 dims = FieldDims(c, s.kind);
-    Vec3 scale = Abs(c.transform().lossyScale());
-    s.center = c.center;
-    if (!(dims == s.dims) || !(scale == s.scale)) {
-        s.dims = dims;
-        s.scale = scale;
-        RebuildPrimitive(c);
-    }
-    Place(c);
-}
-
-void PhysicsWorld::Impl::Place(Collider& c) {
-    Collider::Shape& s = *c.shape_;
-    if (s.body && !s.trigger) {
-        Rigidbody::Body& b = *s.body;
-        btTransform local = ChildLocal(c, b);
-        if (NearlyEqual(local, b.compound.getChildTransform(s.childIndex))) return;
-        b.compound.updateChildTransform(s.childIndex, local);
-        b.massDirty = true;
-        b.rigid.activate(true);
-        world_.updateSingleAabb(&b.rigid);
-        return;
-    }
-    if (s.body) s.local = ChildLocal(c, *s.body);
-    s.object.setWorldTransform(ColliderPose(c));
-    if (s.objectInWorld) world_.updateSingleAabb(&s.object);
-}
-
-void PhysicsWorld::Impl::UpdateMass(Rigidbody::Body& b) {
-    b.massDirty = false;
-    b.mass = b.owner->mass;
-    if (b.kinematic) {
-        b.rigid.setMassProps(0, btVector3(0, 0, 0));
-    } else {
-        float m = std::max(b.mass, kMinMass);
-        btVector3 inertia(m / 6, m / 6, m / 6);  // a unit cube's when there is no shape yet
-        if (!b.solids.empty()) b.compound.calculateLocalInertia(m, inertia);
-        b.rigid.setMassProps(m, inertia);
-    }
-    b.rigid.updateInertiaTensor();
-    // Bullet turns gravity into a force at the mass it had when gravity was set
-    ApplyGravity(b);
-}
-
-void PhysicsWorld::Impl::ApplyGravity(Rigidbody::Body& b) {
-    b.useGravity = b.owner->useGravity;
-    b.rigid.setGravity(b.useGravity ? ToBt(appliedGravity_) : btVector3(0, 0, 0));
-    if (!b.kinematic) b.rigid.activate(true);
-}
-
-void PhysicsWorld::Impl::ApplyConstraints(Rigidbody::Body& b) {
-    int f = b.constraints = b.owner->constraints.flags;
-    auto factor = [f](int bit) { return (f & bit) ? 0.0f : 1.0f; };
-    b.rigid.setLinearFactor(
-        btVector3(factor(kFreezePositionX), factor(kFreezePositionY), factor(kFreezePositionZ)));
-    b.rigid.setAngularFactor(
-        btVector3(factor(kFreezeRotationX), factor(kFreezeRotationY), factor(kFreezeRotationZ)));
-}
-
-void PhysicsWorld::Impl::SetKinematicNow(Rigidbody::Body& b) {
-    // Bullet takes a body's kind into account only when it enters the world
-    btRigidBody& rb = b.rigid;
-    world_.removeRigidBody(&rb);
-    b.kinematic = b.owner->isKinematic;
-    btTransform frame = BodyFrame(*b.owner);
-    SetKinematicFlags(rb, b.kinematic);
-    // either way the old speed goes: a kinematic one would keep the speed implied by its last move
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    rb.clearForces();
-    rb.setCenterOfMassTransform(frame);
-    UpdateMass(b);
-    world_.addRigidBody(&rb, kGroupBody, kAllGroups);
-    ApplyGravity(b);
-    b.restWritten = false;
-}
-
-void PhysicsWorld::Impl::Relayout(Rigidbody::Body& b) {
-    Teleport(b);
-    // moving the centre of mass is no motion, not even for a kinematic body
-    b.rigid.setInterpolationWorldTransform(b.rigid.getWorldTransform());
-    for (Collider* c : b.solids) Place(*c);
-    for (Collider* c : b.triggers) Place(*c);
-    for (WheelCollider* w : b.wheels) PlaceWheel(*w);
-    b.massDirty = true;
-}
-
-void PhysicsWorld::Impl::Teleport(Rigidbody::Body& b) {
-    btTransform frame = BodyFrame(*b.owner);
-    if (b.kinematic) {
-        // the interpolation pose stays, so Bullet derives the body's speed from the move
-        b.rigid.setWorldTransform(frame);
-    } else {
-        b.rigid.setCenterOfMassTransform(frame);
-        b.rigid.activate(true);
-    }
-    b.restWritten = false;
-    world_.updateSingleAabb(&b.rigid);
-}
-
 // ---- the step ----
 
 void PhysicsWorld::Impl::Step(float dt) {
@@ -585,52 +343,6 @@ void PhysicsWorld::Impl::Step(float dt) {
     if (!events_.empty()) Dispatch(0, events_.size());
 }
 
-void PhysicsWorld::Impl::ApplyFieldChanges() {
-    // public fields have no setters: a glance at each is what noticing a change costs
-    if (!(owner_.gravity == appliedGravity_)) {
-        appliedGravity_ = owner_.gravity;
-        world_.setGravity(ToBt(appliedGravity_));
-        for (auto& list : bodies_)
-            for (Rigidbody::Body* b : list) ApplyGravity(*b);
-    }
-    for (auto& list : bodies_)
-        for (Rigidbody::Body* bp : list) {
-            Rigidbody::Body& b = *bp;
-            const Rigidbody& r = *b.owner;
-            if (r.isKinematic != b.kinematic) SetKinematicNow(b);
-            if (r.mass != b.mass || b.massDirty) UpdateMass(b);
-            if (r.useGravity != b.useGravity) ApplyGravity(b);
-            if (r.constraints.flags != b.constraints) ApplyConstraints(b);
-        }
-    reregister_.clear();
-    for (Collider* c : colliders_) {
-        Collider::Shape& s = *c->shape_;
-        if (c->isTrigger != s.trigger) {
-            reregister_.push_back(MakeRef(c));
-            continue;
-        }
-        if (!(c->center == s.center) || !(FieldDims(*c, s.kind) == s.dims)) Refit(*c);
-        if (c->friction != s.friction || c->bounciness != s.bounciness) {
-            s.friction = c->friction;
-            s.bounciness = c->bounciness;
-            if (s.objectInWorld) {
-                s.object.setFriction(s.friction);
-                s.object.setRestitution(s.bounciness);
-            } else if (s.body) {
-                ApplyMaterial(*s.body);
-            }
-        }
-    }
-    // a collider turned into a trigger or back is a different collider: its pairs end and start anew;
-    // leave handlers may change anything, hence the references
-    for (std::size_t i = 0; i < reregister_.size(); ++i) {
-        Collider* c = reregister_[i].get();
-        if (!c || !c->shape_ || c->shape_->world != this) continue;
-        Remove(*c, true);
-        if (c->isActiveAndEnabled()) Add(*c);
-    }
-}
-
 void PhysicsWorld::Impl::SyncPoses() {
     // only what game code moved since the last sync is placed again
     if (moved_.empty()) return;
@@ -639,7 +351,7 @@ void PhysicsWorld::Impl::SyncPoses() {
         if (f->kind == PhysicsFollower::Kind::Body) Teleport(static_cast<Rigidbody::Body&>(*f));
     for (PhysicsFollower* f : moved_) {
         if (f->kind == PhysicsFollower::Kind::Collider)
-            Refit(*static_cast<Collider::Shape&>(*f).owner);
+            Settle(*static_cast<Collider::Shape&>(*f).owner);
         else if (f->kind == PhysicsFollower::Kind::Wheel)
             PlaceWheel(*static_cast<WheelCollider::Wheel&>(*f).owner);
         f->movedIndex = kUnlisted;
@@ -691,62 +403,6 @@ void PhysicsWorld::Impl::WriteBack() {
                 s.object.setWorldTransform(t * s.local);
             }
         }
-}
-
-// ---- rays ----
-
-namespace {
-
-struct ClosestUsableHit : btCollisionWorld::RayResultCallback {
-    explicit ClosestUsableHit(uint32_t mask) : layerMask(mask) {
-        m_collisionFilterGroup = kGroupQuery;
-        m_collisionFilterMask = kGroupBody | kGroupStatic;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        // a compound's child comes as the "triangle" index of the hit
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorld::Impl::ResolveCollider(r.m_collisionObject, child);
-        if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        int layer = c->gameObject().layer();
-        if (layer == kIgnoreRaycastLayer || layer < 0 || layer > 31 || !(layerMask & (1u << layer)))
-            return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        collider = c;
-        normal = normalInWorldSpace
-                     ? r.m_hitNormalLocal
-                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-
-    uint32_t layerMask;
-    Collider* collider = nullptr;
-    btVector3 normal;
-};
-
-}  // namespace
-
-bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                 RaycastHit& hit, uint32_t layerMask) {
-    hit = RaycastHit();
-    Vec3 dir = direction.Normalized();
-    float length = std::min(maxDistance, kMaxRayLength);
-    if (dir == Vec3() || !(length > 0)) return false;
-    // rays see where game code put things in this step already
-    SyncPoses();
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    ClosestUsableHit found(layerMask);
-    world_.rayTest(from, to, found);
-    if (!found.collider) return false;
-    Rigidbody* body = found.collider->attachedRigidbody();
-    hit.collider = MakeRef(found.collider);
-    hit.rigidbody = MakeRef(body);
-    hit.gameObject = MakeRef(body ? &body->gameObject() : &found.collider->gameObject());
-    hit.point = origin + dir * (length * found.m_closestHitFraction);
-    hit.normal = FromBt(found.normal).Normalized();
-    hit.distance = length * found.m_closestHitFraction;
-    return true;
 }
 
 // ---- the public face ----

@@ -22,23 +22,10 @@ LS_REGISTER_COMPONENT(WheelCollider) {
 
 namespace {
 
-// Bullet's vehicle in the engine's axes: x right, y up, z forward. Its wheels drive along up x axle, so
-// the axle points left for positive torque to drive forward, and positive steering turns right.
+// Bullet's vehicle in the engine's axes, x right, y up, z forward. Bullet pushes a wheel along up × axle:
+// the axle points left, so that positive torque drives forward and positive steering turns right.
 const btVector3 kWheelDown(0, -1, 0);
 const btVector3 kWheelAxle(-1, 0, 0);
-
-/// The closest solid collider under a wheel, leaving out the wheel's own body.
-struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
-    GroundRay(const btVector3& from, const btVector3& to, const btCollisionObject& self)
-        : ClosestRayResultCallback(from, to), chassis(self) {
-        m_collisionFilterGroup = kGroupQuery;
-        m_collisionFilterMask = kGroupBody | kGroupStatic;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != &chassis && ClosestRayResultCallback::needsCollision(proxy);
-    }
-    const btCollisionObject& chassis;
-};
 
 float Radius(const WheelCollider& w) {
     return std::max(w.radius, kMinExtent);
@@ -49,16 +36,6 @@ float Travel(const WheelCollider& w) {
 }
 
 }  // namespace
-
-void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    GroundRay ray(from, to, chassis);
-    world.rayTest(from, to, ray);
-    if (!ray.hasHit()) return nullptr;
-    result.m_hitPointInWorld = ray.m_hitPointWorld;
-    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-    result.m_distFraction = ray.m_closestHitFraction;
-    return const_cast<btCollisionObject*>(ray.m_collisionObject);
-}
 
 // ---- the component ----
 
@@ -134,7 +111,7 @@ void PhysicsWorld::Impl::AttachWheel(WheelCollider& w) {
     wheel.body = body;
     if (!body) return;
     if (!body->vehicle) {
-        body->raycaster = std::make_unique<WheelRaycaster>(world_, body->rigid);
+        body->raycaster = std::make_unique<WheelRaycaster>(broadphase_, body->rigid);
         body->vehicle = std::make_unique<btRaycastVehicle>(btRaycastVehicle::btVehicleTuning(), &body->rigid,
                                                            body->raycaster.get());
         body->vehicle->setCoordinateSystem(0, 1, 2);
@@ -145,6 +122,7 @@ void PhysicsWorld::Impl::AttachWheel(WheelCollider& w) {
     // unloaded until the first step finds the ground
     info.m_raycastInfo.m_suspensionLength = Travel(w);
     info.m_raycastInfo.m_isInContact = false;
+    info.m_wheelsSuspensionForce = 0;
     wheel.index = vehicle.getNumWheels() - 1;
     body->wheels.push_back(&w);
     PlaceWheel(w);
@@ -205,7 +183,10 @@ void PhysicsWorld::Impl::DriveWheels(Rigidbody::Body& b, float dt) {
         info.m_maxSuspensionForce = BT_LARGE_FLOAT;
         info.m_frictionSlip = std::max(w.friction, 0.0f);
         info.m_steering = w.steerAngle * kDegToRad;
-        info.m_engineForce = w.motorTorque / radius;
+        // Bullet limits a tyre's push to its grip only while the tyre also grips sideways, and counts half
+        // the push against the grip: the same limit holds here when it grips straight ahead
+        float grip = 2 * info.m_frictionSlip * info.m_wheelsSuspensionForce;
+        info.m_engineForce = std::clamp(w.motorTorque / radius, -grip, grip);
         // Bullet's brake is the most impulse the rolling may lose in one step
         info.m_brake = std::max(w.brakeTorque, 0.0f) / radius * dt;
         driven = driven || w.motorTorque != 0;

@@ -20,10 +20,12 @@ class WheelCollider : public Component {
     float suspensionDistance = 0.3f;    // metres the hub may travel; unloaded it hangs this far below the top
     float suspensionSpring = 35000.0f;  // newtons per metre of compression from the unloaded position
     float suspensionDamper = 4500.0f;   // newtons per metre per second of suspension travel
-    float friction = 1.0f;              // grip: the tyre pushes at most friction times its load, at any mass
-    float steerAngle = 0.0f;            // degrees about the wheel's up axis; positive turns towards its right
-    float motorTorque = 0.0f;           // newton metres; positive drives forward
-    float brakeTorque = 0.0f;           // newton metres
+    /// Grip, the same at any mass: sideways the tyre holds at most friction times the load on it; driving
+    /// and braking along the ground it pushes up to twice that.
+    float friction = 1.0f;
+    float steerAngle = 0.0f;   // degrees about the wheel's up axis; positive turns towards its right
+    float motorTorque = 0.0f;  // newton metres; positive drives forward
+    float brakeTorque = 0.0f;  // newton metres
 
     ~WheelCollider() override;
     /// The body this wheel carries, if any.
