@@ -19,6 +19,7 @@
 #include "ride/GameManager.h"
 #include "rider/Autopilot.h"
 #include "rider/BikeController.h"
+#include "traffic/TrafficCensus.h"
 
 namespace ls {
 
@@ -69,6 +70,13 @@ nlohmann::json BikeJson(const BikeController* bike) {
             {"steerSpeed", bike->steerSpeed},
             {"x", bike->transform().position().x},
             {"z", bike->transform().position().z}};
+}
+
+nlohmann::json TrafficJson(const TrafficCensus& census) {
+    return {{"spawned", census.spawned},
+            {"removed", census.removed},
+            {"live", census.live()},
+            {"peak_live", census.peakLive}};
 }
 
 nlohmann::json LabelsJson(const GameManager* manager) {
@@ -172,7 +180,8 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
                  static_cast<float>(options.windowHeight));
     auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
                                                                                : options.contentDir);
-    EngineSetup setup{content, prefs, options.seed};
+    auto census = std::make_shared<TrafficCensus>();
+    EngineSetup setup{content, prefs, options.seed, {census}};
     if (!options.recordSound.empty()) {
         AudioOptions audio;
         audio.recordFile = options.recordSound;
@@ -223,6 +232,7 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"bike", BikeJson(bike)},
         {"labels", LabelsJson(manager)},
         {"totalOvertake", manager ? manager->totalOvertake : 0},
+        {"traffic", TrafficJson(*census)},
         {"prefs_before", prefsBefore},
         {"prefs_after", prefsAfter},
         {"prefs_saved", prefsProblem.empty()},

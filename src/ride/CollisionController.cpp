@@ -19,6 +19,8 @@
 #include "platform/ui/Label.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
+#include "traffic/TrafficCar.h"
+#include "traffic/VehicleSpawner.h"
 
 namespace ls {
 
@@ -77,6 +79,8 @@ void CollisionController::Start() {
     Engine& e = engine();
     manager = MakeRef(e.FindObjectOfType<GameManager>());
     bike = MakeRef(GetComponent<BikeController>());
+    // absent in the drive type without spawned traffic: the crash then leaves spawning alone
+    vehicleSpawner = MakeRef(e.FindObjectOfType<VehicleSpawner>());
     canvasTransform = FindNamed<GameObject>(e, "Canvas");
     RefTransform = FindNamed<Transform>(e, "RefTrans1");
     imageFill = FindNamed<Image>(e, "ImageFill");
@@ -150,6 +154,9 @@ void CollisionController::OnCollisionEnter(const Collision& collision) {
     if (!road && !traffic) return;
     PlayCollision();
     if (collision.relativeVelocity.Length() > deadVelocity) Dead();
+    // a car the rider touches stops, however softly
+    if (traffic)
+        if (auto* car = other.GetComponentInParent<TrafficCar>()) car->StopAICar();
 }
 
 void CollisionController::PlayCollision() {
@@ -173,6 +180,7 @@ void CollisionController::Dead() {
     --maxDead;
     if (deadSource) deadSource->PlayOneShot(deadSound);
     FreezeTraffic();
+    SetSpawning(false);
     StartRoutine("ReSpawn", ReSpawn());
 }
 
@@ -200,6 +208,7 @@ void CollisionController::ReSpawnFunction() {
     // replaces the running distance score, so exactly one runs however often the rider comes back
     if (bike) bike->StartScoreIncrement();
     ReleaseTraffic();
+    SetSpawning(true);
     isDead_ = false;
     ++respawns_;
 }
@@ -214,6 +223,10 @@ void CollisionController::ReleaseTraffic() {
     // cars removed while the rider was down read as absent and are skipped
     for (const Frozen& car : trafficVehicles) Release(car);
     trafficVehicles.clear();
+}
+
+void CollisionController::SetSpawning(bool on) {
+    if (vehicleSpawner) vehicleSpawner->isActive = on;
 }
 
 CollisionController::Frozen CollisionController::Freeze(Rigidbody* body) {

@@ -15,6 +15,7 @@ class GameManager;
 class Image;
 class Label;
 class Rigidbody;
+class VehicleSpawner;
 
 /// The rider's contacts and close overtakes. Close overtakes build a combo: each one inside the
 /// draining bar's window raises the multiplier and scores 100 times it, with a popup on the canvas.
@@ -59,6 +60,7 @@ class CollisionController : public Component {
     void ShowPopup(int points);
     void FreezeTraffic();
     void ReleaseTraffic();
+    void SetSpawning(bool on);
     void PlayCollision();
 
     // a body frozen by a crash and whether it was kinematic before, so the respawn puts it back as it was
@@ -73,6 +75,7 @@ class CollisionController : public Component {
     AudioSource* deadSource = nullptr;
     Ref<GameManager> manager;
     Ref<BikeController> bike;
+    Ref<VehicleSpawner> vehicleSpawner;
     int scoreMultiply = 0;
     int imageFillIconIn = 0;
     std::vector<Frozen> trafficVehicles;

@@ -1,7 +1,11 @@
 #include "rider/Autopilot.h"
 
+#include <algorithm>
+#include <cmath>
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
@@ -17,8 +21,36 @@ LS_REGISTER_COMPONENT(Autopilot) {
 void Autopilot::Update() {
     // the bike appears with the scene and reappears with a new one: look again only when it is gone
     if (!bike_) bike_ = MakeRef(engine().FindObjectOfType<BikeController>());
-    if (bike_) bike_->isThrottle = holdThrottle;
+    if (bike_) {
+        bike_->isThrottle = holdThrottle;
+        Ride();
+    }
     if (pressRetry) RetryWhenEnded();
+}
+
+void Autopilot::Ride() {
+    // a crashed rider starts its next line afresh
+    if (!bike_->enabled()) {
+        planner.Reset();
+        return;
+    }
+    const Vec3 p = bike_->transform().position();
+    const float speed = bike_->currentSpeed;
+    cars_.clear();
+    engine().VisitWithTag("Traffic Car", [&](GameObject& car) {
+        const Vec3 c = car.transform().position();
+        const float dz = c.z - p.z;
+        if (dz < -10 || dz > 400) return false;
+        auto* body = car.GetComponent<Rigidbody>();
+        const float vz = body ? body->velocity().z : 0.0f;
+        cars_.push_back({&car, c.x, dz, speed - vz});
+        return false;
+    });
+    const float x = planner.Plan(p.x, cars_, engine().random());
+    const float dx = x - p.x;
+    // tilt steering: the tilt that closes the gap, as a rider leans
+    const float tilt = std::fabs(dx) > 0.05f ? std::clamp(dx, -1.0f, 1.0f) : 0.0f;
+    bike_->steerInput = 2.0f * tilt * engine().time().deltaTime * bike_->steerSpeed;
 }
 
 void Autopilot::RetryWhenEnded() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
+#include "rider/PassPlanner.h"
 
 namespace ls {
 
@@ -18,11 +21,15 @@ class Autopilot : public Component {
 
     void Update() override;
 
+    PassPlanner planner;
+
   private:
     void RetryWhenEnded();
+    void Ride();
 
     Ref<BikeController> bike_;
     double endSeenAt_ = -1;
+    std::vector<PassPlanner::Car> cars_;
 };
 
 }  // namespace ls

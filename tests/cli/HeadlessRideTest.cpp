@@ -65,6 +65,7 @@ TEST(HeadlessRide, AnAutopilotRideGoesFastWritesTheDisplayAndPaysNothingWithoutA
     TempDir data;
     Store(data, "FirstRun", "int", "3");
     Store(data, "Dollars", "int", "250");
+    Store(data, "SteerSpeed", "float", "14");  // a seeded store's: without it the bike cannot steer
     json report = Ride(data, "60");
     EXPECT_EQ(report["scene"], "Level1");
     EXPECT_EQ(report["frames"], 3600);
@@ -72,14 +73,16 @@ TEST(HeadlessRide, AnAutopilotRideGoesFastWritesTheDisplayAndPaysNothingWithoutA
     EXPECT_TRUE(report["end_time"].is_null());
     EXPECT_EQ(report["bike"]["name"], "Racer_1(Clone)");
     EXPECT_GT(report["bike"]["distanceTravelled"].get<double>(), 5000.0);
-    EXPECT_GT(report["bike"]["currentSpeed"].get<double>(), 200.0);
+    // fast most of the time, though a crash may have just brought the rider back at a standstill
     EXPECT_GT(report["bike"]["grandTimeTotal"].get<double>(), 30.0);
+    EXPECT_LT(report["crashes"].get<int>(), 3);
+    EXPECT_GT(report["overtakes"].get<int>(), 20);
     EXPECT_GT(report["bike"]["currentScore"].get<int>(), 100);
     const json& labels = report["labels"];
     EXPECT_TRUE(std::regex_match(labels["currentSpeedText"].get<std::string>(), std::regex(R"(\d+ KMH)")));
     EXPECT_TRUE(std::regex_match(labels["distanceText"].get<std::string>(), std::regex(R"(\d+\.\d\d KM)")));
     EXPECT_TRUE(
-        std::regex_match(labels["total100OverTime"].get<std::string>(), std::regex(R"([\d,]+\.\ds)")));
+        std::regex_match(labels["total100OverTime"].get<std::string>(), std::regex(R"(([\d,]+\.\d|0)s)")));
     EXPECT_EQ(labels["scoreText"], std::to_string(report["bike"]["currentScore"].get<int>()));
     EXPECT_EQ(report["prefs_before"]["Dollars"], 250);
     EXPECT_EQ(report["prefs_after"]["Dollars"], 250);

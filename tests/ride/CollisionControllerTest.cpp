@@ -9,10 +9,13 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scenes/Content.h"
 #include "platform/ui/Image.h"
 #include "ride/CollisionController.h"
 #include "ride/ScoreAnimation.h"
 #include "support/RideFixture.h"
+#include "traffic/TrafficCar.h"
+#include "traffic/VehicleSpawner.h"
 
 namespace ls::test {
 namespace {
@@ -31,11 +34,10 @@ struct ComboRide : RideFixture {
     float Fill() { return combo->imageFill ? combo->imageFill->fillAmount() : -1.0f; }
     std::string ComboLabel() { return Text(combo->ComboText); }
     bool IconPlaying(const char* clip) { return manager->ComboIconAnim->IsPlaying(clip); }
-    std::vector<std::string> Popups() {
-        std::vector<std::string> texts;
-        for (ScoreAnimation* popup : scene->FindObjectsOfType<ScoreAnimation>())
-            texts.push_back(popup->GetComponent<Label>()->text());
-        return texts;
+    std::size_t Popups() { return scene->FindObjectsOfType<ScoreAnimation>().size(); }
+    std::string NewestPopup() {
+        auto popups = scene->FindObjectsOfType<ScoreAnimation>();
+        return popups.empty() ? "<none>" : popups.back()->GetComponent<Label>()->text();
     }
 };
 
@@ -55,22 +57,26 @@ TEST_F(ComboFixture, FourOvertakesInOneWindowScoreOneToFourHundredAndSlideTheIco
         int score;
         const char* label;
         bool iconSlidesIn;
+        const char* popup;
     };
-    const Step steps[] = {{100, "1X", false}, {300, "2X", true}, {600, "3X", false}, {1000, "4X", false}};
+    const Step steps[] = {{100, "1X", false, "+ 100"},
+                          {300, "2X", true, "+ 200"},
+                          {600, "3X", false, "+ 300"},
+                          {1000, "4X", false, "+ 400"}};
     for (const Step& step : steps) {
         combo->SpawnScorePrefab(100);
         EXPECT_EQ(bike->currentScore, step.score) << step.label;
         EXPECT_EQ(ComboLabel(), step.label);
+        EXPECT_EQ(NewestPopup(), step.popup);
         scene.Run(2);
         EXPECT_EQ(IconPlaying("IconSlideFor"), step.iconSlidesIn) << step.label;
         scene.Run(18);  // a third of a second in all: well inside the window
     }
     EXPECT_EQ(manager->totalOvertake, 4);
     EXPECT_EQ(combo->comboMax(), 4);
-    EXPECT_EQ(Popups(), (std::vector<std::string>{"+ 100", "+ 200", "+ 300", "+ 400"}));
 }
 
-TEST_F(ComboFixture, PopupsAppearAtTheReferenceOnTheCanvasAndRise) {
+TEST_F(ComboFixture, PopupsAppearAtTheReferenceOnTheCanvasRiseAndGo) {
     Start();
     combo->SpawnScorePrefab(100);
     ScoreAnimation* popup = scene->FindObjectOfType<ScoreAnimation>();
@@ -78,10 +84,12 @@ TEST_F(ComboFixture, PopupsAppearAtTheReferenceOnTheCanvasAndRise) {
     EXPECT_EQ(popup->transform().parent(), &combo->canvasTransform->transform());
     Vec3 start = popup->transform().position();
     EXPECT_EQ(start, combo->RefTransform->position());
-    scene.Run(60);
+    scene.Run(30);
     Vec3 end = popup->transform().position();
-    EXPECT_NEAR(end.y - start.y, popup->value, popup->value * 0.02f);
+    EXPECT_NEAR(end.y - start.y, popup->value / 2, popup->value * 0.02f);
     EXPECT_EQ(end.x, start.x);
+    scene.Run(31);
+    EXPECT_EQ(Popups(), 0u) << "a popup lives a second";
 }
 
 TEST_F(ComboFixture, AWindowThatRunsOutResetsTheMultiplierAndSlidesTheIconOut) {
@@ -146,14 +154,10 @@ namespace ls::test {
 namespace {
 
 struct CrashRide : ComboRide {
-    /// A car tagged as traffic, with a body the crash freezes.
+    /// A traffic car on its way, with a body the crash freezes.
     GameObject& Car(Vec3 position) {
-        GameObject& car = scene->CreateObject("Car");
-        car.SetTag("Traffic Car");
-        car.transform().SetPosition(position);
-        auto& body = car.AddComponent<Rigidbody>();
-        body.useGravity = false;
-        car.AddComponent<BoxCollider>().size = {2, 1.5f, 4.5f};
+        GameObject& car = scene->Instantiate(*scene.content->GetTemplate("TestCar"), position, Quat());
+        car.GetComponent<TrafficCar>()->isActive = true;
         return car;
     }
     /// The rider's body begins touching `other` at a relative speed of `speed`.
@@ -187,14 +191,16 @@ TEST(Crash, OnlyHardContactsWithRoadOrTrafficCrash) {
     };
     const Case cases[] = {{"RoadSideLeft", 30.0f, false, true},
                           {"RoadSideLeft", 30.1f, true, true},
-                          {"Car", 30.0f, false, true},
-                          {"Car", 30.1f, true, true},
+                          {"TestCar(Clone)", 30.0f, false, true},
+                          {"TestCar(Clone)", 30.1f, true, true},
                           {"Road", 80.0f, false, false}};
     for (const Case& c : cases) {
         CrashRide ride;
         ride.Start();
         ride.Car({-5, 0.75f, 30});
-        ride.Hit(*ride.scene->Find(c.object), c.speed);
+        GameObject* other = ride.scene->Find(c.object);
+        ASSERT_NE(other, nullptr) << c.object;
+        ride.Hit(*other, c.speed);
         EXPECT_EQ(ride.combo->isDead(), c.crash) << c.object << " at " << c.speed;
         EXPECT_EQ(ride.CollisionSounds() > 0, c.sound) << c.object << " at " << c.speed;
     }
@@ -223,6 +229,30 @@ TEST_F(CrashFixture, ACrashFreezesRiderAndTrafficAndShowsTheOverlay) {
     EXPECT_EQ(bike->speedFactor, 0.0f);
     EXPECT_FALSE(car.GetComponent<Rigidbody>()->isKinematic);
     EXPECT_TRUE(bike->GetComponent<Rigidbody>()->isKinematic) << "the test rider was kinematic before";
+}
+
+TEST_F(CrashFixture, ASoftContactCostsNothingButStopsTheCarWithItsHazardLights) {
+    Start();
+    GameObject& car = Car({5, 0, 30});
+    Hit(car, 12.0f);
+    EXPECT_FALSE(combo->isDead());
+    EXPECT_EQ(combo->maxDead, 3);
+    auto* traffic = car.GetComponent<TrafficCar>();
+    EXPECT_FALSE(traffic->isActive);
+    EXPECT_EQ(traffic->indicatorsOn, TrafficCar::IndicatorsOn::All);
+}
+
+TEST_F(CrashFixture, TheSpawnerRestsWhileTheRiderIsDown) {
+    scene.prefs->SetInt(keys::kSelectedDriveType, 0);
+    Load();
+    auto& spawner = scene->CreateObject("Spawner").AddComponent<VehicleSpawner>();
+    spawner.isActive = true;
+    combo = bike->gameObject().GetComponent<CollisionController>();
+    scene.Run(1);
+    Crash();
+    EXPECT_FALSE(spawner.isActive);
+    scene.RunFor(3.1);
+    EXPECT_TRUE(spawner.isActive);
 }
 
 TEST_F(CrashFixture, TrafficRemovedWhileTheRiderIsDownIsSkippedAtTheRespawn) {

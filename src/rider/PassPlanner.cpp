@@ -1,0 +1,122 @@
+#include "rider/PassPlanner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Random.h"
+
+namespace ls {
+
+namespace {
+// a car whose centre is this far behind the rider's is passed
+constexpr float kPassed = -6.0f;
+// the rider has to be on its line this long before it reaches the car
+constexpr float kSettle = 0.08f;
+// cars reached this much later than the one being passed still count for the line beside it
+constexpr float kAfter = 0.5f;
+}  // namespace
+
+float PassPlanner::Arrival(const Car& car) {
+    return car.dz > 0 ? car.dz / std::max(car.closing, 1.0f) : 0.0f;
+}
+
+float PassPlanner::Plan(float riderX, std::span<const Car> cars, Random& random) {
+    if (const Car* target = Committed(riderX, cars)) return target->x + side_ * offset_;
+    // the next car it can line up beside, soonest first
+    const float typical = (minOffset + maxOffset) / 2;
+    const Car* next = nullptr;
+    Line line;
+    for (const Car& car : cars) {
+        const float arrival = Arrival(car);
+        if (car.dz <= 0 || arrival > horizon || (next && arrival >= Arrival(*next))) continue;
+        if (Line l = PassLine(riderX, car, cars, typical); l.ok) {
+            next = &car;
+            line = l;
+        }
+    }
+    if (!next) {
+        target_ = nullptr;
+        return Evade(riderX, cars);
+    }
+    target_ = next->id;
+    side_ = line.x < next->x ? -1.0f : 1.0f;
+    // one draw per car: lining up again beside the same car keeps how close it means to pass
+    if (next->id != drawnFor_) {
+        drawnFor_ = next->id;
+        offset_ = random.Value() < riskChance ? riskyOffset : random.Range(minOffset, maxOffset);
+    }
+    return next->x + side_ * offset_;
+}
+
+const PassPlanner::Car* PassPlanner::Committed(float riderX, std::span<const Car> cars) const {
+    // a line once taken is kept until the car is passed, unless something else comes into it
+    for (const Car& car : cars) {
+        if (car.id != target_ || car.dz <= kPassed) continue;
+        const float x = car.x + side_ * offset_;
+        if (std::fabs(x) > roadEdge || !Clear(riderX, x, Arrival(car), cars, car.id)) return nullptr;
+        return &car;
+    }
+    return nullptr;
+}
+
+PassPlanner::Line PassPlanner::PassLine(float riderX, const Car& car, std::span<const Car> cars,
+                                        float offset) const {
+    const float arrival = Arrival(car);
+    Line best;
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = car.x + side * offset;
+        if (std::fabs(x) > roadEdge) continue;
+        const float move = std::fabs(x - riderX) / lateralSpeed;
+        // on the line already, or there in time
+        if (std::fabs(x - riderX) > 0.3f && move > arrival - kSettle) continue;
+        if (!Clear(riderX, x, arrival, cars, car.id)) continue;
+        const float cost = std::fabs(x - riderX);
+        if (!best.ok || cost < best.cost) best = {x, cost, true};
+    }
+    return best;
+}
+
+bool PassPlanner::Clear(float riderX, float x, float arrival, std::span<const Car> cars,
+                        const void* passing) const {
+    return Margin(riderX, x, arrival, cars, passing) >= clearance;
+}
+
+float PassPlanner::Margin(float riderX, float x, float arrival, std::span<const Car> cars,
+                          const void* passing) const {
+    const float move = std::fabs(x - riderX) / lateralSpeed;
+    float margin = std::numeric_limits<float>::max();
+    for (const Car& car : cars) {
+        if (car.id == passing || car.dz <= kPassed) continue;
+        const float reached = Arrival(car);
+        if (reached > arrival + kAfter) continue;
+        // where the rider is when it reaches that car, moving straight for its line
+        const float along = move > 0 ? std::min(1.0f, reached / move) : 1.0f;
+        margin = std::min(margin, std::fabs(riderX + (x - riderX) * along - car.x));
+    }
+    return margin;
+}
+
+float PassPlanner::Evade(float riderX, std::span<const Car> cars) const {
+    // the nearest line that stays clear of every car within the horizon; with none, the one that keeps
+    // farthest from them
+    float nearest = riderX, nearestMove = std::numeric_limits<float>::max();
+    float widest = riderX, widestMargin = -1;
+    for (float step = 0; step <= 2 * roadEdge; step += 0.5f)
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = riderX + side * step;
+            if (std::fabs(x) > roadEdge) continue;
+            const float margin = Margin(riderX, x, horizon, cars, nullptr);
+            if (margin >= clearance && step < nearestMove) {
+                nearest = x;
+                nearestMove = step;
+            }
+            if (margin > widestMargin) {
+                widest = x;
+                widestMargin = margin;
+            }
+        }
+    return nearestMove < std::numeric_limits<float>::max() ? nearest : widest;
+}
+
+}  // namespace ls

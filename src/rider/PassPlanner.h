@@ -1,0 +1,64 @@
+#pragma once
+
+#include <span>
+
+namespace ls {
+
+class Random;
+
+/// Where the autopilot rides: close beside the next car it reaches, so that it passes through the car's
+/// score volume, and clear of every car body on the way. It plans from what a rider sees of the road
+/// ahead, the cars' places and how fast it closes on them, and steers for one line at a time.
+class PassPlanner {
+  public:
+    /// A car ahead as the rider sees it: across the road, how far ahead and how fast the gap closes.
+    struct Car {
+        const void* id = nullptr;
+        float x = 0;
+        float dz = 0;       // metres ahead of the rider's front; negative once beside or behind it
+        float closing = 0;  // metres per second
+    };
+
+    /// The rider keeps between these x.
+    float roadEdge = 18.5f;
+    /// How fast the rider can move across the road, metres per second.
+    float lateralSpeed = 12.0f;
+    /// Closest x distance to a car body's centre that passes it without touching.
+    float clearance = 1.9f;
+    /// How far beside a car's centre the passing line lies: inside its score volume, clear of its body.
+    float minOffset = 2.1f;
+    float maxOffset = 3.0f;
+    /// The share of passes cut too fine: the rider touches the car, as riders sometimes do.
+    float riskChance = 0.02f;
+    float riskyOffset = 1.0f;
+    /// Seconds ahead the rider plans for.
+    float horizon = 2.5f;
+
+    /// The x to steer for now, from the rider's x and the cars ahead.
+    float Plan(float riderX, std::span<const Car> cars, Random& random);
+    /// Forgets the line it was on (the rider crashed, or a new ride began).
+    void Reset() { target_ = drawnFor_ = nullptr; }
+    /// The car it is lining up to pass, if any.
+    const void* target() const { return target_; }
+
+  private:
+    struct Line {
+        float x = 0;
+        float cost = 0;
+        bool ok = false;
+    };
+    const Car* Committed(float riderX, std::span<const Car> cars) const;
+    Line PassLine(float riderX, const Car& car, std::span<const Car> cars, float offset) const;
+    bool Clear(float riderX, float x, float arrival, std::span<const Car> cars, const void* passing) const;
+    /// How far the rider keeps from the nearest car body on its way to x (all cars but `passing`).
+    float Margin(float riderX, float x, float arrival, std::span<const Car> cars, const void* passing) const;
+    float Evade(float riderX, std::span<const Car> cars) const;
+    static float Arrival(const Car& car);
+
+    const void* target_ = nullptr;
+    const void* drawnFor_ = nullptr;
+    float side_ = 1;
+    float offset_ = 0;
+};
+
+}  // namespace ls
