@@ -23,17 +23,20 @@ float PassPlanner::Arrival(const Car& car) {
 
 float PassPlanner::Plan(float riderX, std::span<const Car> cars, Random& random) {
     if (const Car* target = Committed(riderX, cars)) return target->x + side_ * offset_;
-    // the next car it can line up beside, soonest first
+    // the next car it can line up beside: soonest first, and on the side of the road it likes
     const float typical = (minOffset + maxOffset) / 2;
     const Car* next = nullptr;
     Line line;
+    float bestScore = std::numeric_limits<float>::max();
     for (const Car& car : cars) {
         const float arrival = Arrival(car);
-        if (car.dz <= 0 || arrival > horizon || (next && arrival >= Arrival(*next))) continue;
-        if (Line l = PassLine(riderX, car, cars, typical); l.ok) {
-            next = &car;
-            line = l;
-        }
+        if (car.dz <= 0 || arrival > horizon) continue;
+        Line l = PassLine(riderX, car, cars, typical);
+        const float score = arrival + homeWeight * std::fabs(l.x - homeX);
+        if (!l.ok || score >= bestScore) continue;
+        next = &car;
+        line = l;
+        bestScore = score;
     }
     if (!next) {
         target_ = nullptr;
@@ -98,8 +101,10 @@ float PassPlanner::Margin(float riderX, float x, float arrival, std::span<const 
 }
 
 float PassPlanner::Evade(float riderX, std::span<const Car> cars) const {
-    // the nearest line that stays clear of every car within the horizon; with none, the one that keeps
-    // farthest from them
+    // with nothing to pass it heads for the side it likes while the way there is clear
+    if (Clear(riderX, homeX, horizon, cars, nullptr)) return homeX;
+    // else the nearest line that stays clear of every car within the horizon; with none, the one that
+    // keeps farthest from them
     float nearest = riderX, nearestMove = std::numeric_limits<float>::max();
     float widest = riderX, widestMargin = -1;
     for (float step = 0; step <= 2 * roadEdge; step += 0.5f)

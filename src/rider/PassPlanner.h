@@ -29,10 +29,14 @@ class PassPlanner {
     float minOffset = 2.1f;
     float maxOffset = 3.0f;
     /// The share of passes cut too fine: the rider touches the car, as riders sometimes do.
-    float riskChance = 0.02f;
+    float riskChance = 0.01f;
     float riskyOffset = 1.0f;
     /// Seconds ahead the rider plans for.
     float horizon = 2.5f;
+    /// The line the rider likes to ride when nothing is in the way, and how much it prefers cars to pass
+    /// near it: seconds of arrival a metre away from it is worth.
+    float homeX = 5.0f;
+    float homeWeight = 0.02f;
 
     /// The x to steer for now, from the rider's x and the cars ahead.
     float Plan(float riderX, std::span<const Car> cars, Random& random);

@@ -130,6 +130,34 @@ TEST(HeadlessRide, WithRetryOneRunRidesRideAfterRideAndPaysEachOnce) {
     EXPECT_EQ(report["prefs_after"]["Dollars"], kStartingBalance + coins);
 }
 
+TEST(HeadlessRide, TheAutopilotPassesCloseOnTheTwoWayRoadAndBuildsCombos) {
+    TempDir data;
+    Store(data, "WayID", "int", "1");
+    json report = Ride(data, "300", {"--retry", "--seed", "11"});
+    EXPECT_GT(report["overtakes"].get<int>(), 20);
+    EXPECT_GE(report["combo_max"].get<int>(), 3);
+}
+
+TEST(HeadlessRide, ARideOfDriveTypeZeroEndsOnItsThirdCrashAndPaysExactlyItsReward) {
+    TempDir data;
+    json report = Ride(data, "900", {"--seed", "3"});
+    ASSERT_TRUE(report["ended"].get<bool>());
+    EXPECT_EQ(report["crashes"], 3);
+    EXPECT_EQ(report["respawns"], 2);
+    EXPECT_EQ(report["lives_left"], 0);
+    EXPECT_EQ(report["rides"], 1);
+    const json& bike = report["bike"];
+    const int reward =
+        GameManager::ComputeReward(bike["distanceTravelled"].get<float>(), report["totalOvertake"].get<int>(),
+                                   bike["grandTimeTotal"].get<float>(),
+                                   bike["grandTimeTotalOppositeSide"].get<float>())
+            .total;
+    EXPECT_GT(reward, 0);
+    EXPECT_EQ(report["coins"], reward);
+    EXPECT_EQ(report["labels"]["_TotalDollar"], std::to_string(reward));
+    EXPECT_EQ(report["prefs_after"]["Dollars"], kStartingBalance + reward);
+}
+
 TEST(HeadlessRide, AnAbsurdDriveNeverReachesTheLabelsOrTheBalance) {
     TempDir content, data;
     std::filesystem::copy(LS_SOURCE_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
