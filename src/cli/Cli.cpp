@@ -13,6 +13,7 @@
 #include "platform/app/Paths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldValues.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Label.h"
 #include "ride/GameManager.h"

@@ -7,6 +7,7 @@
 #include "data/PrefKeys.h"
 #include "platform/app/Paths.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scenes/Content.h"
 #include "platform/ui/Label.h"

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/Json.h"
+
 namespace ls {
 
 namespace {

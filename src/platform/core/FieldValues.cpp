@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Reflection.h"
 
@@ -55,6 +56,36 @@ void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
 }
 
 // ---- values ----
+
+int ReadEnumIndex(const Json& j, std::span<const std::string_view> names) {
+    if (j.is_number_integer()) {
+        const auto n = j.get<int64_t>();
+        // a named enumeration has exactly its named values; a number past them is refused
+        const bool inRange =
+            names.empty() ? n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()
+                          : n >= 0 && n < static_cast<int64_t>(names.size());
+        if (!inRange) throw ValueError("enumeration value " + Describe(j) + " is out of range");
+        return static_cast<int>(n);
+    }
+    if (j.is_string() && !names.empty()) {
+        const auto& text = j.get_ref<const std::string&>();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == text) return static_cast<int>(i);
+        std::string known;
+        for (auto n : names) known += (known.empty() ? "" : ", ") + std::string(n);
+        throw ValueError("unknown value " + Describe(j) + " (expected one of " + known + ")");
+    }
+    throw ValueError("expected an enumeration value, got " + Describe(j));
+}
+
+std::size_t ArrayLength(const Json& j) {
+    if (!j.is_array()) throw ValueError("expected an array, got " + Describe(j));
+    return j.size();
+}
+
+const Json& ArrayItem(const Json& j, std::size_t index) {
+    return j.at(index);
+}
 
 void ReadValue(bool& v, const Json& j, LoadContext&) {
     if (!j.is_boolean()) throw ValueError("expected true or false, got " + Describe(j));

@@ -5,7 +5,8 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -102,27 +103,17 @@ void ReadValue(Quat& v, const Json& j, LoadContext& ctx);
 void ReadValue(Color& v, const Json& j, LoadContext& ctx);
 void ReadValue(TemplateRef& v, const Json& j, LoadContext& ctx);
 
+/// The index an enumeration value names in a file: a whole number (below names.size() when names are
+/// given) or one of `names`. Throws ValueError.
+int ReadEnumIndex(const Json& j, std::span<const std::string_view> names);
+
 template <typename E>
 requires std::is_enum_v<E>
 void ReadValue(E& v, const Json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        v = static_cast<E>(j.get<int>());
-        return;
-    }
-    if constexpr (NamedEnum<E>) {
-        if (j.is_string()) {
-            const auto& names = EnumNames<E>::names;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == j.get<std::string>()) {
-                    v = static_cast<E>(i);
-                    return;
-                }
-            std::string known;
-            for (auto n : names) known += (known.empty() ? "" : ", ") + std::string(n);
-            throw ValueError("unknown value " + Describe(j) + " (expected one of " + known + ")");
-        }
-    }
-    throw ValueError("expected an enumeration value, got " + Describe(j));
+    if constexpr (NamedEnum<E>)
+        v = static_cast<E>(ReadEnumIndex(j, EnumNames<E>::names));
+    else
+        v = static_cast<E>(ReadEnumIndex(j, {}));
 }
 
 void ReadObjectReference(const Json& j, LoadContext& ctx, std::function<std::string(GameObject&)> assign);
@@ -150,15 +141,19 @@ void ReadValue(Ref<T>& v, const Json& j, LoadContext& ctx) {
     });
 }
 
+/// The length of an array value; throws ValueError for anything else.
+std::size_t ArrayLength(const Json& j);
+const Json& ArrayItem(const Json& j, std::size_t index);
+
 template <typename T>
 void ReadValue(std::vector<T>& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_array()) throw ValueError("expected an array, got " + Describe(j));
+    const std::size_t length = ArrayLength(j);
     // sized first: references resolved later point at the elements
     v.clear();
-    v.resize(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    v.resize(length);
+    for (std::size_t i = 0; i < length; ++i) {
         try {
-            ReadValue(v[i], j[i], ctx);
+            ReadValue(v[i], ArrayItem(j, i), ctx);
         } catch (const ValueError& e) {
             throw ValueError("[" + std::to_string(i) + "]: " + e.what());
         }

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"

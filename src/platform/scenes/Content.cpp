@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
 
 namespace ls {
