@@ -27,7 +27,7 @@ struct EnumNames<LightRenderMode> {
 class Light : public Component {
     LS_COMPONENT(Light)
   public:
-    LightType type = LightType::Point;
+    LightType type = LightType::Point;  // "lightType" in files
     Color color = Color::White();
     float intensity = 1;
     /// Distance at which a point or spot light has faded out, in metres.

@@ -197,7 +197,8 @@ Bounds MeshRenderer::worldBounds() const {
 }
 
 LS_REGISTER_COMPONENT(Light) {
-    t.Field("type", &Light::type)
+    // "type" names the component in files, so the kind of light goes by "lightType"
+    t.Field("lightType", &Light::type)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)

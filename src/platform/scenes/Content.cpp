@@ -280,17 +280,4 @@ void ReadValue(TemplateRef& v, const Json& j, LoadContext& ctx) {
     }
 }
 
-std::filesystem::path DefaultContentDir() {
-    // an installed game keeps its content beside the binary; a build uses the source tree's
-    for (const char* candidate : {"content", "../share/lanesprinter/content"}) {
-        std::error_code ec;
-        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) {
-            auto path = exe.parent_path() / candidate;
-            if (std::filesystem::exists(path / "scenes", ec)) return path;
-        }
-    }
-    return LS_SOURCE_CONTENT_DIR;
-}
-
 }  // namespace ls

@@ -103,6 +103,10 @@ TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
          {"field 'template'", "no template 'NoSuchTemplate'"}},
         {R"({"objects": [{"position": [0, 0, 0]}]})", {"field 'name'", "needs a \"name\""}},
         {R"({"objectz": []})", {"Bad.json", "array \"objects\""}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Light", "lightType": 7}]}]})",
+         {"object 'A'", "field 'Light.lightType'", "out of range"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Light", "renderMode": "Bright"}]}]})",
+         {"field 'Light.renderMode'", "unknown value \"Bright\"", "ForcePixel"}},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -61,8 +61,8 @@ TEST(Engine, FrameRunsStepsThenUpdatesThenRoutinesThenLateThenDrawThenEndOfFrame
         e->Destroy(go);
     }(scene.engine.get(), &go));
     scene.Run(1, 0.02f);
-    EXPECT_EQ(TakeLog(),
-              (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.draw", "a.endOfFrame", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.draw", "a.endOfFrame",
+                                                   "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST(Engine, ObjectCreatedDuringAFrameStartsOnTheNextFrame) {
@@ -120,7 +120,8 @@ TEST(Engine, HidingAnObjectStopsItsChildrenUpdatesAndRoutines) {
     EXPECT_EQ(TakeLogWithoutSteps(), (std::vector<std::string>{"child.OnDisable"}));
     parent.SetActive(true);
     scene.Run(1);
-    EXPECT_EQ(TakeLogWithoutSteps(), (std::vector<std::string>{"child.OnEnable", "child.Update", "child.LateUpdate"}));
+    EXPECT_EQ(TakeLogWithoutSteps(),
+              (std::vector<std::string>{"child.OnEnable", "child.Update", "child.LateUpdate"}));
 }
 
 TEST(Engine, ObjectsHiddenAtCreationWakeWhenFirstShown) {
@@ -135,7 +136,7 @@ TEST(Engine, ObjectsHiddenAtCreationWakeWhenFirstShown) {
     parent.SetActive(true);
     scene.Run(1);
     EXPECT_EQ(TakeLogWithoutSteps(), (std::vector<std::string>{"child.Awake", "child.OnEnable", "child.Start",
-                                                   "child.Update", "child.LateUpdate"}));
+                                                               "child.Update", "child.LateUpdate"}));
 }
 
 TEST(Engine, DisablingAComponentStopsItsUpdatesButNotItsRoutines) {
