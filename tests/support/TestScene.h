@@ -23,9 +23,10 @@ struct TestScene {
     std::shared_ptr<ContentLibrary> content;
     std::unique_ptr<Engine> engine;
 
-    explicit TestScene(std::filesystem::path contentDir = FixtureDir(), uint32_t seed = 1)
+    explicit TestScene(std::filesystem::path contentDir = FixtureDir(), uint32_t seed = 1,
+                       std::vector<std::shared_ptr<EngineService>> services = {})
         : content(std::make_shared<ContentLibrary>(std::move(contentDir))) {
-        engine = std::make_unique<Engine>(EngineSetup{content, prefs, seed});
+        engine = std::make_unique<Engine>(EngineSetup{content, prefs, seed, std::move(services)});
     }
 
     Engine& operator*() { return *engine; }

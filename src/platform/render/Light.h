@@ -46,6 +46,10 @@ class Light : public Component {
 
     /// The fraction of full glow that the current intensity gives (0 while the light is off).
     float GlowFraction() const;
+
+    void OnEnable() override;
+    /// A light that goes out takes its lamp's glow with it.
+    void OnDisable() override;
 };
 
 }  // namespace ls
