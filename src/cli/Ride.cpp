@@ -20,8 +20,6 @@ namespace ls {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// taken at static initialisation, the earliest point the game's own code runs
-const Clock::time_point kProcessStart = Clock::now();
 
 nlohmann::json PrefsJson(const PrefStore& prefs) {
     nlohmann::json out = nlohmann::json::object();
@@ -64,19 +62,25 @@ nlohmann::json LabelsJson(const GameManager* manager) {
 
 }  // namespace
 
-double SecondsSinceProcessStart() {
-    return std::chrono::duration<double>(Clock::now() - kProcessStart).count();
+EngineSetup RideSetup(const RideOptions& options) {
+    std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    std::shared_ptr<PrefStore> prefs = PrefStore::Open(PrefsFile(dataDir));
+    auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
+                                                                               : options.contentDir);
+    return EngineSetup{content, prefs, options.seed};
+}
+
+void StartRide(Engine& engine, const RideOptions& options) {
+    engine.LoadSceneNow(options.scene);
+    if (options.autopilot) engine.CreateObject("Autopilot").AddComponent<Autopilot>();
 }
 
 nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
-    std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    std::shared_ptr<PrefStore> prefs = PrefStore::Open(PrefsFile(dataDir));
+    EngineSetup setup = RideSetup(options);
+    std::shared_ptr<PrefStore> prefs = setup.prefs;
     nlohmann::json prefsBefore = PrefsJson(*prefs);
-    auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
-                                                                               : options.contentDir);
-    Engine engine(EngineSetup{content, prefs, options.seed});
-    engine.LoadSceneNow(options.scene);
-    if (options.autopilot) engine.CreateObject("Autopilot").AddComponent<Autopilot>();
+    Engine engine(std::move(setup));
+    StartRide(engine, options);
 
     const float dt = static_cast<float>(1.0 / options.fps);
     const long long frames = options.seconds > 0 ? std::llround(options.seconds * options.fps) : -1;

@@ -6,9 +6,10 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-namespace ls {
+#include "platform/app/AppInfo.h"
+#include "platform/core/Engine.h"
 
-class Engine;
+namespace ls {
 
 /// How one ride is run: which scene, for how long, at which frame rate, on whose data.
 struct RideOptions {
@@ -22,13 +23,17 @@ struct RideOptions {
     bool realTime = false;  // pace frames to the wall clock instead of running flat out
 };
 
+/// What an engine for this ride is made from: the player's store in the data folder, the content folder
+/// and the seed.
+EngineSetup RideSetup(const RideOptions& options);
+/// Loads the ride's scene into the engine and, when asked, puts the autopilot on the bike. Throws
+/// ContentError for a malformed scene.
+void StartRide(Engine& engine, const RideOptions& options);
+
 /// Runs the scene for the options' time, with no window and no sound device, and returns the report:
 /// the ride's statistics, every label of the ride manager, the stored data before and after. Throws
 /// ContentError for a malformed scene. `keepGoing`, when set, is asked after every frame; false ends
 /// the ride there.
 nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing = {});
-
-/// The moment the process started, for start-up figures.
-double SecondsSinceProcessStart();
 
 }  // namespace ls

@@ -7,14 +7,15 @@ namespace ls {
 
 namespace {
 
-// name, resolution scale, MSAA samples, sun shadows, draw distance (m), pixel lights per object
+// name, resolution scale, MSAA samples, sun shadows, draw distance (m), lights per object, lit per vertex,
+// trilinear filtering
 constexpr std::array<QualityLevel, kQualityLevelCount> kLevels{{
-    {"Low", 1.0f, 0, false, 350, 1},
-    {"Basic", 1.0f, 0, false, 450, 2},
-    {"Simple", 1.0f, 0, false, 550, 2},
-    {"Medium", 1.0f, 2, false, 700, 4},
-    {"Fine", 1.0f, 4, true, 900, 4},
-    {"High", 1.0f, 4, true, 1200, 4},
+    {"Low", 1.0f, 0, false, 350, 2, true, false},
+    {"Basic", 1.0f, 0, false, 450, 2, true, false},
+    {"Simple", 1.0f, 0, false, 550, 2, false, false},
+    {"Medium", 1.0f, 2, false, 700, 4, false, true},
+    {"Fine", 1.0f, 4, true, 900, 4, false, true},
+    {"High", 1.0f, 4, true, 1200, 4, false, true},
 }};
 
 struct State {

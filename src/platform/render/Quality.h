@@ -16,6 +16,11 @@ struct QualityLevel {
     float drawDistance = 500;
     /// Point and spot lights per drawn object, nearest first; the sun always lights.
     int pixelLightCount = 2;
+    /// Lighting is worked out at the vertices and blended across (cheap, but a light's pool on a large
+    /// face is lost), rather than at every pixel with the sun's highlight.
+    bool vertexLighting = false;
+    /// Pictures blend between their mipmap levels (trilinear) rather than taking the nearest level.
+    bool trilinearFiltering = false;
 };
 
 constexpr int kQualityLevelCount = 6;

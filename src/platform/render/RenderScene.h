@@ -66,8 +66,8 @@ struct CameraView {
 
 /// One thing to draw: a renderer on its own or a static batch, with the lights picked for it.
 struct DrawCall {
-    const RenderItem* item = nullptr;
-    const StaticBatch* batch = nullptr;
+    RenderItem* item = nullptr;
+    StaticBatch* batch = nullptr;
     float distance = 0;  // from the camera to the bounds' centre
     bool sunLit = false;
     LightPick lights;

@@ -1,0 +1,527 @@
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GpuResources.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Quality.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shaders.h"
+
+namespace ls {
+
+namespace {
+
+// the per-view block of the shaders, laid out as std140 wants it
+struct FrameBlock {
+    float viewProjection[16];
+    float cameraPosition[4];
+    float sunDirection[4];
+    float sunColor[4];
+    float ambientSky[4];
+    float ambientGround[4];
+    float fogColor[4];
+    float fogParams[4];
+};
+
+void Put(float* out, const Vec3& v, float w) {
+    out[0] = v.x, out[1] = v.y, out[2] = v.z, out[3] = w;
+}
+void Put(float* out, const Color& c) {
+    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+}
+
+// surfaces less smooth than this show no highlight
+constexpr float kShinyEnough = 0.3f;
+
+// the surface programs: lighting per pixel, per vertex or none, each with and without a picture
+enum class Lighting { Pixel = 0, Vertex = 1, None = 2 };
+// lit programs come for 0, 1, 2 and 4 near lights: loops of a fixed length cost least
+constexpr int kLightVariants[] = {0, 1, 2, 4, 4};
+int LightSlot(int count) {
+    return count <= 2 ? count : 3;
+}
+int Variant(Lighting lighting, bool textured, int lights) {
+    return (static_cast<int>(lighting) * 4 + LightSlot(lights)) * 2 + (textured ? 1 : 0);
+}
+
+// a unit sphere of rings between the straight-down and straight-up directions, close together around the
+// horizon where the sky's colours change fastest
+Mesh SkyDome() {
+    constexpr float kRings[] = {-90, -20, -6, -2, 0, 2, 4, 7, 10, 14, 20, 30, 45, 65, 90};
+    constexpr int kSegments = 32;
+    Mesh m;
+    for (float elevation : kRings)
+        for (int s = 0; s <= kSegments; ++s) {
+            const float e = elevation * kDegToRad, a = 2 * kPi * static_cast<float>(s) / kSegments;
+            m.positions.push_back({std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)});
+        }
+    const uint32_t row = kSegments + 1;
+    for (uint32_t r = 0; r + 1 < std::size(kRings); ++r)
+        for (uint32_t s = 0; s < kSegments; ++s) {
+            const uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
+            for (uint32_t i : {a, c, b, b, c, d}) m.indices.push_back(i);
+        }
+    return m;
+}
+
+}  // namespace
+
+struct Renderer::Programs {
+    struct Surface {
+        std::unique_ptr<GlProgram> program;
+        int model, normal, textureScale, color, emission, shine, sunLit, texture, lightPosition, lightColor,
+            lightDirection;
+        int lights = 0;  // how many near lights it takes
+    };
+    Surface surfaces[3 * 4 * 2];
+    GlProgram sky;
+    int skyTop, skyHorizon, skyGround, skyExponent, skySunDisc;
+
+    Programs()
+        : sky("", "", shaders::kSkyVertex, shaders::kSkyFragment),
+          skyTop(sky.Uniform("uSkyTop")),
+          skyHorizon(sky.Uniform("uSkyHorizon")),
+          skyGround(sky.Uniform("uSkyGround")),
+          skyExponent(sky.Uniform("uSkyExponent")),
+          skySunDisc(sky.Uniform("uSunDisc")) {}
+
+    /// Compiled on first use: a scene that never shows a kind of surface never pays for its program.
+    const Surface& Get(Lighting lighting, bool textured, int lights) {
+        if (lighting == Lighting::None) lights = 0;
+        Surface& s = surfaces[Variant(lighting, textured, lights)];
+        if (s.program) return s;
+        s.lights = kLightVariants[LightSlot(lights)];
+        std::string defines = "#define LIGHT_COUNT " + std::to_string(s.lights) + "\n";
+        if (lighting == Lighting::Pixel) defines += "#define PIXEL_LIT\n";
+        if (lighting == Lighting::Vertex) defines += "#define VERTEX_LIT\n";
+        if (textured) defines += "#define TEXTURED\n";
+        s.program = std::make_unique<GlProgram>(defines, lighting == Lighting::None ? "" : shaders::kLighting,
+                                                shaders::kSurfaceVertex, shaders::kSurfaceFragment);
+        const GlProgram& p = *s.program;
+        s.model = p.Uniform("uModel");
+        s.normal = p.Uniform("uNormalMatrix");
+        s.textureScale = p.Uniform("uTextureScale");
+        s.color = p.Uniform("uColor");
+        s.emission = p.Uniform("uEmission");
+        s.shine = p.Uniform("uShine");
+        s.sunLit = p.Uniform("uSunLit");
+        s.texture = p.Uniform("uTexture");
+        s.lightPosition = p.Uniform("uLightPosition");
+        s.lightColor = p.Uniform("uLightColor");
+        s.lightDirection = p.Uniform("uLightDirection");
+        glUseProgram(p.id());
+        glUniform1i(s.texture, 0);
+        return s;
+    }
+};
+
+/// Where screen cameras draw when the picture is scaled or antialiased, before it goes to the output.
+struct Renderer::SceneTarget {
+    unsigned framebuffer = 0, color = 0, depth = 0;
+    unsigned resolveFramebuffer = 0, resolveColor = 0;  // antialiased and scaled: resolved here first
+    int width = 0, height = 0, samples = 0;
+    bool active = false;
+
+    void Release() {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteFramebuffers(1, &resolveFramebuffer);
+        glDeleteRenderbuffers(1, &resolveColor);
+        *this = SceneTarget();
+    }
+};
+
+Renderer::Renderer()
+    : gpu_(std::make_unique<GpuResources>()),
+      programs_(std::make_unique<Programs>()),
+      sceneTarget_(std::make_unique<SceneTarget>()),
+      lists_(4) {
+    skyDome_ = gpu_->Upload(-1, SkyDome());
+    glGenBuffers(1, &frameBuffer_);
+    glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+Renderer::~Renderer() {
+    Release();
+}
+
+void Renderer::Release() {
+    if (!gpu_) return;
+    sceneTarget_->Release();
+    gpu_.reset();
+    programs_.reset();
+    glDeleteBuffers(1, &frameBuffer_);
+}
+
+void Renderer::Detach(Engine&) {
+    // the window's context still exists here; it may not by the time the renderer is destroyed
+    Release();
+    engine_ = nullptr;
+}
+
+std::string Renderer::DeviceName() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "unknown";
+}
+
+void Renderer::SetOutput(unsigned framebuffer, int width, int height) {
+    output_ = framebuffer;
+    outputWidth_ = std::max(1, width);
+    outputHeight_ = std::max(1, height);
+}
+
+// ---- the frame ----
+
+void Renderer::Draw(Engine& engine) {
+    if (!gpu_) return;
+    engine_ = &engine;
+    if (++frames_ % 600 == 0) gpu_->Purge();
+    gpu_->SetTrilinear(QualitySettings::current().trilinearFiltering);
+    PrepareFrame();
+    stats_ = RenderStats();
+
+    // pictures that materials show are drawn before the views that show them
+    for (Camera* camera : cameras())
+        if (camera->targetTexture) {
+            const GpuTarget& target = gpu_->Target(camera->targetTexture);
+            RenderView(*camera, target.framebuffer, target.width, target.height, false);
+        }
+
+    PrepareSceneTarget(QualitySettings::current());
+    const SceneTarget& scene = *sceneTarget_;
+    const unsigned framebuffer = scene.active ? scene.framebuffer : output_;
+    const int width = scene.active ? scene.width : outputWidth_;
+    const int height = scene.active ? scene.height : outputHeight_;
+    bool drew = false;
+    for (Camera* camera : cameras())
+        if (!camera->targetTexture) {
+            RenderView(*camera, framebuffer, width, height, true);
+            drew = true;
+        }
+    if (!drew) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (scene.active) ResolveSceneTarget();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, output_);
+    glViewport(0, 0, outputWidth_, outputHeight_);
+    ResetState();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const RenderOverlay& overlay : overlays_)
+        if (overlay.paintScreen) overlay.paintScreen(engine, outputWidth_, outputHeight_);
+    ResetState();
+}
+
+void Renderer::RenderCameraNow(Camera& camera) {
+    if (!gpu_ || !camera.targetTexture || nesting_ + 1 >= static_cast<int>(lists_.size())) return;
+    // drawn in the middle of another view, perhaps: that view's framebuffer and values come back after
+    GLint previousFramebuffer = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const CameraView* outer = currentView_;
+    const GpuTarget& target = gpu_->Target(camera.targetTexture);
+    RenderView(camera, target.framebuffer, target.width, target.height, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    currentView_ = outer;
+    if (outer) UploadFrame(*outer);
+}
+
+void Renderer::RenderView(Camera& camera, unsigned framebuffer, int width, int height, bool screen) {
+    // the camera's part of the picture, in whole pixels
+    const int x = std::clamp(static_cast<int>(std::floor(camera.viewportPosition.x * width)), 0, width - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(camera.viewportPosition.y * height)), 0, height - 1);
+    const int w = std::clamp(static_cast<int>(std::lround(camera.viewportSize.x * width)), 1, width - x);
+    const int h = std::clamp(static_cast<int>(std::lround(camera.viewportSize.y * height)), 1, height - y);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+
+    const CameraView view = MakeView(camera, static_cast<float>(w) / static_cast<float>(h));
+    currentView_ = &view;
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                         camera.backgroundColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    ls::DrawList& list = lists_[nesting_++];
+    Collect(view, list);
+    UploadFrame(view);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // meshes wind so that cross(b − a, c − a) faces out; seen through GL's view space that is clockwise
+    glFrontFace(invertCulling ? GL_CCW : GL_CW);
+    glDisable(GL_BLEND);
+    DrawCalls(list.opaque);
+    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky();
+    if (!list.transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawCalls(list.transparent);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    --nesting_;
+    glDisable(GL_SCISSOR_TEST);
+    ++stats_.cameras;
+    if (screen) PaintOverlaysWorld(view, w, h);
+    currentView_ = nullptr;
+}
+
+void Renderer::UploadFrame(const CameraView& view) {
+    const RenderSettings& s = settings();
+    FrameBlock block{};
+    std::copy(view.viewProjection.m, view.viewProjection.m + 16, block.viewProjection);
+    Put(block.cameraPosition, view.position, 1);
+    if (const LightInfo* sunLight = sun()) {
+        Put(block.sunDirection, -sunLight->direction, 1);
+        Put(block.sunColor, sunLight->color, 1);
+    }
+    Put(block.ambientSky, s.ambientColor);
+    Put(block.ambientGround, s.ambientGroundColor);
+    Put(block.fogColor, s.fogColor);
+    block.fogParams[0] = s.fogStart;
+    block.fogParams[1] = s.fogEnd;
+    block.fogParams[2] = s.fog ? 1.0f : 0.0f;
+    glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof block, &block);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBuffer_);
+}
+
+void Renderer::DrawCalls(const std::vector<DrawCall>& calls) {
+    static const float kIdentity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::span<const LightInfo> frameLights = lights();
+    const bool vertexLit = QualitySettings::current().vertexLighting;
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawCall& call : calls) {
+        const Material& m = call.material();
+        const bool textured = m.texture || m.renderTexture;
+        // per-pixel lighting only where it shows: near lights' pools, a shiny surface's highlight
+        const bool pixelWork = call.lights.count > 0 || (m.smoothness >= kShinyEnough && call.sunLit);
+        const Lighting lighting = m.unlit                   ? Lighting::None
+                                  : vertexLit || !pixelWork ? Lighting::Vertex
+                                                            : Lighting::Pixel;
+        const Programs::Surface& p = programs_->Get(lighting, textured, call.lights.count);
+        if (boundProgram_ != p.program->id()) {
+            boundProgram_ = p.program->id();
+            glUseProgram(boundProgram_);
+        }
+
+        int slot = -1;
+        float emissionFactor = 1;
+        if (call.batch) {
+            StaticBatch& batch = *call.batch;
+            if (batch.gpuVersion != batch.version) {
+                batch.gpuMesh = gpu_->Upload(batch.gpuMesh, batch.mesh);
+                batch.gpuVersion = batch.version;
+            }
+            slot = batch.gpuMesh;
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, Mat4::Identity().m);
+            glUniformMatrix3fv(p.normal, 1, GL_FALSE, kIdentity3);
+        } else {
+            RenderItem& item = *call.item;
+            const MeshPtr& mesh = item.renderer->mesh.mesh;
+            // a mesh swapped at run time, or a copy freed since: look it up again
+            if (item.gpuMeshOf != mesh.get() || gpu_->mesh(item.gpuMesh).source != mesh.get()) {
+                item.gpuMesh = gpu_->MeshSlot(mesh);
+                item.gpuMeshOf = mesh.get();
+            }
+            slot = item.gpuMesh;
+            emissionFactor = item.renderer->emissionFactor;
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, item.renderer->transform().localToWorldMatrix().m);
+            glUniformMatrix3fv(p.normal, 1, GL_FALSE, item.normalMatrix);
+        }
+        const GpuMesh& mesh = gpu_->mesh(slot);
+        if (mesh.indexCount == 0) continue;
+
+        glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(p.emission, m.emission.r * emissionFactor, m.emission.g * emissionFactor,
+                    m.emission.b * emissionFactor);
+        if (textured) {
+            glUniform2f(p.textureScale, m.textureScale.x, m.textureScale.y);
+            const unsigned texture =
+                m.renderTexture ? gpu_->Target(m.renderTexture).color : gpu_->Texture(m.texture);
+            if (boundTexture_ != texture) {
+                boundTexture_ = texture;
+                glBindTexture(GL_TEXTURE_2D, texture);
+            }
+        }
+        if (lighting == Lighting::Pixel) {
+            const float strength = m.smoothness >= kShinyEnough ? m.smoothness * m.smoothness : 0.0f;
+            glUniform2f(p.shine, std::exp2(1.0f + 9.0f * m.smoothness), strength);
+        }
+        if (lighting != Lighting::None) {
+            glUniform1f(p.sunLit, call.sunLit ? 1.0f : 0.0f);
+            // the program's slots past this draw's lights stay black
+            float position[4 * kMaxDrawLights] = {}, color[4 * kMaxDrawLights] = {},
+                               direction[4 * kMaxDrawLights] = {};
+            for (int i = call.lights.count; i < kMaxDrawLights; ++i) color[4 * i + 3] = 1;  // a range, not 0
+            for (int i = 0; i < call.lights.count; ++i) {
+                const LightInfo& l = frameLights[call.lights.index[i]];
+                const float kind = l.kind == LightInfo::Kind::Directional ? 0.0f
+                                   : l.kind == LightInfo::Kind::Point     ? 1.0f
+                                                                          : 2.0f;
+                Put(position + 4 * i, l.position, kind);
+                Put(color + 4 * i, l.color, std::max(l.range, 0.001f));
+                Put(direction + 4 * i, l.direction, l.spotCosOuter);
+            }
+            if (p.lights > 0) {
+                glUniform4fv(p.lightPosition, p.lights, position);
+                glUniform4fv(p.lightColor, p.lights, color);
+                glUniform4fv(p.lightDirection, p.lights, direction);
+            }
+        }
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += mesh.indexCount / 3;
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawSky() {
+    const SkyMaterial& sky = settings().skybox;
+    boundProgram_ = programs_->sky.id();
+    glUseProgram(boundProgram_);
+    glUniform3f(programs_->skyTop, sky.top.r, sky.top.g, sky.top.b);
+    glUniform3f(programs_->skyHorizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(programs_->skyGround, sky.ground.r, sky.ground.g, sky.ground.b);
+    glUniform1f(programs_->skyExponent, sky.exponent);
+    // no disc: both edges at a cosine no direction reaches
+    const float outer = sky.sunSize > 0 ? std::cos(sky.sunSize) : 2.0f;
+    const float inner = sky.sunSize > 0 ? std::cos(sky.sunSize * 0.7f) : 2.0f;
+    glUniform2f(programs_->skySunDisc, outer, inner);
+    // behind everything: only where nothing was drawn
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    const GpuMesh& dome = gpu_->mesh(skyDome_);
+    glBindVertexArray(dome.vao);
+    glDrawElements(GL_TRIANGLES, dome.indexCount, dome.indexType, nullptr);
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void Renderer::PaintOverlaysWorld(const CameraView& view, int width, int height) {
+    bool any = false;
+    for (const RenderOverlay& overlay : overlays_) any = any || static_cast<bool>(overlay.paintWorld);
+    if (!any) return;
+    ResetState();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const RenderOverlay& overlay : overlays_)
+        if (overlay.paintWorld) overlay.paintWorld(*engine_, view.viewProjection.m, width, height);
+    ResetState();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::ResetState() {
+    // an overlay may have bound anything: nothing bound is assumed from here on
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boundProgram_ = 0;
+    boundTexture_ = 0;
+}
+
+// ---- the scaled or antialiased picture ----
+
+void Renderer::PrepareSceneTarget(const QualityLevel& quality) {
+    SceneTarget& t = *sceneTarget_;
+    const float scale = std::clamp(quality.resolutionScale, 0.25f, 1.0f);
+    GLint maxSamples = 0;
+    if (quality.msaa > 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = std::min(quality.msaa, static_cast<int>(maxSamples));
+    const int width = std::max(1, static_cast<int>(std::lround(outputWidth_ * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(outputHeight_ * scale)));
+    if (samples == 0 && width == outputWidth_ && height == outputHeight_) {
+        // drawn straight into the output: no copy
+        if (t.framebuffer) t.Release();
+        return;
+    }
+    if (t.framebuffer && t.width == width && t.height == height && t.samples == samples) return;
+    t.Release();
+    t.width = width;
+    t.height = height;
+    t.samples = samples;
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (samples > 0 && (width != outputWidth_ || height != outputHeight_)) {
+        // an antialiased picture is resolved at its own size before it is stretched
+        glGenFramebuffers(1, &t.resolveFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFramebuffer);
+        glGenRenderbuffers(1, &t.resolveColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.resolveColor);
+    }
+    t.active = true;
+}
+
+void Renderer::ResolveSceneTarget() {
+    const SceneTarget& t = *sceneTarget_;
+    glDisable(GL_SCISSOR_TEST);
+    unsigned source = t.framebuffer;
+    if (t.resolveFramebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFramebuffer);
+        glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = t.resolveFramebuffer;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output_);
+    const bool sameSize = t.width == outputWidth_ && t.height == outputHeight_;
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, outputWidth_, outputHeight_, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, output_);
+}
+
+}  // namespace ls

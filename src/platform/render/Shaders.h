@@ -1,0 +1,22 @@
+#pragma once
+
+// The renderer's GLSL. Sources carry no #version line: the renderer puts "#version 330 core" in front
+// on the desktop, and they are written to compile as "#version 300 es" too (precision qualifiers,
+// nothing beyond GLSL ES 3.00), so a phone or browser build can use them as they are.
+
+namespace ls::shaders {
+
+/// The block of per-view values every program shares (binding point 0).
+extern const char* const kFrameBlock;
+/// The lights of one draw and the diffuse lighting they give, for the lit surface programs.
+extern const char* const kLighting;
+/// Surfaces. Variants by the defines in front: PIXEL_LIT (lighting per pixel with the sun's highlight),
+/// VERTEX_LIT (per vertex: cheap), neither (unlit); TEXTURED samples the material's picture.
+extern const char* const kSurfaceVertex;
+extern const char* const kSurfaceFragment;
+/// The gradient sky, a dome around the eye drawn behind everything: the colours are worked out at its
+/// vertices, only the sun's disc per pixel.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+
+}  // namespace ls::shaders
