@@ -41,7 +41,7 @@ int RunOnce(const std::string& scene, int quality, int frames, const char* keep)
     ride.autopilot = true;
     ride.dataDir =
         std::filesystem::temp_directory_path() / ("lanesprinter-bench-" + std::to_string(::getpid()));
-    ls::EngineSetup setup = ls::RideSetup(ride);
+    ls::EngineSetup setup = ls::RideSetup(ride, ls::OpenRideStore(ride));
     ls::AppResult result = ls::RunApp(app, std::move(setup), [&](ls::Engine& engine) {
         if (scene == "City")
             ls::bench::BuildCity(engine);

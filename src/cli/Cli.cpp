@@ -1,7 +1,12 @@
 #include "cli/Cli.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -11,10 +16,12 @@
 #include "data/PrefKeys.h"
 #include "platform/app/App.h"
 #include "platform/app/Paths.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldValues.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Quality.h"
 
@@ -35,7 +42,7 @@ constexpr const char* kUsage =
     "      Renders N frames (default 120) of the scene at a fixed 1/60 s and writes the last one to\n"
     "      FILE as a PNG; needs no display. --report writes the frame rate and start-up time.\n"
     "  lanesprinter --headless --scene NAME --seconds S [--seed N] [--fps F] [--data-dir DIR]\n"
-    "               [--content DIR] [--autopilot] [--report FILE|-]\n"
+    "               [--content DIR] [--autopilot] [--report FILE|-] [--record-sound FILE]\n"
     "      Runs a scene with no window and no sound for S seconds of frame time at a fixed frame\n"
     "      time of 1/F s (default 60), as fast as the machine allows, then writes a JSON report\n"
     "      to FILE or, with - (the default), to standard output. --autopilot rides for the player.\n"
@@ -47,10 +54,21 @@ constexpr const char* kUsage =
     "  --data-dir DIR   keep the player's data in DIR instead of the user's data folder\n"
     "  --content DIR    read scenes and templates from DIR instead of the game's content folder\n"
     "  --scene NAME     the scene to run (default Level1)\n"
+    "  --seconds S      frame time to simulate, above 0 and at most 86400 (one day)\n"
+    "  --fps F          frames per second of frame time, 3 to 1000 (default 60)\n"
     "  --seed N         seed of the random numbers, 0 to 4294967295 (default 1)\n"
-    "  --size WxH       window or picture size in pixels (default 1280x720)\n"
+    "  --size WxH       window or picture size in pixels, 16 to 8192 each (default 1280x720)\n"
     "  --quality Q      graphics quality 0 (fastest) to 5 (finest); default the stored setting\n"
-    "  --fps-cap N      at most N frames per second instead of following the display (vsync)\n";
+    "  --fps-cap N      at most N frames per second instead of following the display (vsync)\n"
+    "  --record-sound FILE  write the ride's sound to FILE (a 16-bit stereo WAV) instead of playing it,\n"
+    "                   in the ride's own time however fast it runs\n"
+    "\n"
+    "Exit status: 0 done; 1 failed (a malformed scene, a report that cannot be written); 2 bad usage;\n"
+    "3 the player's data could not be opened or saved.\n";
+
+// The longest headless ride, in seconds of frame time: a day.
+constexpr double kMaxSeconds = 86400;
+constexpr double kMaxFps = 1000;
 
 /// A bad command line: the message is printed with a pointer to --help, and the process exits with 2.
 struct UsageError {
@@ -99,6 +117,22 @@ double ParsePositive(const std::string& option, const std::string& value) {
     return number;
 }
 
+// The lowest frame rate whose frame the engine runs in full: a longer frame is cut to the engine's
+// longest, and the ride would simulate less time than it reports.
+double LowestFps() {
+    return std::ceil(1.0 / Time{}.maximumDeltaTime - 1e-6);
+}
+
+std::string Whole(double number) {
+    return std::to_string(static_cast<long long>(number));
+}
+
+std::filesystem::path ParseFolder(const std::string& option, const std::string& value) {
+    // an empty folder would silently mean the default one: the player's real data or content
+    if (value.empty()) throw UsageError{option + " needs a folder, got ''"};
+    return value;
+}
+
 uint32_t ParseSeed(const std::string& value) {
     uint32_t seed = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
@@ -127,9 +161,9 @@ CommandLine Parse(const std::vector<std::string>& args) {
         } else if (arg == "--headless") {
             cl.headless = true;
         } else if (arg == "--data-dir") {
-            cl.ride.dataDir = value();
+            cl.ride.dataDir = ParseFolder(arg, value());
         } else if (arg == "--content") {
-            cl.ride.contentDir = value();
+            cl.ride.contentDir = ParseFolder(arg, value());
             if (!std::filesystem::is_directory(cl.ride.contentDir / "scenes"))
                 throw UsageError{"--content '" + cl.ride.contentDir.string() +
                                  "' is not a content folder (it has no scenes/ folder)"};
@@ -140,19 +174,30 @@ CommandLine Parse(const std::vector<std::string>& args) {
                 throw UsageError{"--scene needs a scene name like Level1, got '" + cl.ride.scene + "'"};
         } else if (arg == "--seconds") {
             cl.ride.seconds = ParsePositive(arg, value());
+            if (cl.ride.seconds > kMaxSeconds)
+                throw UsageError{"--seconds is at most " + Whole(kMaxSeconds) + " (one day), got '" +
+                                 args[i] + "'"};
             cl.sawRideOption = true;
         } else if (arg == "--fps") {
             cl.ride.fps = ParsePositive(arg, value());
-            if (cl.ride.fps > 1000) throw UsageError{"--fps is at most 1000, got '" + args[i] + "'"};
+            if (cl.ride.fps > kMaxFps)
+                throw UsageError{"--fps is at most " + Whole(kMaxFps) + ", got '" + args[i] + "'"};
+            if (cl.ride.fps < LowestFps())
+                throw UsageError{"--fps is at least " + Whole(LowestFps()) +
+                                 " (the engine's longest frame is 1/" + Whole(LowestFps()) + " s), got '" +
+                                 args[i] + "'"};
             cl.sawRideOption = true;
         } else if (arg == "--seed") {
             cl.ride.seed = ParseSeed(value());
         } else if (arg == "--autopilot") {
             cl.ride.autopilot = true;
+        } else if (arg == "--record-sound") {
+            cl.ride.recordSound = value();
         } else if (arg == "--report") {
             cl.report = value();
+            if (cl.report->empty()) throw UsageError{"--report needs a file name or -, got ''"};
         } else if (arg == "--screenshot") {
-            cl.screenshot = value();
+            cl.screenshot = ParseFolder(arg, value());
         } else if (arg == "--frames") {
             cl.frames = ParseWhole(arg, value(), 1, 100000);
         } else if (arg == "--size") {
@@ -177,20 +222,58 @@ CommandLine Parse(const std::vector<std::string>& args) {
     return cl;
 }
 
+std::string ReportName(const std::string& target) {
+    return target == "-" ? std::string("standard output") : "'" + target + "'";
+}
+
+// Why the report cannot be written to `target`, or nothing when it can. Checked before the ride, so
+// that no ride runs (and pays) for a report that is then lost.
+std::optional<std::string> ReportProblem(const std::string& target) {
+    namespace fs = std::filesystem;
+    if (target == "-") {
+        if (::fcntl(STDOUT_FILENO, F_GETFL) == -1) return "it is closed";
+        return std::nullopt;
+    }
+    const fs::path file = target;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return "it is a folder";
+    if (!fs::is_directory(folder, ec)) return "folder " + folder.string() + " does not exist";
+    if (fs::exists(file, ec)) {
+        if (::access(file.c_str(), W_OK) != 0)
+            return std::string("it cannot be written: ") + std::strerror(errno);
+    } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "folder " + folder.string() + " cannot be written: " + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+int CannotWriteReport(const std::string& target, const std::string& why) {
+    std::cerr << "lanesprinter: cannot write the report to " << ReportName(target) << ": " << why << "\n";
+    return 1;
+}
+
 int WriteReport(const nlohmann::json& report, const std::string& target) {
-    std::string text = report.dump(2) + "\n";
+    // a stored string need not be UTF-8: its invalid bytes are shown as U+FFFD, never refused
+    const std::string text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (target == "-") {
         std::cout << text << std::flush;
+        if (!std::cout) return CannotWriteReport(target, "the write failed");
         return 0;
     }
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) {
-        std::cerr << "lanesprinter: cannot write the report to '" << target << "'\n";
-        return 1;
-    }
+    if (!out) return CannotWriteReport(target, "the write failed");
     return 0;
+}
+
+// A ride whose changes to the player's data did not all reach the file fails, after its report.
+int RideStatus(const nlohmann::json& report) {
+    if (report.value("prefs_saved", false)) return 0;
+    std::cerr << "lanesprinter: the player's data was not saved: "
+              << report.value("prefs_problem", std::string("unknown reason")) << "\n";
+    return 3;
 }
 
 /// The graphics quality: --quality, else the stored setting when it is a level.
@@ -209,24 +292,37 @@ void ApplyQuality(const CommandLine& cl, const PrefStore& prefs) {
     QualitySettings::SetLevel(stored);
 }
 
+/// The game in its window, or a picture of a ride.
 int Play(const CommandLine& cl) {
     RideOptions ride = cl.ride;
     AppOptions app;
     if (cl.size) std::tie(app.window.width, app.window.height) = *cl.size;
+    ride.windowWidth = app.window.width;
+    ride.windowHeight = app.window.height;
     if (cl.screenshot) {
         app.picture = PictureOptions{*cl.screenshot, cl.frames.value_or(120)};
+        if (cl.report)
+            if (auto problem = ReportProblem(*cl.report)) return CannotWriteReport(*cl.report, *problem);
     } else {
         // the controls come later: until then the autopilot rides
         ride.autopilot = true;
         app.fpsCap = cl.fpsCap.value_or(0);
     }
-    EngineSetup setup = RideSetup(ride);
-    ApplyQuality(cl, *setup.prefs);
+    std::shared_ptr<PrefStore> prefs = OpenRideStore(ride);
+    EngineSetup setup = RideSetup(ride, prefs);
+    ApplyQuality(cl, *prefs);
+    // a picture is silent; the window plays the ride's sound (or records it with --record-sound)
+    if (!cl.screenshot || !ride.recordSound.empty()) {
+        AudioOptions audio;
+        audio.recordFile = ride.recordSound;
+        setup.services.push_back(MakeAudioDevice(audio));
+    }
     AppResult result = RunApp(app, std::move(setup), [&](Engine& engine) { StartRide(engine, ride); });
     switch (result.status) {
         case AppStatus::NoDisplay:
             if (cl.screenshot) {
-                std::cerr << "lanesprinter: cannot render with no display either: " << result.message << "\n";
+                std::cerr << "lanesprinter: cannot render, not even with no display: " << result.message
+                          << "\n";
             } else {
                 std::cerr << "lanesprinter: there is no display to open a window on (" << result.message
                           << "); simulate a ride with 'lanesprinter --headless --seconds 60 --autopilot' "
@@ -240,6 +336,9 @@ int Play(const CommandLine& cl) {
         case AppStatus::Done:
             break;
     }
+    // the game itself played; the player hears why progress is gone
+    if (!prefs->Problem().empty() && !cl.screenshot)
+        std::cout << "Progress was not saved: " << prefs->Problem() << ".\n";
     if (!cl.report) return 0;
     nlohmann::json report = {{"scene", ride.scene},
                              {"seed", ride.seed},
@@ -249,6 +348,8 @@ int Play(const CommandLine& cl) {
                              {"frames", result.frames},
                              {"first_frame_seconds", result.firstFrameSeconds},
                              {"frames_per_second", result.framesPerSecond},
+                             {"draw_calls", result.lastFrame.drawCalls},
+                             {"triangles", result.lastFrame.triangles},
                              {"device", result.device},
                              {"video_driver", result.videoDriver}};
     if (cl.screenshot) report["screenshot"] = cl.screenshot->string();
@@ -279,7 +380,11 @@ int RunCommandLine(int argc, char** argv) {
     cl.ride.dataDir = dataDir;
     try {
         if (!cl.headless) return Play(cl);
-        return WriteReport(RunRide(cl.ride), cl.report.value_or("-"));
+        const std::string target = cl.report.value_or("-");
+        if (auto problem = ReportProblem(target)) return CannotWriteReport(target, *problem);
+        const nlohmann::json report = RunRide(cl.ride);
+        if (const int written = WriteReport(report, target); written != 0) return written;
+        return RideStatus(report);
     } catch (const ContentError& e) {
         std::cerr << "lanesprinter: " << e.what() << "\n";
         return 1;

@@ -56,6 +56,14 @@ std::string Escape(std::string_view text) {
     return escaped;
 }
 
+// 'text', escaped, for messages.
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted += Escape(text);
+    quoted += '\'';
+    return quoted;
+}
+
 std::string Describe(const PrefEntry& entry) {
     return std::string(TypeName(entry.type)) + " " + Escape(FormatValue(entry));
 }
@@ -77,25 +85,25 @@ std::optional<Number> ParseNumber(std::string_view text) {
 // Reads the type and value words of `set` into an entry, or returns the problem with them.
 std::optional<PrefEntry> ParseValue(const std::string& key, const std::string& type, const std::string& text,
                                     std::string& problem) {
-    const std::string forKey = " for key \"" + Escape(key) + "\"";
+    const std::string forKey = std::string(" for key \"").append(Escape(key)).append("\"");
     PrefEntry entry;
     entry.key = key;
     if (type == "int") {
         const auto value = ParseNumber<int>(text);
-        if (!value) problem = "'" + Escape(text) + "' is not an int value" + forKey;
+        if (!value) problem = Quoted(text) + " is not an int value" + forKey;
         entry.type = PrefType::Int;
         entry.intValue = value.value_or(0);
     } else if (type == "float") {
         const auto value = ParseNumber<float>(text);
         if (!value || !std::isfinite(*value))
-            problem = "'" + Escape(text) + "' is not a finite float value" + forKey;
+            problem = Quoted(text) + " is not a finite float value" + forKey;
         entry.type = PrefType::Float;
         entry.floatValue = value.value_or(0.0f);
     } else if (type == "string") {
         entry.type = PrefType::String;
         entry.stringValue = text;
     } else {
-        problem = "'" + Escape(type) + "' is not a type (use int, float or string)" + forKey;
+        problem = Quoted(type) + " is not a type (use int, float or string)" + forKey;
     }
     if (!problem.empty()) return std::nullopt;
     return entry;
@@ -129,10 +137,10 @@ int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDi
     } else if (verb == "set") {
         wordCount = 4;
     } else {
-        return BadUsage(err, "'" + Escape(verb) + "' is not a prefs sub-command");
+        return BadUsage(err, Quoted(verb) + " is not a prefs sub-command");
     }
     if (args.size() > wordCount) return BadUsage(err, "unexpected word '" + Escape(args[wordCount]) + "'");
-    if (args.size() < 2 && wordCount >= 2) return BadUsage(err, "missing KEY after '" + verb + "'");
+    if (args.size() < 2 && wordCount >= 2) return BadUsage(err, "missing KEY after " + Quoted(verb));
     if (wordCount >= 2 && args[1].empty()) return BadUsage(err, "KEY must not be empty");
     if (args.size() < wordCount) {
         const std::string missing = args.size() == 2 ? "type" : "value";
@@ -147,33 +155,35 @@ int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDi
     }
 
     const fs::path file = PrefsFile(dataDir);
-    std::unique_ptr<PrefStore> store;
+    auto cannotOpen = [&](const std::string& why) {
+        err << "lanesprinter prefs: cannot open player data file " << file.string() << ": " << why << '\n';
+        return kStoreFailed;
+    };
     std::error_code ec;
-    if ((verb == "list" || verb == "get") && !fs::exists(file, ec)) {
-        // Nothing stored yet; looking should not create a file.
-        store = PrefStore::InMemory();
-    } else {
-        store = PrefStore::Open(file);
-        if (store->Path().empty()) {
-            err << "lanesprinter prefs: cannot open player data file " << file.string() << '\n';
-            return kStoreFailed;
+    if (verb == "list" || verb == "get") {
+        // looking changes nothing: no file is created, and a damaged one is left for the game to move
+        std::vector<PrefEntry> entries;
+        if (fs::exists(file, ec) || fs::is_symlink(file, ec)) {
+            std::string error;
+            auto read = PrefStore::ReadFile(file, error);
+            if (!read) return cannotOpen(error);
+            entries = std::move(*read);
         }
+        if (verb == "list") {
+            for (const PrefEntry& entry : entries) out << Escape(entry.key) << ' ' << Describe(entry) << '\n';
+            return kOk;
+        }
+        for (const PrefEntry& entry : entries) {
+            if (entry.key != args[1]) continue;
+            out << Describe(entry) << '\n';
+            return kOk;
+        }
+        out << "absent\n";
+        return kAbsent;
     }
 
-    if (verb == "list") {
-        for (const PrefEntry& entry : store->All())
-            out << Escape(entry.key) << ' ' << Describe(entry) << '\n';
-        return kOk;
-    }
-    if (verb == "get") {
-        const auto entry = store->Find(args[1]);
-        if (!entry) {
-            out << "absent\n";
-            return kAbsent;
-        }
-        out << Describe(*entry) << '\n';
-        return kOk;
-    }
+    const std::unique_ptr<PrefStore> store = PrefStore::Open(file);
+    if (store->Path().empty()) return cannotOpen(store->Problem());
     const size_t count = store->All().size();
     if (toSet) {
         Store(*store, *toSet);
@@ -181,7 +191,8 @@ int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDi
         store->DeleteAll();
     }
     if (store->WriteFailed()) {
-        err << "lanesprinter prefs: could not save player data file " << file.string() << '\n';
+        err << "lanesprinter prefs: could not save player data file " << file.string() << ": "
+            << store->Problem() << '\n';
         return kStoreFailed;
     }
     if (!toSet) out << "removed " << count << (count == 1 ? " key" : " keys") << '\n';

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <thread>
 
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/Paths.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
 #include "platform/prefs/PrefStore.h"
@@ -21,9 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-nlohmann::json PrefsJson(const PrefStore& prefs) {
+nlohmann::json PrefsJson(const std::vector<PrefEntry>& entries) {
     nlohmann::json out = nlohmann::json::object();
-    for (const PrefEntry& e : prefs.All()) {
+    for (const PrefEntry& e : entries) {
         switch (e.type) {
             case PrefType::Int:
                 out[e.key] = e.intValue;
@@ -39,6 +41,17 @@ nlohmann::json PrefsJson(const PrefStore& prefs) {
     return out;
 }
 
+// What the store's file holds now, read back from the file itself so that a write that did not reach
+// it does not show; null when the file cannot be read, with the reason in `problem`.
+nlohmann::json PrefsOnDisk(const PrefStore& prefs, std::string& problem) {
+    if (prefs.Path().empty()) return nullptr;
+    std::string error;
+    auto entries = PrefStore::ReadFile(prefs.Path(), error);
+    if (entries) return PrefsJson(*entries);
+    if (problem.empty()) problem = "cannot read " + prefs.Path().string() + " after the ride: " + error;
+    return nullptr;
+}
+
 nlohmann::json BikeJson(const BikeController* bike) {
     if (!bike) return nullptr;
     return {{"name", bike->gameObject().name()},
@@ -48,6 +61,7 @@ nlohmann::json BikeJson(const BikeController* bike) {
             {"currentScore", bike->currentScore},
             {"currentSpeed", bike->currentSpeed},
             {"speedFactor", bike->speedFactor},
+            {"steerSpeed", bike->steerSpeed},
             {"x", bike->transform().position().x},
             {"z", bike->transform().position().z}};
 }
@@ -62,12 +76,18 @@ nlohmann::json LabelsJson(const GameManager* manager) {
 
 }  // namespace
 
-EngineSetup RideSetup(const RideOptions& options) {
+std::shared_ptr<PrefStore> OpenRideStore(const RideOptions& options) {
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    std::shared_ptr<PrefStore> prefs = PrefStore::Open(PrefsFile(dataDir));
+    return PrefStore::Open(PrefsFile(dataDir));
+}
+
+EngineSetup RideSetup(const RideOptions& options, std::shared_ptr<PrefStore> prefs) {
+    // until the menus exist every ride starts the game, so it seeds a fresh store as the garage would
+    SeedFirstRun(*prefs, kStartingBalance, static_cast<float>(options.windowWidth),
+                 static_cast<float>(options.windowHeight));
     auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
                                                                                : options.contentDir);
-    return EngineSetup{content, prefs, options.seed};
+    return EngineSetup{content, std::move(prefs), options.seed};
 }
 
 void StartRide(Engine& engine, const RideOptions& options) {
@@ -76,9 +96,14 @@ void StartRide(Engine& engine, const RideOptions& options) {
 }
 
 nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
-    EngineSetup setup = RideSetup(options);
-    std::shared_ptr<PrefStore> prefs = setup.prefs;
-    nlohmann::json prefsBefore = PrefsJson(*prefs);
+    std::shared_ptr<PrefStore> prefs = OpenRideStore(options);
+    nlohmann::json prefsBefore = prefs->Path().empty() ? nlohmann::json(nullptr) : PrefsJson(prefs->All());
+    EngineSetup setup = RideSetup(options, prefs);
+    if (!options.recordSound.empty()) {
+        AudioOptions audio;
+        audio.recordFile = options.recordSound;
+        setup.services.push_back(MakeAudioDevice(audio));
+    }
     Engine engine(std::move(setup));
     StartRide(engine, options);
 
@@ -105,6 +130,8 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     const GameManager* manager = engine.FindObjectOfType<GameManager>();
     const BikeController* bike = engine.FindObjectOfType<BikeController>();
     bool ended = manager && manager->ended();
+    std::string prefsProblem = prefs->Problem();
+    nlohmann::json prefsAfter = PrefsOnDisk(*prefs, prefsProblem);
     return {
         {"scene", options.scene},
         {"seed", options.seed},
@@ -121,7 +148,9 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"labels", LabelsJson(manager)},
         {"totalOvertake", manager ? manager->totalOvertake : 0},
         {"prefs_before", prefsBefore},
-        {"prefs_after", PrefsJson(*prefs)},
+        {"prefs_after", prefsAfter},
+        {"prefs_saved", prefsProblem.empty()},
+        {"prefs_problem", prefsProblem.empty() ? nlohmann::json(nullptr) : nlohmann::json(prefsProblem)},
         {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}}};
 }
 

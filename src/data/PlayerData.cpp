@@ -1,11 +1,14 @@
 #include "data/PlayerData.h"
 
+#include <limits>
+
 #include "data/PrefKeys.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace ls {
 
 bool SeedFirstRun(PrefStore& prefs, int startingScore, float screenWidth, float screenHeight) {
+    PrefStore::Batch batch(prefs);
     // the screen size is recorded whenever either value is missing, seeded store or not
     if (prefs.GetFloat(keys::kNativeWidth) == 0.0f || prefs.GetFloat(keys::kNativeHeight) == 0.0f) {
         prefs.SetFloat(keys::kNativeWidth, screenWidth);
@@ -23,15 +26,28 @@ bool SeedFirstRun(PrefStore& prefs, int startingScore, float screenWidth, float 
     prefs.SetFloat(keys::kFxVolume, 0.7f);
     prefs.SetFloat(keys::kSteerSpeed, 14.0f);
     prefs.SetInt(keys::Indexed(keys::kBikePrefix, 0), keys::kYes);
-    prefs.SetInt(keys::kDollars, prefs.GetInt(keys::kDollars) + startingScore);
+    PayDollars(prefs, startingScore);
     return true;
 }
 
+int AddCoins(int balance, int coins) {
+    const long long sum = static_cast<long long>(balance) + coins;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+void PayDollars(PrefStore& prefs, int coins) {
+    prefs.SetInt(keys::kDollars, AddCoins(prefs.GetInt(keys::kDollars), coins));
+}
+
 bool TryPurchase(PrefStore& prefs, std::string_view ownershipKey, int price) {
+    if (price < 0) return false;
     if (prefs.GetInt(ownershipKey) == keys::kYes) return false;
     if (prefs.GetInt(keys::kDollars) < price) return false;
+    PrefStore::Batch batch(prefs);
     prefs.SetInt(ownershipKey, keys::kYes);
-    prefs.SetInt(keys::kDollars, prefs.GetInt(keys::kDollars) - price);
+    PayDollars(prefs, -price);
     return true;
 }
 

@@ -6,13 +6,25 @@ namespace ls {
 
 class PrefStore;
 
+/// The coins a fresh store starts with: the garage's `startingScore`, and what a game started straight
+/// into a ride seeds.
+inline constexpr int kStartingBalance = 500;
+
 /// Seeds a fresh store (or one after the debug wipe) with the first-run values and records the
-/// screen size when it is missing. Runs each time the garage starts; a seeded store is left alone.
-/// Returns true when it seeded.
+/// screen size when it is missing, all in one transaction: a game killed half-way leaves either a
+/// seeded store or an unseeded one. Runs each time the garage starts, and before a ride that starts
+/// the game; a seeded store is left alone. Returns true when it seeded.
 bool SeedFirstRun(PrefStore& prefs, int startingScore, float screenWidth, float screenHeight);
 
-/// Buys an item: only if its ownership key is not yet 3 and "Dollars" covers the price. Marks it owned
-/// and subtracts the price from a fresh read of the balance. Returns whether it bought.
+/// `balance` plus `coins`, stopping at the ends of int instead of wrapping round.
+int AddCoins(int balance, int coins);
+
+/// Adds `coins` to a fresh read of "Dollars" and writes it back; every payment goes through here.
+void PayDollars(PrefStore& prefs, int coins);
+
+/// Buys an item: only if its ownership key is not yet 3, the price is not negative and "Dollars"
+/// covers it. Marks it owned and subtracts the price from a fresh read of the balance, in one
+/// transaction. Returns whether it bought.
 bool TryPurchase(PrefStore& prefs, std::string_view ownershipKey, int price);
 
 }  // namespace ls

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
@@ -55,7 +56,7 @@ void Show(const Ref<GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 std::string CoinText(float coins) {
-    return "$ " + std::to_string(static_cast<long long>(coins));
+    return "$ " + std::to_string(WholeNumber<long long>(coins));
 }
 }  // namespace
 
@@ -143,12 +144,11 @@ void GameManager::FillResult() {
     SetText(_oppositeDirectionText, CoinText(reward.oncoming));
     SetText(_TotalDollar, std::to_string(reward.total));
 
-    PrefStore& prefs = engine().prefs();
-    prefs.SetInt(keys::kDollars, prefs.GetInt(keys::kDollars) + reward.total);
+    PayDollars(engine().prefs(), reward.total);
 }
 
 std::string GameManager::KilometresText(float metres) {
-    auto tens = static_cast<long long>(std::floor(metres / 10.0f));
+    const long long tens = std::max(0LL, WholeNumber<long long>(std::floor(metres / 10.0f)));
     return std::to_string(tens / 100) + "." + ZeroPadded(tens % 100, 2);
 }
 
@@ -161,7 +161,7 @@ GameManager::Reward GameManager::ComputeReward(float metres, int overtakes, floa
     r.highSpeed = static_cast<float>(RoundTo(highSpeedSeconds, 1)) * 4.5f;
     r.oncoming = static_cast<float>(RoundTo(oncomingSeconds, 1)) * 3.9f;
     // the parts are shown truncated one by one; the total is truncated once
-    r.total = static_cast<int>(r.distance + r.overtakes + r.highSpeed + r.oncoming);
+    r.total = WholeNumber<int>(r.distance + r.overtakes + r.highSpeed + r.oncoming);
     return r;
 }
 

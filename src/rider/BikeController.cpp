@@ -1,10 +1,12 @@
 #include "rider/BikeController.h"
 
 #include <cmath>
+#include <limits>
 
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
@@ -12,8 +14,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NumberFormat.h"
 #include "ride/GameManager.h"
+#include "rider/BikeTuning.h"
 
 namespace ls {
+
+namespace {
+// the drive force in newtons: the bikes use about 2e5; a file beyond this is a slip of the keyboard
+constexpr FieldRange kDriveForceRange{0, 1e7, false, "N"};
+}  // namespace
 
 LS_REGISTER_COMPONENT(BikeController) {
     t.Field("steerSpeed", &BikeController::steerSpeed)
@@ -22,7 +30,7 @@ LS_REGISTER_COMPONENT(BikeController) {
         .Field("COM", &BikeController::COM)
         .Field("steerInput", &BikeController::steerInput)
         .Field("Boost", &BikeController::Boost)
-        .Field("moveSpeed", &BikeController::moveSpeed)
+        .Field("moveSpeed", &BikeController::moveSpeed, kDriveForceRange)
         .Field("carBody", &BikeController::carBody)
         .Field("leanValue", &BikeController::leanValue)
         .Field("leanSpeed", &BikeController::leanSpeed)
@@ -33,7 +41,8 @@ LS_REGISTER_COMPONENT(BikeController) {
         .Field("parentCar", &BikeController::parentCar)
         .Field("raycastSpot", &BikeController::raycastSpot)
         .Field("raycastLength", &BikeController::raycastLength)
-        .Field("raycastUpdate", &BikeController::raycastUpdate);
+        .Field("raycastUpdate", &BikeController::raycastUpdate)
+        .Field("rayColor", &BikeController::rayColor);
 }
 
 namespace {
@@ -48,20 +57,21 @@ SteerMode SceneSteerMode(Engine&) {
 }  // namespace
 
 std::string BikeController::SpeedLabel(float speed) {
-    return std::to_string(static_cast<long long>(std::floor(speed))) + " KMH";
+    return std::to_string(WholeNumber<long long>(std::floor(speed))) + " KMH";
 }
 
 std::string BikeController::DistanceLabel(float metres) {
-    auto d = static_cast<long long>(std::floor(metres));
-    if (metres < 1000.0f) return "0." + ZeroPadded(d, 3) + " KM";
-    return std::to_string(d / 1000) + "." +
-           ZeroPadded(static_cast<long long>(std::floor(metres / 10)) % 100, 2) + " KM";
+    const long long d = std::max(0LL, WholeNumber<long long>(std::floor(metres)));
+    if (d < 1000) return "0." + ZeroPadded(d, 3) + " KM";
+    return std::to_string(d / 1000) + "." + ZeroPadded(d / 10 % 100, 2) + " KM";
 }
 
 void BikeController::Start() {
     PrefStore& prefs = engine().prefs();
     wayMode = prefs.GetInt(keys::kWayId);
     lastPosition = transform().position();
+    // the first physics step measures from here, not from the origin
+    previous = lastPosition;
     if (SceneSteerMode(engine()) != SteerMode::Accelerometer) {
         accelInput = 1.0f;
         isAccel = false;
@@ -83,12 +93,15 @@ void BikeController::Start() {
 }
 
 void BikeController::AiSpeedManage() {
-    static const std::pair<const char*, float> kBaseDrive[] = {{"Racer_1(Clone)", 165000.0f},
-                                                               {"Racer_2(Clone)", 180000.0f},
-                                                               {"Racer_3(Clone)", 200000.0f},
-                                                               {"Racer_4(Clone)", 220000.0f}};
-    for (auto& [name, drive] : kBaseDrive)
-        if (gameObject().name() == name) moveSpeed = drive;
+    const std::string& name = gameObject().name();
+    std::optional<float> drive = tuning::Find(tuning::kBikeBaseDrive, name);
+    if (!drive) return;
+    if (moveSpeed != 0 && moveSpeed != *drive) {
+        std::string_view tmpl = std::string_view(name).substr(0, name.rfind("(Clone)"));
+        Log::Warn("template '", tmpl, "': BikeController.moveSpeed ", moveSpeed,
+                  " is replaced by the bike tuning ", "table's ", *drive, " for '", name, "'");
+    }
+    moveSpeed = *drive;
 }
 
 void BikeController::FixedUpdate() {
@@ -245,13 +258,27 @@ Routine BikeController::ScoreIncrement() {
             co_await NextFrame();
             continue;
         }
-        // before the first throttle and after a respawn the interval has no finite value
-        if (speedFactor <= 0.0f) co_await Until([this] { return speedFactor > 0.0f; });
-        co_await Wait(moveSpeed / (4.0f * speedFactor));
+        if (speedFactor > 0.0f) {
+            co_await Wait(moveSpeed / (4.0f * speedFactor));
+        } else {
+            // before the first throttle and after a respawn the interval has no finite value: the
+            // point comes as the drive builds up again, at the rate of each frame's drive
+            for (float due = 0.0f; due < 1.0f;) {
+                co_await NextFrame();
+                const float dt = engine().time().deltaTime;
+                if (dt > 0.0f) due += PointsPerSecond() * dt;
+            }
+        }
         currentScore += currentSpeed > 100.0f ? 2 : 1;
         if (manager && manager->scoreText) manager->scoreText->SetText(std::to_string(currentScore));
         co_await NextFrame();
     }
+}
+
+float BikeController::PointsPerSecond() const {
+    if (!(speedFactor > 0.0f)) return 0.0f;
+    if (!(moveSpeed > 0.0f)) return std::numeric_limits<float>::infinity();
+    return 4.0f * speedFactor / moveSpeed;
 }
 
 Routine BikeController::RayCast() {

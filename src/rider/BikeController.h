@@ -67,6 +67,8 @@ class BikeController : public Component {
 
   private:
     Routine ScoreIncrement();
+    /// How fast distance points come at the current drive: the inverse of the score interval.
+    float PointsPerSecond() const;
     Routine RayCast();
     Routine callZeroTimeTotal();
     Routine callZeroTimeOppositeSide();

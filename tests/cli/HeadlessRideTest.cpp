@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "cli/Ride.h"
+#include "data/PlayerData.h"
+#include "platform/app/Paths.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefStore.h"
 #include "ride/GameManager.h"
 #include "support/Process.h"
 
@@ -12,19 +21,50 @@ namespace {
 
 using nlohmann::json;
 
-json Ride(const TempDir& data, const std::string& seconds, std::vector<std::string> extra = {}) {
+std::vector<std::string> RideArgs(const std::filesystem::path& data, const std::string& seconds,
+                                  std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"--headless", "--scene",     "Level1",     "--seconds",
-                                     seconds,      "--autopilot", "--data-dir", data.path().string()};
+                                     seconds,      "--autopilot", "--data-dir", data.string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    ProcessResult r = RunGame(args);
+    return args;
+}
+
+json Ride(const TempDir& data, const std::string& seconds, std::vector<std::string> extra = {}) {
+    ProcessResult r = RunGame(RideArgs(data.path(), seconds, std::move(extra)));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out.empty() ? json() : json::parse(r.out);
 }
 
+void Store(const TempDir& data, const std::string& key, const std::string& type, const std::string& value) {
+    ProcessResult r = RunGame({"prefs", "set", key, type, value, "--data-dir", data.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(HeadlessRide, AFirstRideSeedsAFreshStoreAsTheGarageWould) {
+    TempDir data;
+    json report = Ride(data, "1");
+    EXPECT_EQ(report["prefs_before"], json::object());
+    const json& after = report["prefs_after"];
+    EXPECT_EQ(after["FirstRun"], 3);
+    EXPECT_EQ(after["Dollars"], kStartingBalance);
+    EXPECT_EQ(after["Bike0"], 3);
+    EXPECT_EQ(after["SteerSpeed"], 14.0);
+    EXPECT_FLOAT_EQ(after["MusicVolume"].get<float>(), 0.7f);
+    EXPECT_EQ(after["NativeWidth"], 1280.0);
+    EXPECT_EQ(after["NativeHeight"], 720.0);
+    EXPECT_EQ(report["bike"]["steerSpeed"], 14.0) << "the first ride steers";
+    EXPECT_TRUE(report["prefs_saved"].get<bool>());
+    EXPECT_TRUE(report["prefs_problem"].is_null());
+
+    // a seeded store is not seeded again
+    Store(data, "Dollars", "int", "20");
+    EXPECT_EQ(Ride(data, "1")["prefs_after"]["Dollars"], 20);
+}
+
 TEST(HeadlessRide, AnAutopilotRideGoesFastWritesTheDisplayAndPaysNothingWithoutAnEnd) {
     TempDir data;
-    ASSERT_EQ(RunGame({"prefs", "set", "Dollars", "int", "250", "--data-dir", data.path().string()}).exitCode,
-              0);
+    Store(data, "FirstRun", "int", "3");
+    Store(data, "Dollars", "int", "250");
     json report = Ride(data, "60");
     EXPECT_EQ(report["scene"], "Level1");
     EXPECT_EQ(report["frames"], 3600);
@@ -48,11 +88,8 @@ TEST(HeadlessRide, AnAutopilotRideGoesFastWritesTheDisplayAndPaysNothingWithoutA
 
 TEST(HeadlessRide, TheTimeTrialEndsAfter101SecondsAndPaysItsReward) {
     TempDir data;
-    ASSERT_EQ(RunGame({"prefs", "set", "SelectedDriveType", "int", "2", "--data-dir", data.path().string()})
-                  .exitCode,
-              0);
-    ASSERT_EQ(RunGame({"prefs", "set", "Dollars", "int", "100", "--data-dir", data.path().string()}).exitCode,
-              0);
+    Store(data, "SelectedDriveType", "int", "2");
+    Store(data, "Dollars", "int", "100");
     std::string reportFile = (data.path() / "report.json").string();
     Ride(data, "110", {"--report", reportFile});
     std::ifstream in(reportFile);
@@ -67,7 +104,33 @@ TEST(HeadlessRide, TheTimeTrialEndsAfter101SecondsAndPaysItsReward) {
         bike["grandTimeTotal"].get<float>(), bike["grandTimeTotalOppositeSide"].get<float>());
     EXPECT_GT(reward.total, 1000);
     EXPECT_EQ(report["labels"]["_TotalDollar"], std::to_string(reward.total));
-    EXPECT_EQ(report["prefs_after"]["Dollars"], 100 + reward.total);
+    // the fresh store was seeded first: the starting balance joins what it held
+    EXPECT_EQ(report["prefs_after"]["Dollars"], 100 + kStartingBalance + reward.total);
+}
+
+TEST(HeadlessRide, AnAbsurdDriveNeverReachesTheLabelsOrTheBalance) {
+    TempDir content, data;
+    std::filesystem::copy(LS_SOURCE_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
+    const auto racer = content.path() / "templates" / "BikeBase.json";
+    std::ifstream in(racer);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string drive = "\"speedFactor\": 165000";
+    ASSERT_NE(text.find(drive), std::string::npos);
+    text.replace(text.find(drive), drive.size(), "\"speedFactor\": 1e30");
+    std::ofstream(racer) << text;
+    Store(data, "SelectedDriveType", "int", "2");
+    Store(data, "FirstRun", "int", "3");
+    Store(data, "Dollars", "int", "100");
+
+    json report = Ride(data, "110", {"--content", content.path().string()});
+    ASSERT_TRUE(report["ended"].get<bool>());
+    for (auto& [name, label] : report["labels"].items()) {
+        const std::string shown = label.get<std::string>();
+        EXPECT_EQ(shown.find('-'), name == "timeCountText" ? 0u : std::string::npos) << name << ": " << shown;
+    }
+    const int dollars = report["prefs_after"]["Dollars"].get<int>();
+    EXPECT_GE(dollars, 100);
+    EXPECT_EQ(dollars, AddCoins(100, std::stoi(report["labels"]["_TotalDollar"].get<std::string>())));
 }
 
 TEST(HeadlessRide, TheSameSeedRidesTheSameRide) {
@@ -94,6 +157,14 @@ TEST(CommandLine, BadWordsExitWithTwoAndSayWhatIsWrong) {
         {{"--headless", "--seconds", "1", "--scene"}, "--scene needs a value"},
         {{"--headless", "--seconds", "1", "--scene", "../etc"}, "--scene needs a scene name"},
         {{"--headless", "--seconds", "1", "--content", "/nonexistent"}, "is not a content folder"},
+        {{"--headless", "--seconds", "1", "--data-dir", ""}, "--data-dir needs a folder, got ''"},
+        {{"prefs", "wipe", "--data-dir", ""}, "--data-dir needs a folder, got ''"},
+        {{"--headless", "--seconds", "1", "--content", ""}, "--content needs a folder, got ''"},
+        {{"--headless", "--seconds", "1", "--report", ""}, "--report needs a file name or -"},
+        {{"--headless", "--seconds", "1", "--fps", "0.5"}, "--fps is at least 3 "},
+        {{"--headless", "--seconds", "1", "--fps", "2.99"}, "--fps is at least 3 "},
+        {{"--headless", "--seconds", "1", "--fps", "1001"}, "--fps is at most 1000"},
+        {{"--headless", "--seconds", "86401"}, "--seconds is at most 86400"},
     };
     for (const Case& c : cases) {
         ProcessResult r = RunGame(c.args);
@@ -102,22 +173,173 @@ TEST(CommandLine, BadWordsExitWithTwoAndSayWhatIsWrong) {
     }
     ProcessResult help = RunGame({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* word : {"--headless", "--scene", "--seconds", "--seed", "--fps", "--data-dir",
-                             "--content", "--autopilot", "--report", "prefs list"})
+    for (const char* word :
+         {"--headless", "--scene", "--seconds", "--seed", "--fps", "--data-dir", "--content", "--autopilot",
+          "--report", "prefs list", "at most 86400", "3 to 1000"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
-TEST(CommandLine, AMalformedSceneIsRefusedWithOneLineAndAFailingExit) {
-    TempDir content;
-    std::filesystem::create_directories(content.path() / "scenes");
-    std::ofstream(content.path() / "scenes" / "Level1.json")
-        << R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager", "scoreText": 5}]}]})";
-    ProcessResult r = RunGame({"--headless", "--seconds", "1", "--content", content.path().string(),
-                               "--data-dir", (content.path() / "data").string()});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    for (const char* part : {"Level1.json", "object 'GameManager'", "field 'GameManager.scoreText'"})
-        EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+TEST(CommandLine, TheLowestAndHighestAcceptedRatesAndLengthsRun) {
+    TempDir data;
+    EXPECT_EQ(Ride(data, "1", {"--fps", "3"})["frames"], 3);
+    EXPECT_EQ(Ride(data, "0.01", {"--fps", "1000"})["frames"], 10);
+}
+
+TEST(CommandLine, AReportThatCannotBeWrittenFailsTheRunAndABadDestinationStopsItBeforeItRuns) {
+    TempDir data;
+    std::filesystem::create_directories(data.path() / "folder");
+    struct Case {
+        std::string report, stdoutRedirect, says;
+        bool rides;
+    };
+    const Case cases[] = {
+        {"-", ">/dev/full", "cannot write the report to standard output", true},
+        {"-", ">&-", "cannot write the report to standard output: it is closed", false},
+        {(data.path() / "folder").string(), "", "it is a folder", false},
+        {(data.path() / "missing" / "r.json").string(), "", "does not exist", false},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path dataDir = data.path() / ("data-" + std::to_string(&c - cases));
+        ProcessResult r = RunGame(RideArgs(dataDir, "1", {"--report", c.report}), c.stdoutRedirect);
+        EXPECT_EQ(r.exitCode, 1) << c.report << c.stdoutRedirect;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::exists(PrefsFile(dataDir)), c.rides) << c.report << c.stdoutRedirect;
+    }
+}
+
+TEST(HeadlessRide, AStringThatIsNotUtf8IsReportedWithItsBadBytesReplaced) {
+    TempDir data;
+    Store(data, "Name", "string", "Ann\xff\xfe!");
+    Store(data, "Bad\xc3key", "int", "7");
+    json report = Ride(data, "1");
+    EXPECT_EQ(report["prefs_after"]["Name"], "Ann\xef\xbf\xbd\xef\xbf\xbd!");
+    EXPECT_EQ(report["prefs_after"]["Bad\xef\xbf\xbdkey"], 7);
+}
+
+TEST(HeadlessRide, AStoreThatCannotBeOpenedIsLeftAloneAndTheRideSaysSoAndFails) {
+    TempDir data;
+    std::ofstream(data.path() / "file") << "a file where the data folder should be";
+    std::filesystem::create_directories(data.path() / "folder" / "prefs.db");
+    for (const auto& dataDir : {data.path() / "file", data.path() / "folder"}) {
+        ProcessResult r = RunGame(RideArgs(dataDir, "1"));
+        EXPECT_EQ(r.exitCode, 3) << dataDir;
+        EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
+        const json report = json::parse(r.out);
+        EXPECT_FALSE(report["prefs_saved"].get<bool>());
+        EXPECT_NE(report["prefs_problem"].get<std::string>().find(PrefsFile(dataDir).string()),
+                  std::string::npos)
+            << report["prefs_problem"];
+        EXPECT_TRUE(report["prefs_after"].is_null());
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(data.path() / "file"));
+    EXPECT_TRUE(std::filesystem::is_directory(data.path() / "folder" / "prefs.db"));
+}
+
+TEST(HeadlessRide, WritesThatFailDuringTheRideShowInTheReportWhichShowsWhatTheFileHolds) {
+    TempDir data;
+    const std::filesystem::path file = PrefsFile(data.path());
+    {
+        auto prefs = PrefStore::Open(file);
+        prefs->SetInt("SelectedDriveType", 2);
+        prefs->SetInt("FirstRun", 3);
+        prefs->SetInt("Dollars", 100);
+    }
+    RideOptions options;
+    options.seconds = 110;
+    options.autopilot = true;
+    options.dataDir = data.path();
+    Log::StartCapture();
+    const json report = RunRide(options, [&](Engine& engine) {
+        // after the first frame another file takes the store's place: the ride's own writes fail
+        if (engine.time().frameCount == 1) {
+            std::filesystem::copy_file(file, data.path() / "copy");
+            std::filesystem::rename(data.path() / "copy", file);
+        }
+        return true;
+    });
+    Log::StopCapture();
+    ASSERT_TRUE(report["ended"].get<bool>());
+    EXPECT_GT(std::stoi(report["labels"]["_TotalDollar"].get<std::string>()), 0);
+    EXPECT_EQ(report["prefs_after"]["Dollars"], 100) << "the file never got the reward";
+    EXPECT_FALSE(report["prefs_saved"].get<bool>());
+    EXPECT_NE(report["prefs_problem"].get<std::string>().find("Dollars"), std::string::npos)
+        << report["prefs_problem"];
+}
+
+TEST(CommandLine, NoSceneFileCrashesHangsOrExhaustsTheLoader) {
+    auto nested = [](int levels, const std::string& open, const std::string& inner,
+                     const std::string& close) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += open;
+        text += inner;
+        for (int i = 0; i < levels; ++i) text += close;
+        return text;
+    };
+    auto manager = [](const std::string& field) {
+        return R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager", )" + field +
+               "}]}]}";
+    };
+    struct Case {
+        std::string name;
+        std::string scene;  // empty: the file is made by `make`
+        std::function<void(const std::filesystem::path&)> make;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"wrong type",
+         manager(R"("scoreText": 5)"),
+         {},
+         {"object 'GameManager'", "field 'GameManager.scoreText'"}},
+        {"curve property out of range",
+         R"({"objects": [{"name": "Icon", "components": [{"type": "Animation", "clips": [{"name": "Slide", )"
+         R"("curves": [{"property": 1000000, "keys": [[0, 0, 0, 0]]}]}]}]}]})",
+         {},
+         {"object 'Icon'", "field 'Animation.clips'", "1000000 names no value"}},
+        {"number too large for a double",
+         R"({"objects": [{"name": "A", "position": [1e309, 0, 0]}]})",
+         {},
+         {"invalid JSON at objects[0].position[0]", "number overflow"}},
+        {"array nested 100000 deep in a field",
+         manager(R"("scoreText": )" + nested(100000, "[", "", "]")),
+         {},
+         {"objects[0].components[0].scoreText", "nested deeper than 100 levels"}},
+        {"children nested 20000 deep",
+         R"({"objects": [)" + nested(20000, R"({"name": "A", "children": [)", R"({"name": "B"})", "]}") +
+             "]}",
+         {},
+         {"nested deeper than 100 levels"}},
+        {"a pipe",
+         "",
+         [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         {"is not a regular file"}},
+        {"a link to /dev/zero",
+         "",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         {"is not a regular file"}},
+        {"a file of 17 MiB",
+         "",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p) << "{}";
+             std::filesystem::resize_file(p, 17u << 20);
+         },
+         {"is larger than 16 MiB"}},
+    };
+    for (const Case& c : cases) {
+        TempDir content;
+        std::filesystem::create_directories(content.path() / "scenes");
+        auto file = content.path() / "scenes" / "Level1.json";
+        if (c.make)
+            c.make(file);
+        else
+            std::ofstream(file) << c.scene;
+        ProcessResult r = RunGame({"--headless", "--seconds", "1", "--content", content.path().string(),
+                                   "--data-dir", (content.path() / "data").string()});
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("Level1.json"), std::string::npos) << c.name << ": " << r.err;
+        for (const std::string& part : c.says)
+            EXPECT_NE(r.err.find(part), std::string::npos) << c.name << ": " << r.err;
+    }
 }
 
 }  // namespace

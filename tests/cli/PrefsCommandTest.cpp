@@ -177,5 +177,32 @@ TEST_F(PrefsCommandTest, UnusableDataFolderFailsInsteadOfPretending) {
     EXPECT_NE(err.str().find(PrefsFile(blocker).string()), std::string::npos) << err.str();
 }
 
+TEST_F(PrefsCommandTest, AStoreThatCannotBeOpenedIsLeftAsItIsAndEveryCommandSaysWhy) {
+    const fs::path file = PrefsFile(dir);
+    fs::create_directories(file / "inside");  // a folder named like the store
+    const std::vector<std::vector<std::string>> commands = {
+        {"list"}, {"get", "Dollars"}, {"set", "Dollars", "int", "5"}, {"wipe"}};
+    for (const auto& args : commands) {
+        Log::StartCapture();
+        const Result result = Run(args);
+        Log::StopCapture();
+        EXPECT_EQ(result.code, 3) << args[0];
+        EXPECT_NE(result.err.find(file.string()), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("folder"), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+}
+
+TEST_F(PrefsCommandTest, LookingAtADamagedStoreSaysSoAndChangesNothing) {
+    const fs::path file = PrefsFile(dir);
+    std::ofstream(file) << "not a database, just some words";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"get", "Dollars"}}) {
+        const Result result = Run(args);
+        EXPECT_EQ(result.code, 3) << args[0];
+        EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace ls

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <limits>
+#include <tuple>
+
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/prefs/PrefStore.h"
+#include "support/TempDir.h"
 
 namespace ls {
 namespace {
@@ -51,6 +56,46 @@ TEST(FirstRun, AfterAWipeTheBalanceRestartsAtTheStartingScore) {
     EXPECT_EQ(prefs->GetInt("Dollars"), 500);
 }
 
+TEST(FirstRun, SeedingIsOneTransactionOnTheFile) {
+    test::TempDir dir;
+    const auto file = dir.path() / "prefs.db";
+    auto prefs = PrefStore::Open(file);
+    // the file change counter at byte 24 of an SQLite file grows by one per committed transaction
+    auto changeCounter = [&] {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char bytes[28] = {};
+        in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+        return (bytes[24] << 24) | (bytes[25] << 16) | (bytes[26] << 8) | bytes[27];
+    };
+    const int before = changeCounter();
+    EXPECT_TRUE(SeedFirstRun(*prefs, kStartingBalance, 1280, 720));
+    EXPECT_EQ(changeCounter(), before + 1);
+    std::string error;
+    EXPECT_EQ(PrefStore::ReadFile(file, error).value().size(), prefs->All().size());
+}
+
+TEST(Coins, TheBalanceStopsAtTheEndsOfIntInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const std::tuple<int, int, int> cases[] = {
+        {250, 500, 750},
+        {2147483000, 2109, kMax},
+        {kMax, 1, kMax},
+        {kMax - 5, 5, kMax},
+        {kMin + 3, -10, kMin},
+        {100, -40, 60},
+        {-2147482187, 0, -2147482187},
+    };
+    for (auto [balance, coins, sum] : cases)
+        EXPECT_EQ(AddCoins(balance, coins), sum) << balance << " " << coins;
+
+    auto prefs = PrefStore::InMemory();
+    prefs->SetInt("Dollars", 2147483400);
+    SeedFirstRun(*prefs, kStartingBalance, 1280, 720);
+    EXPECT_EQ(prefs->GetInt("Dollars"), kMax);
+    PayDollars(*prefs, 2109);
+    EXPECT_EQ(prefs->GetInt("Dollars"), kMax);
+}
+
 TEST(Purchase, BuysOnlyWhatIsNotOwnedAndAffordable) {
     struct Case {
         int owned, balance, price;
@@ -58,8 +103,11 @@ TEST(Purchase, BuysOnlyWhatIsNotOwnedAndAffordable) {
         int balanceAfter, ownedAfter;
     };
     const Case cases[] = {
-        {0, 1000, 400, true, 600, 3},   {0, 400, 400, true, 0, 3},    {0, 399, 400, false, 399, 0},
-        {3, 1000, 400, false, 1000, 3}, {1, 1000, 400, true, 600, 3}, {2, 1000, 400, true, 600, 3},
+        {0, 1000, 400, true, 600, 3},   {0, 400, 400, true, 0, 3},
+        {0, 399, 400, false, 399, 0},   {3, 1000, 400, false, 1000, 3},
+        {1, 1000, 400, true, 600, 3},   {2, 1000, 400, true, 600, 3},
+        {0, 1000, -50, false, 1000, 0}, {0, 1000, std::numeric_limits<int>::min(), false, 1000, 0},
+        {0, 0, 0, true, 0, 3},
     };
     for (const Case& c : cases) {
         auto prefs = PrefStore::InMemory();

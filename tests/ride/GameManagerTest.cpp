@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "support/RideFixture.h"
@@ -71,6 +73,48 @@ TEST_F(ManagerFixture, AnEmptyRideShowsZeroesAndPaysNothing) {
           std::pair{manager->_TotalDollar, "0"}})
         EXPECT_EQ(Text(label), text);
     EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 25);
+}
+
+TEST_F(ManagerFixture, ARewardPastTheLargestBalanceStopsThere) {
+    Start(0, std::numeric_limits<int>::max() - 100);
+    SetStatistics(5678, 7, 12.34f, 8.76f);  // 570 coins
+    manager->EndGame();
+    EXPECT_EQ(Text(manager->_TotalDollar), "570");
+    EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), std::numeric_limits<int>::max());
+}
+
+TEST_F(ManagerFixture, AbsurdStatisticsShowAndPayNoNonsense) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        float metres, fast;
+        const char *distance, *distanceCoins, *fastText, *total;
+        int dollarsAfter;
+    };
+    const Case cases[] = {
+        {kNaN, 0, "0.00", "$ 0", "0.0", "0", 1000},
+        {kInf, 0, "0.00", "$ 0", "0.0", "0", 1000},
+        {-kInf, kNaN, "0.00", "$ 0", "0.0", "0", 1000},
+        {1e30f, 0, "92233720368547758.07", "$ 9223372036854775807", "0.0", "2147483647", kMax},
+        {0, 1e30f, "0.00", "$ 0", "9,223,372,036,854,775,807.0", "2147483647", kMax},
+    };
+    for (const Case& c : cases) {
+        RideFixture ride;
+        ride.scene.prefs->SetInt(keys::kDollars, 1000);
+        ride.Load();
+        ride.scene.Run(1);
+        ride.bike->SetEnabled(false);
+        ride.bike->distanceTravelled = c.metres;
+        ride.bike->grandTimeTotal = c.fast;
+        ride.manager->EndGame();
+        const std::string name = std::to_string(c.metres) + " m, " + std::to_string(c.fast) + " s";
+        EXPECT_EQ(Text(ride.manager->totalDistanceText), c.distance) << name;
+        EXPECT_EQ(Text(ride.manager->_totalDistanceText), c.distanceCoins) << name;
+        EXPECT_EQ(Text(ride.manager->highSpeedText), c.fastText) << name;
+        EXPECT_EQ(Text(ride.manager->_TotalDollar), c.total) << name;
+        EXPECT_EQ(ride.scene.prefs->GetInt(keys::kDollars), c.dollarsAfter) << name;
+    }
 }
 
 TEST_F(ManagerFixture, TheRewardIsPaidOnceEvenWhenTheRideIsEndedAgain) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <limits>
+
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "support/RideFixture.h"
+#include "support/TempDir.h"
 
 namespace ls::test {
 namespace {
@@ -27,6 +32,27 @@ TEST(BikeLabels, SpeedAndDistanceFormats) {
         {0.0f, "0.000 KM"},   {57.9f, "0.057 KM"},    {999.9f, "0.999 KM"}, {1000.0f, "1.00 KM"},
         {1234.5f, "1.23 KM"}, {12345.0f, "12.34 KM"}, {3050.0f, "3.05 KM"}};
     for (auto [metres, text] : distances) EXPECT_EQ(BikeController::DistanceLabel(metres), text) << metres;
+}
+
+TEST(BikeLabels, AbsurdValuesShowZeroOrTheLargestNumber) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (auto [speed, text] :
+         {std::pair{kNaN, "0 KMH"}, std::pair{kInf, "0 KMH"}, std::pair{1e30f, "9223372036854775807 KMH"}})
+        EXPECT_EQ(BikeController::SpeedLabel(speed), text) << speed;
+    for (auto [metres, text] : {std::pair{kNaN, "0.000 KM"}, std::pair{kInf, "0.000 KM"},
+                                std::pair{-5.0f, "0.000 KM"}, std::pair{1e30f, "9223372036854775.80 KM"}})
+        EXPECT_EQ(BikeController::DistanceLabel(metres), text) << metres;
+}
+
+TEST(BikeFields, ATemplateSetsTheProbeColourAndCopiesKeepIt) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "templates");
+    std::ofstream(dir.path() / "templates" / "RedBike.json")
+        << R"({"name": "RedBike", "components": [{"type": "BikeController", "rayColor": [1, 0, 0]}]})";
+    TestScene scene(dir.path());
+    GameObject& copy = scene->Instantiate(*scene->content().GetTemplate("RedBike"));
+    EXPECT_EQ(copy.GetComponent<BikeController>()->rayColor, Color::Red());
 }
 
 TEST_F(BikeFixture, WritesSpeedAndDistanceLabelsEveryFrame) {
@@ -160,6 +186,29 @@ TEST_F(BikeFixture, DistanceScoreWaitsWhileTheThrottleDriveIsZero) {
     EXPECT_GT(bike->currentScore, 20);
 }
 
+TEST_F(BikeFixture, AfterAStallThePointComesAsTheThrottleBuildsTheDriveUp) {
+    Start();
+    bike->speedFactor = 0;
+    Pin(150);
+    scene.Run(60);
+    EXPECT_EQ(bike->currentScore, 0);
+    // from 0 the throttle adds 5000 a frame: the wait follows the drive, not its first small value
+    bike->isThrottle = true;
+    scene.Run(60);
+    EXPECT_GE(bike->currentScore, 4);
+}
+
+TEST_F(BikeFixture, ABikeStartingAwayFromTheOriginShowsNoSpeedOnItsFirstStep) {
+    Load();
+    pin->SetEnabled(false);  // the measured speed itself is under test
+    Vec3 p = bike->transform().position();
+    bike->transform().SetPosition({p.x, p.y, 1000});
+    scene.Run(30);
+    EXPECT_EQ(bike->currentSpeed, 0.0f);
+    EXPECT_EQ(bike->grandTimeTotal, 0.0f);
+    EXPECT_EQ(Text(manager->currentSpeedText), "0 KMH");
+}
+
 TEST_F(BikeFixture, StartingTheScoreAgainReplacesTheRunningOne) {
     Start();
     for (int i = 0; i < 3; ++i) bike->StartScoreIncrement();
@@ -220,12 +269,55 @@ TEST_F(BikeFixture, ThrottleRaisesTheDriveToTenTimesTheBaseAndBrakingDecaysItToT
     EXPECT_GT(bike->speedFactor, before);
 }
 
+TEST_F(BikeFixture, AHandWithoutClipsIsReportedOnceNotEveryFrame) {
+    Start();
+    GameObject& hand = scene->CreateObject("BareHand");
+    bike->handANim = MakeRef(&hand.AddComponent<Animation>());
+    Log::StartCapture();
+    bike->isThrottle = true;
+    scene.Run(60);
+    bike->isThrottle = false;
+    scene.Run(10);
+    std::string log = Log::StopCapture();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("no clip 'Throttle'"); at != std::string::npos;
+         at = log.find("no clip 'Throttle'", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_NE(log.find("'BareHand' has no clip 'Throttle' (it has no clips)"), std::string::npos) << log;
+}
+
 TEST_F(BikeFixture, CoastingDecaysSlowlyToTheBase) {
     Start();
     const float base = bike->moveSpeed;
     bike->speedFactor = 2 * base;
     scene.Run(60);
     EXPECT_NEAR(bike->speedFactor, 2 * base - 54982.0f, 10.0f);
+}
+
+TEST(BikeFields, ATemplateDriveTheTuningTableReplacesIsReportedAtStart) {
+    struct Case {
+        const char* drive;  // the template's moveSpeed
+        bool warned;
+    };
+    for (Case c : {Case{"1000", true}, Case{"180000", false}}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir.path() / "templates");
+        std::ofstream(dir.path() / "templates" / "Racer_2.json")
+            << R"({"template": "BikeBase", "name": "Racer_2", "set": {"BikeController.moveSpeed": )"
+            << c.drive << "}}";
+        TestScene scene(dir.path());
+        GameObject& copy = scene->Instantiate(*scene->content().GetTemplate("Racer_2"));
+        auto* bike = copy.GetComponent<BikeController>();
+        Log::StartCapture();
+        scene.Run(1);
+        std::string log = Log::StopCapture();
+        EXPECT_EQ(bike->moveSpeed, 180000.0f);
+        bool warned = log.find(
+                          "template 'Racer_2': BikeController.moveSpeed 1000 is replaced by the bike tuning "
+                          "table's 180000 for 'Racer_2(Clone)'") != std::string::npos;
+        EXPECT_EQ(warned, c.warned) << log;
+    }
 }
 
 TEST_F(BikeFixture, BaseDriveFollowsTheRidersName) {

@@ -25,25 +25,45 @@ inline std::string ShellQuote(const std::string& word) {
     return quoted + "'";
 }
 
-/// Runs `lanesprinter` with these words and waits for it.
-inline ProcessResult RunGame(const std::vector<std::string>& args) {
+/// Runs every command line of `runs` as its own `lanesprinter` process, all started at once, and waits
+/// for all of them. `stdoutRedirect`, when set, replaces the capture of standard output (for example
+/// ">/dev/full" or ">&-"); `out` is then empty.
+inline std::vector<ProcessResult> RunGamesAtOnce(const std::vector<std::vector<std::string>>& runs,
+                                                 const std::string& stdoutRedirect = "") {
     TempDir scratch;
-    std::string command = ShellQuote(LS_BINARY);
-    for (const std::string& a : args) command += " " + ShellQuote(a);
-    auto outFile = scratch.path() / "out", errFile = scratch.path() / "err";
-    command += " >" + ShellQuote(outFile.string()) + " 2>" + ShellQuote(errFile.string()) + " </dev/null";
-    ProcessResult result;
-    int status = std::system(command.c_str());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto file = [&](size_t i, const char* what) { return scratch.path() / (what + std::to_string(i)); };
+    // one shell starts them all in the background and waits, so they start within a few milliseconds
+    std::string script;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        script += '(' + ShellQuote(LS_BINARY);
+        for (const std::string& a : runs[i]) script += ' ' + ShellQuote(a);
+        script += ' ';
+        script += stdoutRedirect.empty() ? '>' + ShellQuote(file(i, "out").string()) : stdoutRedirect;
+        script += " 2>" + ShellQuote(file(i, "err").string()) + " </dev/null; echo $? >" +
+                  ShellQuote(file(i, "status").string()) + ") & ";
+    }
+    script += "wait";
+    const std::string command = "sh -c " + ShellQuote(script);
+    std::system(command.c_str());
     auto slurp = [](const std::filesystem::path& p) {
         std::ifstream in(p);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     };
-    result.out = slurp(outFile);
-    result.err = slurp(errFile);
-    return result;
+    std::vector<ProcessResult> results(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::string status = slurp(file(i, "status"));
+        results[i].exitCode = status.empty() ? -1 : std::stoi(status);
+        results[i].out = slurp(file(i, "out"));
+        results[i].err = slurp(file(i, "err"));
+    }
+    return results;
+}
+
+/// Runs `lanesprinter` with these words and waits for it.
+inline ProcessResult RunGame(const std::vector<std::string>& args, const std::string& stdoutRedirect = "") {
+    return RunGamesAtOnce({args}, stdoutRedirect).front();
 }
 
 }  // namespace ls::test

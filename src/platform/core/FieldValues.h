@@ -36,6 +36,11 @@ struct ValueError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// What the object paths of a file are relative to: in a scene, its top-level objects ("Canvas/HUD/Speed");
+/// in a template, its root object ("Body/Hand", "." for the root itself), so that a template never spells
+/// out its own name and a copy of it made under another name still finds its parts.
+enum class ReferenceScope { TopLevelObjects, TemplateRoot };
+
 /// What reading one file needs: where templates and clips come from, and the references still to be
 /// resolved once every object of the file exists.
 class LoadContext {
@@ -51,8 +56,8 @@ class LoadContext {
 
     /// `assign` gets the object at `path` and returns an error text, or an empty one when it took it.
     void AddReference(std::string path, std::function<std::string(GameObject&)> assign);
-    /// Resolves every reference against the file's top-level objects; throws ContentError.
-    void ResolveReferences(const std::vector<GameObject*>& roots);
+    /// Resolves every reference against the file's objects; throws ContentError.
+    void ResolveReferences(const std::vector<GameObject*>& roots, ReferenceScope scope);
     [[noreturn]] void Fail(std::string_view what) const;
 
   private:
@@ -81,6 +86,23 @@ struct TemplateRef {
     explicit operator bool() const { return tmpl != nullptr; }
 };
 
+/// The range a number a file sets must lie in, or each coordinate of a vector: values that would break
+/// the physics (a mass of 0, a negative size, a force or size far beyond any scene) are refused.
+struct FieldRange {
+    double min;
+    double max;
+    bool aboveMin = false;  // the minimum itself is refused too
+    const char* unit = "";  // named in the message
+};
+/// Throws a ValueError that states the range when the value lies outside it.
+void CheckRange(double v, const FieldRange& b);
+inline void CheckRange(const Vec2& v, const FieldRange& b) {
+    for (float x : {v.x, v.y}) CheckRange(x, b);
+}
+inline void CheckRange(const Vec3& v, const FieldRange& b) {
+    for (float x : {v.x, v.y, v.z}) CheckRange(x, b);
+}
+
 /// Names of an enumeration's values, in value order, for files: specialise with `names`.
 template <typename E>
 struct EnumNames;
@@ -91,6 +113,8 @@ concept NamedEnum = std::is_enum_v<E> && requires {
 };
 
 std::string Describe(const Json& j);
+/// A whole number from min to max; unsigned and oversized numbers are refused, never wrapped.
+int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max);
 
 void ReadValue(bool& v, const Json& j, LoadContext& ctx);
 void ReadValue(int& v, const Json& j, LoadContext& ctx);
@@ -103,17 +127,14 @@ void ReadValue(Quat& v, const Json& j, LoadContext& ctx);
 void ReadValue(Color& v, const Json& j, LoadContext& ctx);
 void ReadValue(TemplateRef& v, const Json& j, LoadContext& ctx);
 
-/// The index an enumeration value names in a file: a whole number (below names.size() when names are
-/// given) or one of `names`. Throws ValueError.
+/// The index an enumeration value names in a file: one of `names`, or its number in name order; a
+/// number without a name is refused. Throws ValueError.
 int ReadEnumIndex(const Json& j, std::span<const std::string_view> names);
 
-template <typename E>
-requires std::is_enum_v<E>
-void ReadValue(E& v, const Json& j, LoadContext& ctx) {
-    if constexpr (NamedEnum<E>)
-        v = static_cast<E>(ReadEnumIndex(j, EnumNames<E>::names));
-    else
-        v = static_cast<E>(ReadEnumIndex(j, {}));
+/// An enumeration by name, or by its number in name order.
+template <NamedEnum E>
+void ReadValue(E& v, const Json& j, LoadContext&) {
+    v = static_cast<E>(ReadEnumIndex(j, EnumNames<E>::names));
 }
 
 void ReadObjectReference(const Json& j, LoadContext& ctx, std::function<std::string(GameObject&)> assign);

@@ -191,9 +191,22 @@ void GameObject::SetActive(bool active) {
     if (engine_ && wasActive != nowActive) engine_->OnActiveChanged(*this, nowActive);
 }
 
+void GameObject::SetName(std::string name) {
+    if (engine_) engine_->Unlist(*this);
+    name_ = std::move(name);
+    if (engine_) engine_->List(*this);
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (engine_) engine_->Unlist(*this);
+    tag_ = std::move(tag);
+    if (engine_) engine_->List(*this);
+}
+
 Component& GameObject::AddComponent(const TypeInfo& type) {
     components_.push_back(type.create());
     Component& c = *components_.back();
+    c.order_ = components_.size() - 1;
     c.gameObject_ = this;
     c.type_ = &type;
     if (engine_) engine_->RegisterComponent(c);

@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Matrix.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SlotList.h"
 
 namespace ls {
 
@@ -105,9 +106,9 @@ class GameObject {
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
@@ -176,6 +177,9 @@ class GameObject {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    // the engine's book-keeping: creation order and places in its lists, so removal goes by index
+    uint64_t serial_ = 0;
+    std::size_t slot_ = kNoSlot, nameSlot_ = kNoSlot, tagSlot_ = kNoSlot;
 };
 
 /// Owns a tree of objects that is not (yet) in a scene: a template's prototype, or a scene being built.

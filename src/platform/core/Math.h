@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ls {
 
@@ -102,6 +103,20 @@ inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
 /// Where value lies between a and b, clamped to [0, 1].
 inline float InverseLerp(float a, float b, float value) {
     return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
+}
+
+/// A number as a whole number of type `Int`, for labels and rewards: truncated towards zero, with NaN
+/// and infinities read as 0 and values beyond the range of `Int` stopped at its ends. Every float that
+/// becomes an integer on screen or in the balance goes through here: a plain cast of such a value is
+/// undefined and shows or pays nonsense.
+template <typename Int>
+Int WholeNumber(double value) {
+    constexpr double kLowest = static_cast<double>(std::numeric_limits<Int>::min());
+    if (!std::isfinite(value)) return 0;
+    // -kLowest is 2 to the power of the type's bits less one, the first value past the top
+    if (value >= -kLowest) return std::numeric_limits<Int>::max();
+    if (value <= kLowest) return std::numeric_limits<Int>::min();
+    return static_cast<Int>(value);
 }
 
 /// Critically damped smoothing towards a target, the engines' standard smooth-damp.

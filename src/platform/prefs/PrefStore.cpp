@@ -1,10 +1,12 @@
 #include "platform/prefs/PrefStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -22,25 +24,37 @@ constexpr int kSchemaVersion = 1;
 // Floats are kept as their bit pattern so every float, -0.0f and NaNs included, reads back exactly;
 // SQLite's REAL storage turns -0.0 into 0 and NaN into NULL.
 constexpr const char* kCreateSchema =
-    "BEGIN;"
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL,"
     " CHECK ((type = 'string' AND typeof(value) = 'text') OR"
     " (type IN ('int', 'float') AND typeof(value) = 'integer')));"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+    "PRAGMA user_version = 1;";
 
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
     " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
-constexpr int kBusyTimeoutMs = 2000;
+// How long a transaction waits for another process's to end before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
 
-// Errors that say nothing about the file's contents: another process holds it, or we ran out of
-// memory. Such a file must be left where it is.
-bool IsTransient(int rc) {
+// Only SQLite's own verdict on a file's contents makes it damaged. Permissions, a full disk, I/O
+// errors and locks say nothing about what the file holds, so such a file is left where it is. A short
+// read means the file ends before its own header says it does.
+bool IsDamaged(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_INTERRUPT;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// SQLite's message for the last error of `db`, with the system's reason when there is one.
+std::string ErrorText(sqlite3* db, int rc) {
+    if (!db) return sqlite3_errstr(rc);
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED) return "the file was moved or deleted";
+    std::string text = sqlite3_errmsg(db);
+    const int primary = rc & 0xff;
+    const int systemError = sqlite3_system_errno(db);
+    if (systemError != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+                             primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_PERM))
+        text += std::string(": ") + std::strerror(systemError);
+    return text;
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
@@ -99,7 +113,21 @@ std::string Timestamp() {
     return text;
 }
 
-// Renames an unusable store file, and any journal beside it, to "<file>.corrupt-<time>".
+/// Which file a path names right now, to notice another process replacing it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool exists = false;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+FileIdentity IdentityOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    return {info.st_dev, info.st_ino, true};
+}
+
+// Renames a damaged store file, and any journal beside it, to "<file>.corrupt-<time>".
 // The journal has to go too: left in place, SQLite would replay it into the fresh store.
 bool MoveAside(const fs::path& file, const std::string& reason) {
     const std::string base = file.string() + ".corrupt-" + Timestamp();
@@ -108,7 +136,7 @@ bool MoveAside(const fs::path& file, const std::string& reason) {
     for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
     fs::rename(file, target, ec);
     if (ec) {
-        Log::Error("player data file ", file.string(), " is unreadable (", reason,
+        Log::Error("player data file ", file.string(), " is damaged (", reason,
                    ") and could not be moved to ", target.string(), ": ", ec.message());
         return false;
     }
@@ -118,8 +146,8 @@ bool MoveAside(const fs::path& file, const std::string& reason) {
         fs::rename(sidecar, target.string() + suffix, ec);
         if (ec) fs::remove(sidecar, ec);
     }
-    Log::Warn("player data file ", file.string(), " is unreadable (", reason, "); moved it to ",
-              target.string(), " and started a fresh store");
+    Log::Warn("player data file ", file.string(), " is damaged (", reason, "); moved it to ", target.string(),
+              " and started a fresh store");
     return true;
 }
 
@@ -154,50 +182,62 @@ std::string FormatValue(const PrefEntry& entry) {
 
 /// The open SQLite connection behind a file-backed store.
 struct PrefStore::Database {
-    /// Why a file could not be opened as a store; `unusable` means its contents are at fault.
+    /// Why a file could not be opened as a store; `damaged` means its contents are at fault.
     struct Failure {
-        bool unusable = false;
+        bool damaged = false;
         std::string reason;
     };
+    using Rows = std::map<std::string, PrefEntry, std::less<>>;
 
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* deleteAll = nullptr;
+    bool readOnly = false;
 
     ~Database() {
         sqlite3_finalize(upsert);
         sqlite3_finalize(deleteAll);
-        sqlite3_close_v2(db);
+        sqlite3_close_v2(db);  // rolls back a transaction left open by a failure
     }
 
-    /// Opens (or creates) the store in `file`, checks it and loads its rows into `rows`.
-    static std::unique_ptr<Database> Open(const fs::path& file,
-                                          std::map<std::string, PrefEntry, std::less<>>& rows,
-                                          Failure& failure) {
+    /// Opens the store in `file`, creating it when missing and `writable`, checks it and loads its rows.
+    static std::unique_ptr<Database> Open(const fs::path& file, bool writable, Rows& rows, Failure& failure) {
         auto database = std::make_unique<Database>();
-        auto fail = [&](int rc, std::string reason) -> std::unique_ptr<Database> {
-            failure.unusable = !IsTransient(rc);
+        auto fail = [&](bool damaged, std::string reason) -> std::unique_ptr<Database> {
+            failure.damaged = damaged;
             failure.reason = std::move(reason);
             return nullptr;
         };
-        auto sqliteFail = [&](int rc) { return fail(rc, sqlite3_errmsg(database->db)); };
+        auto sqliteFail = [&](int rc) { return fail(IsDamaged(rc), ErrorText(database->db, rc)); };
 
-        int rc =
-            sqlite3_open_v2(file.c_str(), &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        std::error_code ec;
+        const fs::file_status status = fs::status(file, ec);
+        if (fs::is_directory(status)) return fail(false, "it is a folder, not a file");
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            return fail(false, "it is not a regular file");
+
+        const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+        int rc = sqlite3_open_v2(file.c_str(), &database->db, flags, nullptr);
         if (rc != SQLITE_OK) return sqliteFail(rc);
         sqlite3_extended_result_codes(database->db, 1);
         sqlite3_busy_timeout(database->db, kBusyTimeoutMs);
+        database->readOnly = sqlite3_db_readonly(database->db, "main") == 1;
         rc = sqlite3_exec(database->db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return sqliteFail(rc);
 
-        // quick_check is the first statement that reads the file, so a file that is not a database
-        // at all fails here too.
+        // The check and the creation run in one write transaction: a process creating the store at the
+        // same moment waits for this one (or this one for it) and then finds the finished store.
+        rc = sqlite3_exec(database->db, database->readOnly ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr,
+                          nullptr);
+        if (rc != SQLITE_OK) return sqliteFail(rc);
+
+        // quick_check reads the whole file, so a file that is not a database at all fails here too.
         std::string check;
         rc = Query(database->db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
             if (check.empty()) check = ColumnText(row, 0);
         });
         if (rc != SQLITE_OK) return sqliteFail(rc);
-        if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + check);
+        if (check != "ok") return fail(true, "integrity check failed: " + check);
 
         int version = 0;
         int objects = 0;
@@ -209,55 +249,62 @@ struct PrefStore::Database {
         }
         if (rc != SQLITE_OK) return sqliteFail(rc);
 
-        if (objects == 0 && version == 0) {
+        const bool empty = objects == 0 && version == 0;
+        if (empty && !database->readOnly) {
             rc = sqlite3_exec(database->db, kCreateSchema, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) return sqliteFail(rc);
-        } else {
+        } else if (!empty) {
             std::vector<std::string> columns;
             rc = Query(database->db, "PRAGMA table_info(prefs)",
                        [&](sqlite3_stmt* row) { columns.push_back(ColumnText(row, 1)); });
             if (rc != SQLITE_OK) return sqliteFail(rc);
             if (version != kSchemaVersion || columns != std::vector<std::string>{"key", "type", "value"}) {
-                return fail(SQLITE_CORRUPT,
-                            "not a player data store (layout version " + std::to_string(version) + ")");
+                return fail(true, "not a player data store (layout version " + std::to_string(version) + ")");
             }
+            rc = Query(database->db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) {
+                if (auto entry = ReadRow(row)) {
+                    std::string key = entry->key;
+                    rows.insert_or_assign(std::move(key), std::move(*entry));
+                } else {
+                    Log::Warn("ignoring unreadable key \"", ColumnText(row, 0), "\" in player data file ",
+                              file.string());
+                }
+            });
+            if (rc != SQLITE_OK) return sqliteFail(rc);
         }
-
-        rc = Query(database->db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) {
-            if (auto entry = ReadRow(row)) {
-                std::string key = entry->key;
-                rows.insert_or_assign(std::move(key), std::move(*entry));
-            } else {
-                Log::Warn("ignoring unreadable key \"", ColumnText(row, 0), "\" in player data file ",
-                          file.string());
-            }
-        });
+        rc = sqlite3_exec(database->db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return sqliteFail(rc);
 
-        rc = sqlite3_prepare_v2(database->db, kUpsert, -1, &database->upsert, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(database->db, "DELETE FROM prefs", -1, &database->deleteAll, nullptr);
-        if (rc != SQLITE_OK) return sqliteFail(rc);
-
-        if (sqlite3_db_readonly(database->db, "main") == 1) {
-            Log::Warn("player data file ", file.string(), " is read-only; changes will not be saved");
+        if (!database->readOnly) {
+            rc = sqlite3_prepare_v2(database->db, kUpsert, -1, &database->upsert, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_prepare_v2(database->db, "DELETE FROM prefs", -1, &database->deleteAll, nullptr);
+            if (rc != SQLITE_OK) return sqliteFail(rc);
         }
         return database;
     }
 
-    /// Runs a prepared write; in autocommit mode that is one transaction, synced before it returns.
-    bool Run(sqlite3_stmt* statement, std::string& error) {
-        const int rc = sqlite3_step(statement);
-        if (rc != SQLITE_DONE) {
-            error = sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED ? "the file was moved or deleted"
-                                                                            : sqlite3_errmsg(db);
-        }
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        return rc == SQLITE_DONE;
+    /// Saves the entries, after clearing the table when `clearFirst`, in one write transaction that is
+    /// synced before it returns. Waits for other processes' transactions up to the busy timeout.
+    bool Apply(const std::vector<PrefEntry>& entries, bool clearFirst, std::string& error) {
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && clearFirst) rc = Step(deleteAll);
+        for (size_t i = 0; rc == SQLITE_OK && i < entries.size(); ++i) rc = Save(entries[i]);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        error = ErrorText(db, rc);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
     }
 
-    bool Save(const PrefEntry& entry, std::string& error) {
+    int Step(sqlite3_stmt* statement) {
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    int Save(const PrefEntry& entry) {
         const std::string_view type = TypeName(entry.type);
         sqlite3_bind_text64(upsert, 1, entry.key.data(), entry.key.size(), SQLITE_STATIC, SQLITE_UTF8);
         sqlite3_bind_text64(upsert, 2, type.data(), type.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -273,7 +320,7 @@ struct PrefStore::Database {
                                     SQLITE_STATIC, SQLITE_UTF8);
                 break;
         }
-        return Run(upsert, error);
+        return Step(upsert);
     }
 };
 
@@ -286,27 +333,66 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() {
 
 std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
     auto store = InMemory();
-    auto fallBack = [&](const std::string& reason) {
+    auto cannotOpen = [&](const std::string& reason) {
         Log::Error("cannot use player data file ", file.string(), " (", reason,
-                   "); player data will not be saved this session");
+                   "); progress will not be saved this session");
         store->cache.clear();
+        store->problem = "cannot open " + file.string() + ": " + reason;
+        store->unsaved = true;
         return std::move(store);
     };
 
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (ec) return fallBack("cannot create folder " + file.parent_path().string() + ": " + ec.message());
+    if (ec) return cannotOpen("cannot create folder " + file.parent_path().string() + ": " + ec.message());
 
     Database::Failure failure;
-    store->database = Database::Open(file, store->cache, failure);
-    if (!store->database && failure.unusable && fs::exists(file, ec)) {
-        if (!MoveAside(file, failure.reason)) return fallBack("file could not be replaced");
+    const FileIdentity opened = IdentityOf(file);
+    store->database = Database::Open(file, true, store->cache, failure);
+    if (!store->database && failure.damaged) {
+        // Another process may have moved the damaged file aside and made a fresh store since this one
+        // looked: then that store is opened, not moved.
+        if (IdentityOf(file) == opened && !MoveAside(file, failure.reason))
+            return cannotOpen("it is damaged and could not be replaced");
         store->cache.clear();
-        store->database = Database::Open(file, store->cache, failure);
+        store->database = Database::Open(file, true, store->cache, failure);
     }
-    if (!store->database) return fallBack(failure.reason);
+    if (!store->database) return cannotOpen(failure.reason);
     store->path = file;
+    if (store->database->readOnly) {
+        Log::Error("player data file ", file.string(),
+                   " is read-only; progress will not be saved this session");
+        store->problem = file.string() + " is read-only";
+        store->unsaved = true;
+    }
     return store;
+}
+
+std::optional<std::vector<PrefEntry>> PrefStore::ReadFile(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        error = "no such file";
+        return std::nullopt;
+    }
+    Database::Rows rows;
+    Database::Failure failure;
+    if (!Database::Open(file, false, rows, failure)) {
+        error = failure.damaged ? "damaged: " + failure.reason : failure.reason;
+        return std::nullopt;
+    }
+    std::vector<PrefEntry> entries;
+    entries.reserve(rows.size());
+    for (auto& [key, entry] : rows) entries.push_back(std::move(entry));
+    return entries;
+}
+
+PrefStore::Batch::Batch(PrefStore& store) : store_(store) {
+    ++store_.batchDepth;
+}
+
+PrefStore::Batch::~Batch() {
+    if (--store_.batchDepth > 0) return;
+    store_.Save(std::exchange(store_.batchEntries, {}), std::exchange(store_.batchClears, false));
 }
 
 const PrefEntry* PrefStore::Lookup(std::string_view key, PrefType type) const {
@@ -354,23 +440,49 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void PrefStore::Write(PrefEntry entry) {
-    std::string error;
-    if (database && !database->Save(entry, error)) {
-        Log::Error("could not save \"", entry.key, "\" to player data file ", path.string(), ": ", error,
-                   "; the change lasts only until the game closes");
-        writeFailed = true;
-    }
     std::string key = entry.key;
-    cache.insert_or_assign(std::move(key), std::move(entry));
+    auto& cached = cache.insert_or_assign(std::move(key), std::move(entry)).first->second;
+    if (batchDepth > 0) {
+        batchEntries.push_back(cached);
+    } else {
+        Save({cached}, false);
+    }
 }
 
 void PrefStore::DeleteAll() {
-    std::string error;
-    if (database && !database->Run(database->deleteAll, error)) {
-        Log::Error("could not clear player data file ", path.string(), ": ", error);
-        writeFailed = true;
-    }
     cache.clear();
+    if (batchDepth > 0) {
+        batchEntries.clear();
+        batchClears = true;
+    } else {
+        Save({}, true);
+    }
+}
+
+void PrefStore::Save(std::vector<PrefEntry> entries, bool clearFirst) {
+    if (entries.empty() && !clearFirst) return;
+    if (unsaved) {
+        writeFailed = true;  // the player has been told once, at open
+        return;
+    }
+    if (!database) return;
+    std::string error;
+    if (!database->Apply(entries, clearFirst, error)) {
+        std::string what = "the wipe";
+        if (entries.size() == 1) what = "key \"" + entries.front().key + '"';
+        if (entries.size() > 1) what = std::to_string(entries.size()) + " changes";
+        CannotSave("could not save " + what + " to " + path.string() + ": " + error);
+    }
+}
+
+void PrefStore::CannotSave(std::string reason) {
+    writeFailed = true;
+    if (problem.empty()) {
+        Log::Error(reason, "; progress may not be saved this session");
+        problem = std::move(reason);
+    } else {
+        Log::Debug(reason);
+    }
 }
 
 std::vector<PrefEntry> PrefStore::All() const {
@@ -388,6 +500,10 @@ std::optional<PrefEntry> PrefStore::Find(std::string_view key) const {
 
 const fs::path& PrefStore::Path() const {
     return path;
+}
+
+const std::string& PrefStore::Problem() const {
+    return problem;
 }
 
 bool PrefStore::WriteFailed() const {

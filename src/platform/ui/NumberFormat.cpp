@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
+
+#include "platform/core/Math.h"
 
 namespace ls {
 
@@ -13,8 +16,10 @@ double RoundTo(double value, int decimals) {
 std::string FormatGrouped(double value, int decimals) {
     double scale = std::pow(10.0, decimals);
     double scaled = std::round(std::fabs(value) * scale);
-    auto whole = static_cast<long long>(scaled / scale);
-    auto fraction = static_cast<long long>(scaled - static_cast<double>(whole) * scale);
+    const long long whole = WholeNumber<long long>(scaled / scale);
+    // a whole part stopped at the largest number has no meaningful decimals
+    const long long fraction =
+        whole == std::numeric_limits<long long>::max() ? 0 : WholeNumber<long long>(std::fmod(scaled, scale));
     std::string digits = std::to_string(whole);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -22,7 +27,10 @@ std::string FormatGrouped(double value, int decimals) {
         grouped += digits[i];
     }
     std::string text = (value < 0 && scaled > 0 ? "-" : "") + grouped;
-    if (decimals > 0) text += "." + ZeroPadded(fraction, decimals);
+    if (decimals > 0) {
+        text += '.';
+        text += ZeroPadded(fraction, decimals);
+    }
     return text;
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +20,7 @@
 
 #include "platform/app/Paths.h"
 #include "platform/core/Log.h"
+#include "support/Process.h"
 
 namespace ls {
 namespace {
@@ -53,6 +57,12 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
     for (const auto& item : fs::directory_iterator(dir)) files.push_back(item.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// Waits for a forked child and tells whether it exited with status 0.
+bool ChildSucceeded(pid_t child) {
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class PrefStoreFileTest : public testing::Test {
@@ -178,6 +188,134 @@ TEST_F(PrefStoreFileTest, WriteSurvivesAProcessKilledRightAfterIt) {
     EXPECT_EQ(store->GetString("Bike"), "scooter");
 }
 
+TEST_F(PrefStoreFileTest, ManyProcessesCreatingTheStoreAtOnceKeepEveryWrite) {
+    constexpr int kWriters = 20;
+    auto key = [](int i) { return std::string(1, 'K').append(std::to_string(i)); };
+    for (int round = 0; round < 3; ++round) {
+        const fs::path data = dir / ("round" + std::to_string(round));
+        std::vector<std::vector<std::string>> runs;
+        for (int i = 0; i < kWriters; ++i)
+            runs.push_back({"prefs", "set", key(i), "int", std::to_string(i), "--data-dir", data.string()});
+        const std::vector<test::ProcessResult> results = test::RunGamesAtOnce(runs);
+
+        for (int i = 0; i < kWriters; ++i) EXPECT_EQ(results[i].exitCode, 0) << results[i].err;
+        EXPECT_EQ(FilesIn(data), std::vector<fs::path>{data / "prefs.db"}) << "round " << round;
+        auto store = PrefStore::Open(data / "prefs.db");
+        for (int i = 0; i < kWriters; ++i)
+            EXPECT_EQ(store->Find(key(i)).value_or(PrefEntry{}).intValue, i) << "round " << round;
+    }
+}
+
+TEST_F(PrefStoreFileTest, AWriterKilledMidWriteLeavesAWholeStoreWithEveryAcknowledgedWrite) {
+    for (int round = 0; round < 4; ++round) {
+        const std::string prefix = "R" + std::to_string(round) + "K";
+        int acks[2];
+        ASSERT_EQ(pipe(acks), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(acks[0]);
+            auto store = PrefStore::Open(file);
+            for (int i = 0;; ++i) {
+                store->SetInt(prefix + std::to_string(i), i);
+                store->SetString("Filler", std::string(3000 + i % 500, 'x'));
+                if (store->WriteFailed() || write(acks[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(acks[1]);
+        int acked = -1;
+        for (int i; acked < 5 + 11 * round && read(acks[0], &i, sizeof i) == sizeof i;) acked = i;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        for (int i; read(acks[0], &i, sizeof i) == sizeof i;) acked = i;
+        close(acks[0]);
+
+        Log::StartCapture();
+        auto store = PrefStore::Open(file);
+        EXPECT_EQ(Log::StopCapture(), "") << "round " << round;
+        EXPECT_EQ(store->Path(), file);
+        for (const fs::path& f : FilesIn(dir))
+            EXPECT_EQ(f.filename().string().find(".corrupt"), std::string::npos)
+                << f << " in round " << round;
+        for (int i = 0; i <= acked; ++i)
+            ASSERT_EQ(store->Find(prefix + std::to_string(i)).value_or(PrefEntry{}).intValue, i)
+                << "acknowledged write " << i << " of " << acked << " lost in round " << round;
+    }
+}
+
+// Starts a process that holds the store file locked for a while, and returns once it holds it.
+pid_t HoldLocked(const fs::path& file, int milliseconds) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        const bool locked = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!locked || write(ready[1], "x", 1) != 1) _exit(1);
+        usleep(milliseconds * 1000);
+        _exit(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+    }
+    char byte;
+    const bool holding = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    close(ready[1]);
+    return holding ? child : -1;
+}
+
+TEST_F(PrefStoreFileTest, OpeningAndWritingWaitForAnotherProcessHoldingTheFile) {
+    PrefStore::Open(file)->SetInt("Dollars", 1);
+    auto store = PrefStore::Open(file);
+
+    pid_t holder = HoldLocked(file, 300);
+    ASSERT_GT(holder, 0);
+    store->SetInt("Dollars", 2);
+    EXPECT_TRUE(ChildSucceeded(holder));
+    EXPECT_FALSE(store->WriteFailed()) << store->Problem();
+
+    holder = HoldLocked(file, 300);
+    ASSERT_GT(holder, 0);
+    auto second = PrefStore::Open(file);
+    EXPECT_TRUE(ChildSucceeded(holder));
+    EXPECT_EQ(second->Problem(), "");
+    EXPECT_EQ(second->GetInt("Dollars"), 2);
+}
+
+TEST_F(PrefStoreFileTest, ABatchReachesTheFileAllAtOnceAndAKilledOneNotAtAll) {
+    auto store = PrefStore::Open(file);
+    {
+        PrefStore::Batch batch(*store);
+        store->SetInt("Bike0", 3);
+        {
+            PrefStore::Batch inner(*store);
+            store->SetInt("Dollars", 500);
+        }
+        store->SetFloat("SteerSpeed", 14.0f);
+        EXPECT_EQ(store->GetInt("Dollars"), 500) << "reads see a batch's writes at once";
+        std::string error;
+        EXPECT_TRUE(PrefStore::ReadFile(file, error).value().empty())
+            << "the file holds nothing before the end";
+    }
+    std::string error;
+    EXPECT_EQ(PrefStore::ReadFile(file, error).value().size(), 3u);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto writer = PrefStore::Open(file);
+        PrefStore::Batch batch(*writer);
+        writer->SetInt("FirstRun", 3);
+        writer->DeleteAll();
+        writer->SetInt("Level0", 3);
+        raise(SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+    auto reopened = PrefStore::Open(file);
+    EXPECT_EQ(reopened->All().size(), 3u);
+    EXPECT_FALSE(reopened->Find("FirstRun"));
+    EXPECT_EQ(reopened->GetInt("Dollars"), 500);
+}
+
 struct DamagedFile {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -274,6 +412,82 @@ TEST_F(PrefStoreFileTest, SidecarsOfAnUnreadableFileDoNotReachTheFreshStore) {
     EXPECT_EQ(store->GetString("Name"), "Ann") << log;
 }
 
+// A file the game cannot open is not a damaged one: it stays exactly as it is, and the game plays on
+// without saving, told once.
+struct UnusableFile {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::function<void(const fs::path&)> undo = [](const fs::path&) {};
+    bool rootCanOpen = false;  // root ignores file permissions
+};
+
+void PrintTo(const UnusableFile& unusable, std::ostream* out) {
+    *out << unusable.name;
+}
+
+class PrefStoreUnusableFileTest : public PrefStoreFileTest,
+                                  public testing::WithParamInterface<UnusableFile> {};
+
+TEST_P(PrefStoreUnusableFileTest, IsLeftWhereItIsAndNothingIsSaved) {
+    if (GetParam().rootCanOpen && geteuid() == 0) GTEST_SKIP() << "root opens any file";
+    GetParam().make(file);
+    const fs::file_status before = fs::symlink_status(file);
+
+    Log::StartCapture();
+    auto store = PrefStore::Open(file);
+    const std::string log = Log::StopCapture();
+    Log::StartCapture();
+    store->SetInt("Dollars", 5);
+    const std::string writeLog = Log::StopCapture();
+    GetParam().undo(file);
+
+    EXPECT_EQ(FilesIn(dir), std::vector<fs::path>{file}) << "nothing moved aside or added";
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+    EXPECT_TRUE(store->Path().empty());
+    EXPECT_NE(store->Problem().find(file.string()), std::string::npos) << store->Problem();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("error: "), std::string::npos) << log;
+    EXPECT_NE(log.find("progress will not be saved"), std::string::npos) << log;
+    EXPECT_EQ(writeLog, "") << "the player is told once, at open";
+    EXPECT_TRUE(store->WriteFailed());
+    EXPECT_EQ(store->GetInt("Dollars"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PrefStoreUnusableFileTest,
+    testing::Values(UnusableFile{"FolderNamedLikeTheStore",
+                                 [](const fs::path& file) { fs::create_directories(file / "inside"); }},
+                    UnusableFile{"Fifo",
+                                 [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+                    UnusableFile{"NoPermission",
+                                 [](const fs::path& file) {
+                                     PrefStore::Open(file)->SetInt("Dollars", 900);
+                                     fs::permissions(file, fs::perms::none);
+                                 },
+                                 [](const fs::path& file) {
+                                     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+                                     EXPECT_EQ(PrefStore::Open(file)->GetInt("Dollars"), 900);
+                                 },
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefStoreFileTest, AReadOnlyFileIsReadButNeverWritten) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
+    PrefStore::Open(file)->SetInt("Dollars", 900);
+    fs::permissions(file, fs::perms::owner_read);
+
+    Log::StartCapture();
+    auto store = PrefStore::Open(file);
+    store->SetInt("Dollars", 5);
+    const std::string log = Log::StopCapture();
+
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(store->Problem().find("read-only"), std::string::npos) << store->Problem();
+    EXPECT_TRUE(store->WriteFailed());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(PrefStore::Open(file)->GetInt("Dollars"), 900);
+}
+
 TEST_F(PrefStoreFileTest, FallsBackToMemoryWhenNoFileCanBeMade) {
     WriteBytes(dir / "blocker", "a file where the folder should be");
 
@@ -288,19 +502,48 @@ TEST_F(PrefStoreFileTest, FallsBackToMemoryWhenNoFileCanBeMade) {
     EXPECT_EQ(store->GetInt("Dollars"), 12);
 }
 
-TEST_F(PrefStoreFileTest, FailedWriteIsLoggedAndKeptInMemory) {
+TEST_F(PrefStoreFileTest, AFailedWriteIsToldOnceKeptInMemoryAndNotInTheFile) {
     auto store = PrefStore::Open(file);
     store->SetInt("Dollars", 1);
-    fs::remove(file);
+    // another file now stands where the store was: the open connection can no longer write it
+    fs::copy_file(file, dir / "copy");
+    fs::rename(dir / "copy", file);
 
     Log::StartCapture();
     store->SetInt("Dollars", 2);
     const std::string log = Log::StopCapture();
+    Log::StartCapture();
+    store->SetInt("Dollars", 3);
+    const std::string later = Log::StopCapture();
 
     EXPECT_NE(log.find("error: "), std::string::npos) << log;
     EXPECT_NE(log.find("Dollars"), std::string::npos) << log;
+    EXPECT_EQ(later.find("error: "), std::string::npos) << later;
     EXPECT_TRUE(store->WriteFailed());
-    EXPECT_EQ(store->GetInt("Dollars"), 2);
+    EXPECT_NE(store->Problem().find("Dollars"), std::string::npos) << store->Problem();
+    EXPECT_EQ(store->GetInt("Dollars"), 3);
+    std::string error;
+    const auto onDisk = PrefStore::ReadFile(file, error);
+    ASSERT_TRUE(onDisk) << error;
+    ASSERT_EQ(onDisk->size(), 1u);
+    EXPECT_EQ(onDisk->front().intValue, 1);
+}
+
+TEST_F(PrefStoreFileTest, ReadFileChangesNothingAndSaysWhyItCannotRead) {
+    std::string error;
+    EXPECT_FALSE(PrefStore::ReadFile(file, error));
+    EXPECT_EQ(error, "no such file");
+    EXPECT_FALSE(fs::exists(file));
+
+    WriteBytes(file, std::string(3000, '\x5a'));
+    EXPECT_FALSE(PrefStore::ReadFile(file, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_EQ(FilesIn(dir), std::vector<fs::path>{file});
+
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_FALSE(PrefStore::ReadFile(file, error));
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
 }
 
 TEST_F(PrefStoreFileTest, DefaultDataDirFollowsXdgDataHome) {
