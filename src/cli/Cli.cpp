@@ -312,11 +312,12 @@ int Play(const CommandLine& cl) {
     EngineSetup setup = RideSetup(ride, prefs);
     ApplyQuality(cl, *prefs);
     // a picture is silent; the window plays the ride's sound (or records it with --record-sound)
-    if (!cl.screenshot || !ride.recordSound.empty()) {
-        AudioOptions audio;
-        audio.recordFile = ride.recordSound;
-        setup.services.push_back(MakeAudioDevice(audio));
-    }
+    if (!cl.screenshot || !ride.recordSound.empty())
+        app.makeServices = [&ride]() -> std::vector<std::shared_ptr<EngineService>> {
+            AudioOptions audio;
+            audio.recordFile = ride.recordSound;
+            return {MakeAudioDevice(audio)};
+        };
     AppResult result = RunApp(app, std::move(setup), [&](Engine& engine) { StartRide(engine, ride); });
     switch (result.status) {
         case AppStatus::NoDisplay:

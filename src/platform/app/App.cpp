@@ -167,11 +167,14 @@ AppResult RunApp(const AppOptions& options, EngineSetup setup, const std::functi
     result.device = Renderer::DeviceName();
 
     auto renderer = std::make_shared<Renderer>();
-    for (const RenderOverlay& overlay : options.overlays) renderer->AddOverlay(overlay);
+    if (options.makeOverlays)
+        for (RenderOverlay& overlay : options.makeOverlays()) renderer->AddOverlay(std::move(overlay));
     auto input = std::make_shared<SdlInput>();
     // the input pump runs first in each frame, the renderer draws after every other service's step
     std::vector<std::shared_ptr<EngineService>> services{input};
     for (auto& service : setup.services) services.push_back(service);
+    if (options.makeServices)
+        for (auto& service : options.makeServices()) services.push_back(std::move(service));
     services.push_back(renderer);
     setup.services = std::move(services);
 

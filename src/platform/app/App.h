@@ -24,8 +24,12 @@ struct AppOptions {
     /// rate where there is no vsync.
     int fpsCap = 0;
     std::optional<PictureOptions> picture;
-    /// Drawn over the 3D picture (the UI), in this order.
-    std::vector<RenderOverlay> overlays;
+    /// What is drawn over the 3D picture (the UI), in this order: called once the window's GL context is
+    /// current, so the overlays may make their GL objects; they are destroyed while it still is.
+    std::function<std::vector<RenderOverlay>()> makeOverlays;
+    /// Further services of the session (the sound output), made once the window is open, so a run
+    /// that cannot open one opens nothing else; they come after the input pump, before the renderer.
+    std::function<std::vector<std::shared_ptr<EngineService>>()> makeServices;
 };
 
 enum class AppStatus { Done, NoDisplay, PictureNotWritten };

@@ -39,15 +39,15 @@ void Put(float* out, const Color& c) {
 // surfaces less smooth than this show no highlight
 constexpr float kShinyEnough = 0.3f;
 
-// the surface programs: lighting per pixel, per vertex or none, each with and without a picture
-enum class Lighting { Pixel = 0, Vertex = 1, None = 2 };
-// lit programs come for 0, 1, 2 and 4 near lights: loops of a fixed length cost least
-constexpr int kLightVariants[] = {0, 1, 2, 4, 4};
-int LightSlot(int count) {
-    return count <= 2 ? count : 3;
-}
+using shaders::Lighting;
+
 int Variant(Lighting lighting, bool textured, int lights) {
-    return (static_cast<int>(lighting) * 4 + LightSlot(lights)) * 2 + (textured ? 1 : 0);
+    const int slot =
+        static_cast<int>(std::find(std::begin(shaders::kLightCounts), std::end(shaders::kLightCounts),
+                                   shaders::LightCountFor(lights)) -
+                         std::begin(shaders::kLightCounts));
+    return (static_cast<int>(lighting) * static_cast<int>(std::size(shaders::kLightCounts)) + slot) * 2 +
+           (textured ? 1 : 0);
 }
 
 // a unit sphere of rings between the straight-down and straight-up directions, close together around the
@@ -79,7 +79,7 @@ struct Renderer::Programs {
             lightDirection;
         int lights = 0;  // how many near lights it takes
     };
-    Surface surfaces[3 * 4 * 2];
+    Surface surfaces[3 * std::size(shaders::kLightCounts) * 2];
     GlProgram sky;
     int skyTop, skyHorizon, skyGround, skyExponent, skySunDisc;
 
@@ -96,13 +96,10 @@ struct Renderer::Programs {
         if (lighting == Lighting::None) lights = 0;
         Surface& s = surfaces[Variant(lighting, textured, lights)];
         if (s.program) return s;
-        s.lights = kLightVariants[LightSlot(lights)];
-        std::string defines = "#define LIGHT_COUNT " + std::to_string(s.lights) + "\n";
-        if (lighting == Lighting::Pixel) defines += "#define PIXEL_LIT\n";
-        if (lighting == Lighting::Vertex) defines += "#define VERTEX_LIT\n";
-        if (textured) defines += "#define TEXTURED\n";
-        s.program = std::make_unique<GlProgram>(defines, lighting == Lighting::None ? "" : shaders::kLighting,
-                                                shaders::kSurfaceVertex, shaders::kSurfaceFragment);
+        s.lights = lighting == Lighting::None ? 0 : shaders::LightCountFor(lights);
+        s.program = std::make_unique<GlProgram>(shaders::SurfaceDefines(lighting, textured, lights),
+                                                shaders::SurfacePrelude(lighting), shaders::kSurfaceVertex,
+                                                shaders::kSurfaceFragment);
         const GlProgram& p = *s.program;
         s.model = p.Uniform("uModel");
         s.normal = p.Uniform("uNormalMatrix");

@@ -1,6 +1,27 @@
 #include "platform/render/Shaders.h"
 
+#include <iterator>
+
 namespace ls::shaders {
+
+int LightCountFor(int lights) {
+    for (int count : kLightCounts)
+        if (lights <= count) return count;
+    return kLightCounts[std::size(kLightCounts) - 1];
+}
+
+std::string SurfaceDefines(Lighting lighting, bool textured, int lights) {
+    std::string defines = "#define LIGHT_COUNT " +
+                          std::to_string(lighting == Lighting::None ? 0 : LightCountFor(lights)) + "\n";
+    if (lighting == Lighting::Pixel) defines += "#define PIXEL_LIT\n";
+    if (lighting == Lighting::Vertex) defines += "#define VERTEX_LIT\n";
+    if (textured) defines += "#define TEXTURED\n";
+    return defines;
+}
+
+const char* SurfacePrelude(Lighting lighting) {
+    return lighting == Lighting::None ? "" : kLighting;
+}
 
 const char* const kFrameBlock = R"(
 precision highp float;

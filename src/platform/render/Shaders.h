@@ -4,7 +4,21 @@
 // on the desktop, and they are written to compile as "#version 300 es" too (precision qualifiers,
 // nothing beyond GLSL ES 3.00), so a phone or browser build can use them as they are.
 
+#include <string>
+
 namespace ls::shaders {
+
+/// How a surface program lights: per pixel (near lights' pools, the sun's highlight), per vertex
+/// (cheap), or not at all.
+enum class Lighting { Pixel, Vertex, None };
+/// Lit programs come for these counts of near lights: loops of a fixed length cost least.
+constexpr int kLightCounts[] = {0, 1, 2, 4};
+/// The smallest of kLightCounts that holds `lights`.
+int LightCountFor(int lights);
+/// The defines in front of the surface sources for one variant.
+std::string SurfaceDefines(Lighting lighting, bool textured, int lights);
+/// The code both stages of a surface variant share.
+const char* SurfacePrelude(Lighting lighting);
 
 /// The block of per-view values every program shares (binding point 0).
 extern const char* const kFrameBlock;

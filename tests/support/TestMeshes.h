@@ -1,0 +1,14 @@
+#pragma once
+
+// Meshes for drawing tests, registered with the mesh library under names of their own:
+//   {"generator": "RenderTestBox", "size": [x, y, z]}        a box around the origin, faces facing out
+//   {"generator": "RenderTestPlane", "size": [x, z], "cells": n}  a flat floor facing up, n × n cells
+
+#include "platform/render/Mesh.h"
+
+namespace ls::test {
+
+/// Registers the test meshes (once; later calls do nothing).
+void RegisterTestMeshes();
+
+}  // namespace ls::test
