@@ -10,17 +10,14 @@ namespace ls {
 
 namespace {
 uint64_t gWriteCounter = 0;
-}
+uint64_t gFollowEpoch = 1;
+uint64_t gHierarchyCounter = 0;
+}  // namespace
 
 // ---- Transform ----
 
 uint64_t Transform::CurrentStamp() {
     return gWriteCounter;
-}
-
-void Transform::MarkWritten() {
-    writeStamp_ = ++gWriteCounter;
-    MarkWorldDirty();
 }
 
 void Transform::MarkWorldDirty() {
@@ -39,10 +36,45 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-uint64_t Transform::WriteStampInChain() const {
-    uint64_t stamp = 0;
-    for (const Transform* t = this; t; t = t->parent_) stamp = std::max(stamp, t->writeStamp_);
-    return stamp;
+uint64_t Transform::HierarchyStamp() {
+    return gHierarchyCounter;
+}
+
+void Transform::FollowersCaughtUp() {
+    ++gFollowEpoch;
+}
+
+void Transform::AddFollower(TransformFollower& follower) {
+    follower.nextFollower_ = followers_;
+    followers_ = &follower;
+    // writes to this transform or above it were perhaps told already in this epoch, before it came
+    for (Transform* t = this; t; t = t->parent_) t->toldEpoch_ = 0;
+}
+
+void Transform::RemoveFollower(TransformFollower& follower) {
+    for (TransformFollower** link = &followers_; *link; link = &(*link)->nextFollower_)
+        if (*link == &follower) {
+            *link = follower.nextFollower_;
+            follower.nextFollower_ = nullptr;
+            return;
+        }
+}
+
+void Transform::MarkWritten(bool parentChanged) {
+    writeStamp_ = ++gWriteCounter;
+    MarkWorldDirty();
+    // an object outside a scene has no followers
+    if (!owner_->engine_) return;
+    // a new parent is always told, since followers may belong elsewhere now
+    if (toldEpoch_ == gFollowEpoch && !parentChanged) return;
+    TellFollowers(parentChanged, gFollowEpoch);
+}
+
+void Transform::TellFollowers(bool parentChanged, uint64_t epoch) {
+    toldEpoch_ = epoch;
+    for (TransformFollower* f = followers_; f; f = f->nextFollower_) f->OnTransformMoved(parentChanged);
+    for (Transform* child : children_)
+        if (parentChanged || child->toldEpoch_ != epoch) child->TellFollowers(parentChanged, epoch);
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -125,10 +157,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    ++gHierarchyCounter;
     if (worldPositionStays) {
         SetWorldPoseSilently(worldPos, worldRot);
     }
-    MarkWritten();
+    MarkWritten(true);
     bool nowActive = owner_->activeInHierarchy();
     if (owner_->engine_ && !owner_->destroyPending_ && wasActive != nowActive)
         owner_->engine_->OnActiveChanged(*owner_, nowActive);

@@ -18,6 +18,21 @@ class Engine;
 class GameObject;
 struct TypeInfo;
 
+/// Something of the engine's that keeps a copy of a transform's world placement (a body, a collider). It
+/// hears when game code moves the transform or one above it, or gives one of them another parent, so
+/// that it re-reads the placement only then.
+class TransformFollower {
+  public:
+    virtual void OnTransformMoved(bool parentChanged) = 0;
+
+  protected:
+    ~TransformFollower() = default;
+
+  private:
+    friend class Transform;
+    TransformFollower* nextFollower_ = nullptr;
+};
+
 /// Position, rotation and scale of an object, relative to its parent, and the object's place in the
 /// hierarchy. World values are derived from the parent chain on request; the world matrix is cached.
 class Transform {
@@ -72,26 +87,37 @@ class Transform {
     Transform& root();
     bool IsChildOf(const Transform& ancestor) const;
 
-    /// Largest write stamp of this transform and its ancestors: physics compares it to the stamp of its
-    /// last sync to see whether game code moved the object.
-    uint64_t WriteStampInChain() const;
     /// Places the object in the world without counting as a write (physics results).
     void SetWorldPoseSilently(const Vec3& p, const Quat& q);
+    /// Counts writes by game code.
     static uint64_t CurrentStamp();
+    /// The count at the last write by game code to this transform itself.
+    uint64_t writeStamp() const { return writeStamp_; }
+    /// Counts re-parentings anywhere, so caches of a subtree's shape (a canvas's elements) see moves.
+    static uint64_t HierarchyStamp();
+
+    /// Followers of an object in a scene hear of every write to it or above it.
+    void AddFollower(TransformFollower& follower);
+    void RemoveFollower(TransformFollower& follower);
+    /// Followers have re-read every placement they were told of: the next write tells them again.
+    static void FollowersCaughtUp();
 
   private:
     friend class GameObject;
-    void MarkWritten();
+    void MarkWritten(bool parentChanged = false);
+    void TellFollowers(bool parentChanged, uint64_t epoch);
     // a dirty transform's descendants are dirty too, so marking stops at one that already is
     void MarkWorldDirty();
 
     GameObject* owner_;
+    TransformFollower* followers_ = nullptr;
+    uint64_t writeStamp_ = 0;
+    uint64_t toldEpoch_ = 0;  // followers below were told in this epoch: further writes need not tell them
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
-    uint64_t writeStamp_ = 0;
     mutable Mat4 world_;
     mutable uint64_t worldVersion_ = 0;
     mutable bool worldDirty_ = true;

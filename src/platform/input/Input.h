@@ -8,7 +8,7 @@
 
 namespace ls {
 
-enum class Key { W, A, S, D, Left, Right, Up, Down, LeftShift, Space, H, Escape, Count };
+enum class Key { W, A, S, D, Left, Right, Up, Down, LeftShift, Space, H, Escape, Tab, Return, Count };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
