@@ -96,20 +96,33 @@ TEST(Screenshot, TheSameOptionsGiveTheSamePicture) {
     EXPECT_EQ(ReadPng(a.path() / "ride.png")->rgba, ReadPng(b.path() / "ride.png")->rgba);
 }
 
-// The full ride's look (road, city, the ride's display) comes with the scene content and the UI
-// painter; once they are in, this pins what a player sees: the road's grey in the lower middle, a
-// picture of many colours. The speed label's region is to be added with the display's layout.
-TEST(Screenshot, ARideShowsTheRoadInTheLowerMiddleInManyColours) {
+std::size_t DistinctColoursIn(const Picture& p, int x0, int y0, int x1, int y1) {
+    std::set<uint32_t> colours;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            colours.insert(c[0] << 16 | c[1] << 8 | c[2]);
+        }
+    return colours.size();
+}
+
+// What a player sees of a ride: the ride's display over the 3D picture, its speed read-out in the lower
+// right, and, once the scene content draws the road, its grey in the lower middle in a picture of many
+// colours.
+TEST(Screenshot, ARideShowsTheSpeedLabelAndTheRoadInTheLowerMiddle) {
     NoDisplay noDisplay;
     TempDir dir;
     ASSERT_EQ(Screenshot(dir, {"--frames", "60", "--size", "640x360", "--autopilot"}).exitCode, 0);
-    const Json report = ReadJson(dir.path() / "report.json");
-    if (report.value("draw_calls", 0) == 0) GTEST_SKIP() << "Level1 draws no meshes yet";
     std::optional<Picture> picture = ReadPng(dir.path() / "ride.png");
     ASSERT_TRUE(picture);
+    const int w = picture->width, h = picture->height;
+    EXPECT_GT(DistinctColoursIn(*picture, w * 3 / 4, h * 4 / 5, w - 4, h - 4), 20u) << "no speed label";
+
+    const Json report = ReadJson(dir.path() / "report.json");
+    if (report.value("draw_calls", 0) == 0) GTEST_SKIP() << "Level1 draws no meshes yet";
     EXPECT_GT(DistinctColours(*picture), 500u);
     // asphalt: dark to middle grey, hardly any tint
-    const uint8_t* road = picture->At(picture->width / 2, picture->height * 9 / 10);
+    const uint8_t* road = picture->At(w / 2, h * 9 / 10);
     const int low = std::min({road[0], road[1], road[2]}), high = std::max({road[0], road[1], road[2]});
     EXPECT_LT(high - low, 40) << "not grey: " << int(road[0]) << " " << int(road[1]) << " " << int(road[2]);
     EXPECT_GT(high, 25);

@@ -10,6 +10,7 @@
 #include "platform/app/AppInfo.h"
 #include "platform/app/Png.h"
 #include "platform/input/SdlInput.h"
+#include "platform/ui/UiPainter.h"
 
 namespace ls {
 
@@ -167,8 +168,13 @@ AppResult RunApp(const AppOptions& options, EngineSetup setup, const std::functi
     result.device = Renderer::DeviceName();
 
     auto renderer = std::make_shared<Renderer>();
-    if (options.makeOverlays)
-        for (RenderOverlay& overlay : options.makeOverlays()) renderer->AddOverlay(std::move(overlay));
+    // the UI over the 3D picture: its labels in the world with each view, the canvases over everything
+    auto painter = std::make_shared<UiPainter>();
+    renderer->AddOverlay(
+        RenderOverlay{[painter](Engine& e, const float* viewProjection, int w, int h) {
+                          painter->PaintWorld(e, viewProjection, w, h);
+                      },
+                      [painter](Engine& e, int w, int h) { painter->PaintScreen(e, w, h); }});
     auto input = std::make_shared<SdlInput>();
     // the input pump runs first in each frame, the renderer draws after every other service's step
     std::vector<std::shared_ptr<EngineService>> services{input};

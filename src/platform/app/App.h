@@ -24,9 +24,6 @@ struct AppOptions {
     /// rate where there is no vsync.
     int fpsCap = 0;
     std::optional<PictureOptions> picture;
-    /// What is drawn over the 3D picture (the UI), in this order: called once the window's GL context is
-    /// current, so the overlays may make their GL objects; they are destroyed while it still is.
-    std::function<std::vector<RenderOverlay>()> makeOverlays;
     /// Further services of the session (the sound output), made once the window is open, so a run
     /// that cannot open one opens nothing else; they come after the input pump, before the renderer.
     std::function<std::vector<std::shared_ptr<EngineService>>()> makeServices;
@@ -50,7 +47,8 @@ struct AppResult {
 };
 
 /// The game's main loop. Opens the window (or, for a picture without a display, SDL's offscreen driver),
-/// builds the engine from `setup` with the input pump and the renderer added to its services, calls
+/// builds the engine from `setup` with the input pump and the renderer (with the UI painted over the 3D
+/// picture) added to its services, calls
 /// `start` once (load the scene, add the autopilot), then runs: pump events, run a frame, draw, present,
 /// pace to the display (vsync) or the fps cap, until the window is closed. For a picture the frames run
 /// at a fixed 1/60 s, so the same options give the same picture. Exceptions from `start` (a broken
