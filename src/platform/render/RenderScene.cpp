@@ -310,8 +310,8 @@ void RenderScene::Collect(const CameraView& view, DrawList& out) {
     out.clear();
     const int maxLights = std::clamp(QualitySettings::current().pixelLightCount, 0, kMaxDrawLights);
     auto visible = [&](const Bounds& b, int layer, float& distance) {
+        // the frustum's far plane lies at the cull distance: past it, by depth, as the fog goes
         if (!InMask(view.cullingMask, layer) || b.empty()) return false;
-        if (DistanceToBounds(view.position, b) > view.cullDistance) return false;
         if (!view.frustum.Intersects(b)) return false;
         distance = Vec3::Distance(view.position, b.center());
         return true;

@@ -27,6 +27,7 @@ struct FrameBlock {
     float ambientGround[4];
     float fogColor[4];
     float fogParams[4];
+    float cameraForward[4];
 };
 
 void Put(float* out, const Vec3& v, float w) {
@@ -309,9 +310,15 @@ void Renderer::UploadFrame(const CameraView& view) {
     Put(block.ambientSky, s.ambientColor);
     Put(block.ambientGround, s.ambientGroundColor);
     Put(block.fogColor, s.fogColor);
-    block.fogParams[0] = s.fogStart;
-    block.fogParams[1] = s.fogEnd;
+    // the fog closes in where drawing stops (a lower quality's shorter view), so nothing pops out of
+    // clear air at the far end
+    const float fogEnd = std::min(s.fogEnd, view.cullDistance);
+    block.fogParams[0] = s.fogEnd > 0 ? s.fogStart * fogEnd / s.fogEnd : 0;
+    block.fogParams[1] = fogEnd;
     block.fogParams[2] = s.fog ? 1.0f : 0.0f;
+    // the view's −z axis in the world: the third row of the view matrix, turned round
+    Put(block.cameraForward, Vec3{-view.view.at(2, 0), -view.view.at(2, 1), -view.view.at(2, 2)}.Normalized(),
+        0);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof block, &block);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBuffer_);

@@ -35,13 +35,19 @@ layout(std140) uniform Frame {
     vec4 uAmbientGround;
     vec4 uFogColor;
     vec4 uFogParams;      // start, end, 1 with fog
+    vec4 uCameraForward;  // the view's direction: fog goes by depth along it
 };
 
-// how much of a surface at this point is clear of fog: 1 near, 0 past the fog's end
-float FogClear(vec3 world) {
+// how far along the view a point is: linear across a triangle, so it is worked out at the vertices and
+// comes out exact at every pixel
+float ViewDepth(vec3 world) {
+    return dot(world - uCameraPosition.xyz, uCameraForward.xyz);
+}
+
+// how much of a surface at this depth is clear of fog: 1 near, 0 past the fog's end
+float FogClear(float depth) {
     if (uFogParams.z < 0.5) return 1.0;
-    float distance = length(world - uCameraPosition.xyz);
-    return clamp((uFogParams.y - distance) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    return clamp((uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
 }
 )";
 
@@ -90,7 +96,7 @@ uniform vec2 uTextureScale;
 
 out vec4 vColor;
 out vec2 vUv;
-out float vFogClear;
+out float vDepth;
 #if defined(PIXEL_LIT) || defined(VERTEX_LIT)
 out vec3 vLight;
 #endif
@@ -103,8 +109,8 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vColor = aColor;
     vUv = aUv * uTextureScale;
-    // fog and the even light of the sky and the sun change little across a face: worked out here
-    vFogClear = FogClear(world.xyz);
+    // the even light of the sky and the sun changes little across a face: worked out here
+    vDepth = ViewDepth(world.xyz);
 #if defined(PIXEL_LIT) || defined(VERTEX_LIT)
     vec3 n = normalize(uNormalMatrix * aNormal);
     vLight = AmbientAndSun(n);
@@ -123,7 +129,7 @@ void main() {
 const char* const kSurfaceFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
-in float vFogClear;
+in float vDepth;
 #if defined(PIXEL_LIT) || defined(VERTEX_LIT)
 in vec3 vLight;
 #endif
@@ -158,7 +164,7 @@ void main() {
 #else
     vec3 color = base.rgb + uEmission;
 #endif
-    fragColor = vec4(mix(uFogColor.rgb, color, vFogClear), base.a);
+    fragColor = vec4(mix(uFogColor.rgb, color, FogClear(vDepth)), base.a);
 }
 )";
 

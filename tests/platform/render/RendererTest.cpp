@@ -180,6 +180,25 @@ TEST_F(RendererTest, TheSunLightsWhatFacesItAndALampLightsTheFloorNearIt) {
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0, 0, 0, 1}));
 }
 
+TEST_F(RendererTest, FogFadesFarSurfacesAndClosesInWhereAShorterViewEnds) {
+    settings->fog = true;
+    settings->fogColor = {0.8f, 0.8f, 0.8f, 1};
+    settings->fogStart = 100;
+    settings->fogEnd = 650;
+    camera->transform().SetPosition({0, 0, 0});
+    const float distance = QualityLevelAt(0).drawDistance - 10;
+    Thing("Wall", Box(2000, 2000, 1), {0, 0, distance}, {0, 0, 0, 1});
+    QualitySettings::SetLevel(5);
+    Draw();
+    const Pixel far = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(far.r, 60) << "partly fogged";
+    EXPECT_LT(far.r, 180);
+    QualitySettings::SetLevel(0);
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), settings->fogColor, 12))
+        << "nearly all fog at the view's end";
+}
+
 TEST_F(RendererTest, ACameraDrawsIntoATextureThatAMaterialShows) {
     auto texture = std::make_shared<RenderTexture>(32, 32);
     GameObject& mirrorEye = (*scene)->CreateObject("MirrorEye");
