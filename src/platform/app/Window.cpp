@@ -41,6 +41,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = SDL_GetError();
         return nullptr;
     }
+    // one more hold on the GL library, never let go: see ~Window
+    SDL_GL_LoadLibrary(nullptr);
     w->fullScreen_ = options.fullScreen;
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
@@ -56,7 +58,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // the video system, and with it the GL driver, stays until the process ends: a driver unloaded
+    // earlier leaves what it never freed without names for the leak checker, and gains nothing
 }
 
 void Window::Present() {

@@ -12,7 +12,9 @@
 namespace ls {
 namespace {
 
-/// An OpenGL ES 3.0 context with no display, current while it lives; `problem` says why there is none.
+/// An OpenGL ES 3.0 context with no display; `problem` says why there is none. Made once and kept to
+/// the end, like the desktop one of the drawing tests: unloading the GL driver would leave its
+/// allocations to the leak checker without names.
 struct EsContext {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -30,22 +32,23 @@ struct EsContext {
         window = SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window) context = SDL_GL_CreateContext(window);
         if (!context) problem = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
-    }
-    ~EsContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        // later contexts of this process are desktop ones again
+        // contexts made after this one are desktop ones again
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static EsContext& Shared() {
+        static EsContext* context = new EsContext();
+        return *context;
     }
 };
 
 // A phone or browser build compiles the same sources as GLSL ES 3.00: every program must build there.
 TEST(Shaders, EveryProgramCompilesAsGlslEs300) {
-    EsContext es;
+    EsContext& es = EsContext::Shared();
     if (!es.context) GTEST_SKIP() << es.problem;
+    SDL_GL_MakeCurrent(es.window, es.context);
     ASSERT_EQ(epoxy_is_desktop_gl(), 0);
     using shaders::Lighting;
     for (Lighting lighting : {Lighting::Pixel, Lighting::Vertex, Lighting::None})
