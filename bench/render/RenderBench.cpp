@@ -1,7 +1,8 @@
 // Rendered-ride figures on this machine's GL (llvmpipe with no GPU): frames per second at quality 0 and 2
-// at 1280×720 with no display (SDL's offscreen driver), the time from process start to the first drawn
-// frame, and the peak resident memory. Each figure comes from a fresh process. Prints figures; never
-// fails on a time.
+// at 1280×720 with no display (SDL's offscreen driver), the processor time a frame takes over all
+// threads (what the frame costs however busy the machine is), the time from process start to the first
+// drawn frame, and the peak resident memory. Each figure comes from a fresh process. Prints figures;
+// never fails on a time.
 //
 //   lanesprinter_render_bench [FRAMES]      all figures (FRAMES per run, default 600)
 //   lanesprinter_render_bench --run SCENE QUALITY FRAMES [PNG]   one run, as JSON (used by the above);
@@ -110,9 +111,11 @@ void Print(const char* label, const Figures& f) {
         std::printf("%-44s failed\n", label);
         return;
     }
-    std::printf("%-44s %7.1f fps  first frame %6.3f s  peak %6.1f MB  (%d draws, %lld triangles)\n", label,
-                f.run["fps"].get<double>(), f.run["first_frame"].get<double>(), f.peakKilobytes / 1024.0,
-                f.run["draws"].get<int>(), f.run["triangles"].get<long long>());
+    std::printf(
+        "%-44s %7.1f fps  %6.1f ms processor a frame  first frame %6.3f s  peak %6.1f MB  (%d draws, %lld "
+        "triangles)\n",
+        label, f.run["fps"].get<double>(), f.run["cpu_ms"].get<double>(), f.run["first_frame"].get<double>(),
+        f.peakKilobytes / 1024.0, f.run["draws"].get<int>(), f.run["triangles"].get<long long>());
 }
 
 }  // namespace
