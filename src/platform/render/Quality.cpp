@@ -10,7 +10,7 @@ namespace {
 // name, resolution scale, MSAA samples, sun shadows, draw distance (m), lights per object, lit per vertex,
 // trilinear filtering
 constexpr std::array<QualityLevel, kQualityLevelCount> kLevels{{
-    {"Low", 1.0f, 0, false, 350, 2, true, false},
+    {"Low", 0.75f, 0, false, 350, 2, true, false},
     {"Basic", 1.0f, 0, false, 450, 2, true, false},
     {"Simple", 1.0f, 0, false, 550, 2, false, false},
     {"Medium", 1.0f, 2, false, 700, 4, false, true},

@@ -8,7 +8,7 @@ struct QualityLevel {
     /// The 3D picture is drawn at this fraction of the window's size and stretched to fill it; the
     /// UI is always drawn at full size.
     float resolutionScale = 1;
-    /// Multisample antialiasing samples; 0 for none.
+    /// Multisample antialiasing samples; 0 for none. An antialiased picture is drawn at full size.
     int msaa = 0;
     /// The sun casts shadows.
     bool shadows = false;

@@ -83,6 +83,7 @@ struct Renderer::Programs {
     Surface surfaces[3 * std::size(shaders::kLightCounts) * 2];
     GlProgram sky;
     int skyTop, skyHorizon, skyGround, skyExponent, skySunDisc;
+    GlProgram present;
 
     Programs()
         : sky("", "", shaders::kSkyVertex, shaders::kSkyFragment),
@@ -90,7 +91,12 @@ struct Renderer::Programs {
           skyHorizon(sky.Uniform("uSkyHorizon")),
           skyGround(sky.Uniform("uSkyGround")),
           skyExponent(sky.Uniform("uSkyExponent")),
-          skySunDisc(sky.Uniform("uSunDisc")) {}
+          skySunDisc(sky.Uniform("uSunDisc")),
+          present("", "", shaders::kPresentVertex, shaders::kPresentFragment) {
+        glUseProgram(present.id());
+        glUniform1i(present.Uniform("uPicture"), 0);
+        glUseProgram(0);
+    }
 
     /// Compiled on first use: a scene that never shows a kind of surface never pays for its program.
     const Surface& Get(Lighting lighting, bool textured, int lights) {
@@ -120,21 +126,37 @@ struct Renderer::Programs {
 };
 
 /// Where screen cameras draw when the picture is scaled or antialiased, before it goes to the output.
+/// An antialiased one is drawn at full size and resolved by a copy; a smaller one is a texture, stretched
+/// over the output by drawing it.
 struct Renderer::SceneTarget {
-    unsigned framebuffer = 0, color = 0, depth = 0;
-    unsigned resolveFramebuffer = 0, resolveColor = 0;  // antialiased and scaled: resolved here first
+    unsigned framebuffer = 0, color = 0, depth = 0;  // colour: a multisampled renderbuffer, or a texture
     int width = 0, height = 0, samples = 0;
     bool active = false;
 
     void Release() {
         glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &color);
+        if (samples > 0)
+            glDeleteRenderbuffers(1, &color);
+        else
+            glDeleteTextures(1, &color);
         glDeleteRenderbuffers(1, &depth);
-        glDeleteFramebuffers(1, &resolveFramebuffer);
-        glDeleteRenderbuffers(1, &resolveColor);
         *this = SceneTarget();
     }
 };
+
+namespace {
+unsigned PictureTexture(int width, int height) {
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+}  // namespace
 
 Renderer::Renderer()
     : gpu_(std::make_unique<GpuResources>()),
@@ -142,6 +164,7 @@ Renderer::Renderer()
       sceneTarget_(std::make_unique<SceneTarget>()),
       lists_(4) {
     skyDome_ = gpu_->Upload(-1, SkyDome());
+    glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &frameBuffer_);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
@@ -158,6 +181,7 @@ void Renderer::Release() {
     gpu_.reset();
     programs_.reset();
     glDeleteBuffers(1, &frameBuffer_);
+    glDeleteVertexArrays(1, &emptyVao_);
 }
 
 void Renderer::Detach(Engine&) {
@@ -472,10 +496,11 @@ void Renderer::ResetState() {
 
 void Renderer::PrepareSceneTarget(const QualityLevel& quality) {
     SceneTarget& t = *sceneTarget_;
-    const float scale = std::clamp(quality.resolutionScale, 0.25f, 1.0f);
     GLint maxSamples = 0;
     if (quality.msaa > 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const int samples = std::min(quality.msaa, static_cast<int>(maxSamples));
+    // antialiasing is for the sharpest pictures: they are drawn at full size
+    const float scale = samples > 0 ? 1.0f : std::clamp(quality.resolutionScale, 0.25f, 1.0f);
     const int width = std::max(1, static_cast<int>(std::lround(outputWidth_ * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(outputHeight_ * scale)));
     if (samples == 0 && width == outputWidth_ && height == outputHeight_) {
@@ -490,41 +515,46 @@ void Renderer::PrepareSceneTarget(const QualityLevel& quality) {
     t.samples = samples;
     glGenFramebuffers(1, &t.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    glGenRenderbuffers(1, &t.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    if (samples > 0) {
+        glGenRenderbuffers(1, &t.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    } else {
+        t.color = PictureTexture(width, height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    }
     glGenRenderbuffers(1, &t.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    if (samples > 0 && (width != outputWidth_ || height != outputHeight_)) {
-        // an antialiased picture is resolved at its own size before it is stretched
-        glGenFramebuffers(1, &t.resolveFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFramebuffer);
-        glGenRenderbuffers(1, &t.resolveColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.resolveColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.resolveColor);
-    }
     t.active = true;
 }
 
 void Renderer::ResolveSceneTarget() {
     const SceneTarget& t = *sceneTarget_;
     glDisable(GL_SCISSOR_TEST);
-    unsigned source = t.framebuffer;
-    if (t.resolveFramebuffer) {
+    if (t.samples > 0) {
+        // antialiased samples are resolved by a copy of the same size
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output_);
         glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = t.resolveFramebuffer;
+    } else {
+        // stretched by drawing it over the output: a software renderer stretches a copy far slower
+        glBindFramebuffer(GL_FRAMEBUFFER, output_);
+        glViewport(0, 0, outputWidth_, outputHeight_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(programs_->present.id());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        boundProgram_ = programs_->present.id();
+        boundTexture_ = t.color;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output_);
-    const bool sameSize = t.width == outputWidth_ && t.height == outputHeight_;
-    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, outputWidth_, outputHeight_, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, output_);
 }
 

@@ -80,6 +80,7 @@ class Renderer : public RenderScene {
     Engine* engine_ = nullptr;
     unsigned frameBuffer_ = 0;  // the per-view uniform buffer
     int skyDome_ = -1;
+    unsigned emptyVao_ = 0;  // for the triangle that stretches the picture, which has no vertices
     unsigned output_ = 0;
     int outputWidth_ = 1280, outputHeight_ = 720;
     unsigned boundProgram_ = 0, boundTexture_ = 0;

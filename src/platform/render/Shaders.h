@@ -32,5 +32,8 @@ extern const char* const kSurfaceFragment;
 /// vertices, only the sun's disc per pixel.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+/// The 3D picture drawn at a lower resolution, stretched over the output: one triangle, no vertices.
+extern const char* const kPresentVertex;
+extern const char* const kPresentFragment;
 
 }  // namespace ls::shaders

@@ -216,14 +216,16 @@ TEST_F(RendererTest, ACameraDrawsIntoATextureThatAMaterialShows) {
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {1, 0, 1, 1}));
 }
 
-TEST_F(RendererTest, AntialiasedQualityDrawsTheSamePicture) {
+TEST_F(RendererTest, EveryQualityLevelDrawsTheSamePicture) {
+    // smaller pictures stretched, antialiased ones resolved: the road and the sky stay where they were
     const Color road{0.30f, 0.31f, 0.34f, 1};
     Thing("Road", Plane(40, 400), {0, 0, 190}, road);
-    QualitySettings::SetLevel(4);
-    ASSERT_GT(QualitySettings::current().msaa, 0);
-    Draw();
-    EXPECT_TRUE(Near(At(kWidth / 2, kHeight - 5), road));
-    EXPECT_GT(At(kWidth / 2, 2).b, At(kWidth / 2, 2).r);
+    for (int level = 0; level < kQualityLevelCount; ++level) {
+        QualitySettings::SetLevel(level);
+        Draw();
+        EXPECT_TRUE(Near(At(kWidth / 2, kHeight - 5), road)) << "level " << level;
+        EXPECT_GT(At(kWidth / 2, 2).b, At(kWidth / 2, 2).r) << "level " << level;
+    }
 }
 
 TEST_F(RendererTest, OverlaysPaintAfterTheSceneWithTheViewAndTheSizes) {
@@ -247,6 +249,16 @@ TEST_F(RendererTest, OverlaysPaintAfterTheSceneWithTheViewAndTheSizes) {
         camera->worldToCameraMatrix();
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(viewProjection[i], expected.m[i], 1e-4f) << i;
     EXPECT_TRUE(Near(At(5, 5), {1, 1, 0, 1})) << "the screen overlay paints over the scene";
+
+    // a smaller 3D picture: world labels go into it, the screen's UI stays at full size
+    calls.clear();
+    QualitySettings::SetLevel(0);
+    const float scale = QualitySettings::current().resolutionScale;
+    ASSERT_LT(scale, 1);
+    Draw();
+    const std::string world =
+        "world " + std::to_string(std::lround(160 * scale)) + "x" + std::to_string(std::lround(90 * scale));
+    EXPECT_EQ(calls, (std::vector<std::string>{world, "screen 160x90"}));
 }
 
 }  // namespace

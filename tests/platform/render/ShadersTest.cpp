@@ -64,6 +64,8 @@ TEST(Shaders, EveryProgramCompilesAsGlslEs300) {
                 }
             }
     EXPECT_NO_THROW(GlProgram("", "", shaders::kSkyVertex, shaders::kSkyFragment, GlslDialect::Es300));
+    EXPECT_NO_THROW(
+        GlProgram("", "", shaders::kPresentVertex, shaders::kPresentFragment, GlslDialect::Es300));
 }
 
 }  // namespace
