@@ -129,6 +129,25 @@ TEST(Screenshot, ARideShowsTheSpeedLabelAndTheRoadInTheLowerMiddle) {
     EXPECT_LT(high, 190);
 }
 
+TEST(Screenshot, TheStoredQualityIsDrawnAtAndOneOutsideTheLevelsIsSaidAndSetAside) {
+    NoDisplay noDisplay;
+    TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    struct Case {
+        const char* stored;
+        int drawn;
+        bool warned;
+    };
+    for (const Case& c : {Case{"3", 3, false}, Case{"9", 0, true}, Case{"-1", 0, true}}) {
+        ASSERT_EQ(RunGame({"prefs", "set", "Quality", "int", c.stored, "--data-dir", data}).exitCode, 0);
+        ProcessResult run = RunGame({"--screenshot", (dir.path() / "q.png").string(), "--frames", "1",
+                                     "--size", "64x64", "--data-dir", data, "--report", "-"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Json::parse(run.out, nullptr, false).value("quality", -1), c.drawn) << c.stored;
+        EXPECT_EQ(run.err.find("\"Quality\"") != std::string::npos, c.warned) << run.err;
+    }
+}
+
 TEST(Screenshot, WithoutADisplayTheGameSaysHowToRideOrRenderAndFails) {
     NoDisplay noDisplay;
     TempDir dir;
