@@ -10,6 +10,7 @@
 #include "platform/render/GpuResources.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Quality.h"
+#include "platform/render/RenderPrograms.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shaders.h"
 
@@ -42,88 +43,7 @@ constexpr float kShinyEnough = 0.3f;
 
 using shaders::Lighting;
 
-int Variant(Lighting lighting, bool textured, int lights) {
-    const int slot =
-        static_cast<int>(std::find(std::begin(shaders::kLightCounts), std::end(shaders::kLightCounts),
-                                   shaders::LightCountFor(lights)) -
-                         std::begin(shaders::kLightCounts));
-    return (static_cast<int>(lighting) * static_cast<int>(std::size(shaders::kLightCounts)) + slot) * 2 +
-           (textured ? 1 : 0);
-}
-
-// a unit sphere of rings between the straight-down and straight-up directions, close together around the
-// horizon where the sky's colours change fastest
-Mesh SkyDome() {
-    constexpr float kRings[] = {-90, -20, -6, -2, 0, 2, 4, 7, 10, 14, 20, 30, 45, 65, 90};
-    constexpr int kSegments = 32;
-    Mesh m;
-    for (float elevation : kRings)
-        for (int s = 0; s <= kSegments; ++s) {
-            const float e = elevation * kDegToRad, a = 2 * kPi * static_cast<float>(s) / kSegments;
-            m.positions.push_back({std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)});
-        }
-    const uint32_t row = kSegments + 1;
-    for (uint32_t r = 0; r + 1 < std::size(kRings); ++r)
-        for (uint32_t s = 0; s < kSegments; ++s) {
-            const uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
-            for (uint32_t i : {a, c, b, b, c, d}) m.indices.push_back(i);
-        }
-    return m;
-}
-
 }  // namespace
-
-struct Renderer::Programs {
-    struct Surface {
-        std::unique_ptr<GlProgram> program;
-        int model, normal, textureScale, color, emission, shine, sunLit, texture, lightPosition, lightColor,
-            lightDirection;
-        int lights = 0;  // how many near lights it takes
-    };
-    Surface surfaces[3 * std::size(shaders::kLightCounts) * 2];
-    GlProgram sky;
-    int skyTop, skyHorizon, skyGround, skyExponent, skySunDisc;
-    GlProgram present;
-
-    Programs()
-        : sky("", "", shaders::kSkyVertex, shaders::kSkyFragment),
-          skyTop(sky.Uniform("uSkyTop")),
-          skyHorizon(sky.Uniform("uSkyHorizon")),
-          skyGround(sky.Uniform("uSkyGround")),
-          skyExponent(sky.Uniform("uSkyExponent")),
-          skySunDisc(sky.Uniform("uSunDisc")),
-          present("", "", shaders::kPresentVertex, shaders::kPresentFragment) {
-        glUseProgram(present.id());
-        glUniform1i(present.Uniform("uPicture"), 0);
-        glUseProgram(0);
-    }
-
-    /// Compiled on first use: a scene that never shows a kind of surface never pays for its program.
-    const Surface& Get(Lighting lighting, bool textured, int lights) {
-        if (lighting == Lighting::None) lights = 0;
-        Surface& s = surfaces[Variant(lighting, textured, lights)];
-        if (s.program) return s;
-        s.lights = lighting == Lighting::None ? 0 : shaders::LightCountFor(lights);
-        s.program = std::make_unique<GlProgram>(shaders::SurfaceDefines(lighting, textured, lights),
-                                                shaders::SurfacePrelude(lighting), shaders::kSurfaceVertex,
-                                                shaders::kSurfaceFragment);
-        const GlProgram& p = *s.program;
-        s.model = p.Uniform("uModel");
-        s.normal = p.Uniform("uNormalMatrix");
-        s.textureScale = p.Uniform("uTextureScale");
-        s.color = p.Uniform("uColor");
-        s.emission = p.Uniform("uEmission");
-        s.shine = p.Uniform("uShine");
-        s.sunLit = p.Uniform("uSunLit");
-        s.texture = p.Uniform("uTexture");
-        s.lightPosition = p.Uniform("uLightPosition");
-        s.lightColor = p.Uniform("uLightColor");
-        s.lightDirection = p.Uniform("uLightDirection");
-        glUseProgram(p.id());
-        glUniform1i(s.texture, 0);
-        return s;
-    }
-};
 
 /// Where screen cameras draw when the picture is scaled or antialiased, before it goes to the output.
 /// An antialiased one is drawn at full size and resolved by a copy; a smaller one is a texture, stretched
@@ -160,7 +80,7 @@ unsigned PictureTexture(int width, int height) {
 
 Renderer::Renderer()
     : gpu_(std::make_unique<GpuResources>()),
-      programs_(std::make_unique<Programs>()),
+      programs_(std::make_unique<RenderPrograms>()),
       sceneTarget_(std::make_unique<SceneTarget>()),
       lists_(4) {
     skyDome_ = gpu_->Upload(-1, SkyDome());
@@ -361,7 +281,7 @@ void Renderer::DrawCalls(const std::vector<DrawCall>& calls) {
         const Lighting lighting = m.unlit                   ? Lighting::None
                                   : vertexLit || !pixelWork ? Lighting::Vertex
                                                             : Lighting::Pixel;
-        const Programs::Surface& p = programs_->Get(lighting, textured, call.lights.count);
+        const RenderPrograms::Surface& p = programs_->Get(lighting, textured, call.lights.count);
         if (boundProgram_ != p.program->id()) {
             boundProgram_ = p.program->id();
             glUseProgram(boundProgram_);

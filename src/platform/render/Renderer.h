@@ -11,6 +11,7 @@
 namespace ls {
 
 class GpuResources;
+class RenderPrograms;
 struct GpuTarget;
 struct QualityLevel;
 
@@ -58,7 +59,6 @@ class Renderer : public RenderScene {
     static std::string DeviceName();
 
   private:
-    struct Programs;
     struct SceneTarget;
 
     void RenderView(Camera& camera, unsigned framebuffer, int width, int height, bool screen);
@@ -72,7 +72,7 @@ class Renderer : public RenderScene {
     void PaintOverlaysWorld(const CameraView& view, int width, int height);
 
     std::unique_ptr<GpuResources> gpu_;
-    std::unique_ptr<Programs> programs_;
+    std::unique_ptr<RenderPrograms> programs_;
     std::unique_ptr<SceneTarget> sceneTarget_;
     std::vector<RenderOverlay> overlays_;
     std::vector<ls::DrawList> lists_;  // one per nesting level of RenderCameraNow
