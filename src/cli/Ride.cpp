@@ -16,6 +16,7 @@
 #include "ride/GameManager.h"
 #include "rider/Autopilot.h"
 #include "rider/BikeController.h"
+#include "traffic/TrafficCensus.h"
 
 namespace ls {
 
@@ -66,6 +67,13 @@ nlohmann::json BikeJson(const BikeController* bike) {
             {"z", bike->transform().position().z}};
 }
 
+nlohmann::json TrafficJson(const TrafficCensus& census) {
+    return {{"spawned", census.spawned},
+            {"removed", census.removed},
+            {"live", census.live()},
+            {"peak_live", census.peakLive}};
+}
+
 nlohmann::json LabelsJson(const GameManager* manager) {
     nlohmann::json out = nlohmann::json::object();
     if (!manager) return out;
@@ -99,6 +107,9 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     std::shared_ptr<PrefStore> prefs = OpenRideStore(options);
     nlohmann::json prefsBefore = prefs->Path().empty() ? nlohmann::json(nullptr) : PrefsJson(prefs->All());
     EngineSetup setup = RideSetup(options, prefs);
+    // the report counts the traffic
+    auto census = std::make_shared<TrafficCensus>();
+    setup.services.push_back(census);
     if (!options.recordSound.empty()) {
         AudioOptions audio;
         audio.recordFile = options.recordSound;
@@ -147,6 +158,7 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"bike", BikeJson(bike)},
         {"labels", LabelsJson(manager)},
         {"totalOvertake", manager ? manager->totalOvertake : 0},
+        {"traffic", TrafficJson(*census)},
         {"prefs_before", prefsBefore},
         {"prefs_after", prefsAfter},
         {"prefs_saved", prefsProblem.empty()},

@@ -48,6 +48,21 @@ Mesh Plane(const Json& p) {
     return m;
 }
 
+Vec3 ReadCorner(const Json& params, const char* key) {
+    const Json& v = params.at(key);
+    return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
+}
+
+// fixtures name it: an empty box from "min" to "max", enough for bounds
+Mesh Slab(const Json& params) {
+    Mesh mesh;
+    mesh.positions = {ReadCorner(params, "min"), ReadCorner(params, "max")};
+    mesh.RecalculateBounds();
+    return mesh;
+}
+
+[[maybe_unused]] const bool kSlab = MeshLibrary::Register("TestSlab", Slab);
+
 }  // namespace
 
 void RegisterTestMeshes() {
