@@ -4,7 +4,9 @@
 // drawn frame, and the peak resident memory. Each figure comes from a fresh process. Prints figures;
 // never fails on a time.
 //
-//   lanesprinter_render_bench [FRAMES]      all figures (FRAMES per run, default 600)
+//   lanesprinter_render_bench [FRAMES]      all figures (FRAMES per run, default 120: the first two
+//                                           seconds, while Level1's camera, which stays where it is,
+//                                           still sees the ride)
 //   lanesprinter_render_bench --run SCENE QUALITY FRAMES [PNG]   one run, as JSON (used by the above);
 //                                                                 keeps the last frame in PNG if given
 
@@ -123,7 +125,7 @@ void Print(const char* label, const Figures& f) {
 int main(int argc, char** argv) {
     if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--run")
         return RunOnce(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : nullptr);
-    const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 600;
+    const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 120;
     // no display: the offscreen driver, as on a build machine
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
