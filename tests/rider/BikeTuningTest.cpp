@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/PrefKeys.h"
+#include "platform/app/Paths.h"
 #include "ride/CollisionController.h"
 #include "rider/Autopilot.h"
 #include "rider/BikeController.h"
