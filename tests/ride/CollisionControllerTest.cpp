@@ -307,8 +307,12 @@ TEST_F(CrashFixture, DriveTypeTwoRespawnsAfterEveryCrashWhileTheCountdownGoesOn)
     EXPECT_LE(manager->checkpointTime, countdown - 30);
 }
 
-TEST_F(CrashFixture, AHardContactWhileDownChangesNothing) {
+TEST_F(CrashFixture, AHardContactWhileDownChangesNothingAndARiderRidingIsNotBroughtBack) {
     Start();
+    PlaceBike(-15);
+    combo->ReSpawnFunction();
+    EXPECT_EQ(X(), -15.0f);
+    EXPECT_EQ(combo->respawns(), 0);
     Crash();
     scene.RunFor(1);
     Crash();

@@ -146,10 +146,12 @@ TEST_F(PauseFixture, TheKeyboardToggleIsStoredAtTheEndOfTheFrame) {
 TEST_F(PauseFixture, RetryReloadsTheRideAtTheEndOfTheFrameFromThePauseOrTheResult) {
     Start();
     for (bool ended : {false, true}) {
+        bike->distanceTravelled = 2000;
         if (ended)
             manager->EndGame();
         else
             menu->Pause();
+        const int dollars = scene.prefs->GetInt(keys::kDollars);
         GameManager* before = GameManager::Instance;
         auto* retry =
             manager->finishMenu->transform().Find("RetryButton")->gameObject().GetComponent<Button>();
@@ -164,6 +166,8 @@ TEST_F(PauseFixture, RetryReloadsTheRideAtTheEndOfTheFrameFromThePauseOrTheResul
         EXPECT_EQ(scene->sceneName(), "BikeRide");
         menu = scene->FindObjectOfType<PauseMenu>();
         EXPECT_FALSE(menu->pauseMenu->activeSelf());
+        EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), dollars) << "the left ride paid, if at all, once";
+        bike = scene->FindObjectOfType<BikeController>();
     }
 }
 
