@@ -90,8 +90,13 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
                                                                                : options.contentDir);
     Engine engine(EngineSetup{content, prefs, options.seed});
+    if (options.autopilot) {
+        // made before the scene, so each frame it presses the controls before the scene reads them
+        GameObject& pilot = engine.CreateObject("Autopilot");
+        pilot.AddComponent<Autopilot>();
+        engine.DontDestroyOnLoad(pilot);
+    }
     engine.LoadSceneNow(options.scene);
-    if (options.autopilot) engine.CreateObject("Autopilot").AddComponent<Autopilot>();
 
     const float dt = static_cast<float>(1.0 / options.fps);
     const long long frames = options.seconds > 0 ? std::llround(options.seconds * options.fps) : -1;

@@ -132,10 +132,15 @@ TEST(HeadlessRide, AnAbsurdDriveNeverReachesTheLabelsOrTheBalance) {
 
 TEST(HeadlessRide, TheSameSeedRidesTheSameRide) {
     TempDir a, b;
-    json first = Ride(a, "5", {"--seed", "42"});
-    json second = Ride(b, "5", {"--seed", "42"});
-    EXPECT_EQ(first["bike"], second["bike"]);
-    EXPECT_EQ(first["labels"], second["labels"]);
+    json first = Ride(a, "60", {"--seed", "42"});
+    json second = Ride(b, "60", {"--seed", "42"});
+    EXPECT_GT(first["bike"]["distanceTravelled"].get<double>(), 5000.0);
+    // all but the wall clock's figures
+    for (json* report : {&first, &second}) {
+        report->erase("wall_seconds");
+        report->erase("startup_seconds");
+    }
+    EXPECT_EQ(first, second);
 }
 
 TEST(CommandLine, BadWordsExitWithTwoAndSayWhatIsWrong) {

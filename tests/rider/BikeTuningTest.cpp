@@ -2,6 +2,7 @@
 
 #include "data/PrefKeys.h"
 #include "rider/BikeController.h"
+#include "rider/InputSystem.h"
 #include "support/TestScene.h"
 
 namespace ls::test {
@@ -13,18 +14,24 @@ TEST(BikeTuning, EveryBikeCoastsBetween40And60AndTopsOutBetween200And300WithTheL
     for (int bikeIndex = 0; bikeIndex < 4; ++bikeIndex) {
         TestScene scene(DefaultContentDir());
         scene.prefs->SetInt(keys::kCurrentBike, bikeIndex);
+        // as the first run seeds it: the throttle is the rider's, not the input system's
+        scene.prefs->SetInt(keys::kThrottleMode, static_cast<int>(ThrottleMode::Manual));
         scene->LoadSceneNow("Level1");
         auto* bike = scene->FindObjectOfType<BikeController>();
         ASSERT_NE(bike, nullptr);
         EXPECT_EQ(bike->gameObject().name(), "Racer_" + std::to_string(bikeIndex + 1) + "(Clone)");
-        bike->isThrottle = true;
+        // the rider holds the throttle control once the input system has found the bike
+        scene.Run(1);
+        auto* input = scene->FindObjectOfType<InputSystem>();
+        ASSERT_NE(input, nullptr);
+        input->Throttle(true);
         scene.RunFor(30);
         float top = bike->currentSpeed;
         EXPECT_GE(top, 200.0f) << bike->gameObject().name();
         EXPECT_LE(top, 300.0f) << bike->gameObject().name();
         EXPECT_GT(top, previousTop) << bike->gameObject().name();
         previousTop = top;
-        bike->isThrottle = false;
+        input->Throttle(false);
         scene.RunFor(40);
         EXPECT_GE(bike->currentSpeed, 40.0f) << bike->gameObject().name();
         EXPECT_LE(bike->currentSpeed, 60.0f) << bike->gameObject().name();

@@ -1,0 +1,42 @@
+#pragma once
+
+// The controls' ride scene for tests: the input system, the chase camera and a rider with its controls,
+// sounds and cockpit, with the modes stored before the ride as the pause menu would have left them.
+
+#include "data/PrefKeys.h"
+#include "platform/prefs/PrefStore.h"
+#include "rider/InputSystem.h"
+#include "support/RideFixture.h"
+
+namespace ls::test {
+
+struct ControlsFixture : RideFixture {
+    InputSystem* input = nullptr;
+
+    /// Stores the modes, loads the scene and runs the first frame, at whose end the input system has
+    /// found the bike. `keyboard` is copied into the input system first, as the pause menu does.
+    void Begin(int steerMode, int throttleMode, bool keyboard = false, float steerSpeed = 14.0f,
+               float fxVolume = 0.7f) {
+        scene.prefs->SetInt(keys::kSteerMode, steerMode);
+        scene.prefs->SetInt(keys::kThrottleMode, throttleMode);
+        scene.prefs->SetFloat(keys::kSteerSpeed, steerSpeed);
+        scene.prefs->SetFloat(keys::kFxVolume, fxVolume);
+        scene.prefs->SetInt(keys::kVibrate, keys::kYes);
+        Load("ControlsRide");
+        input = scene->FindObjectOfType<InputSystem>();
+        input->useKeyboard = keyboard;
+        scene.Run(1);
+    }
+    Input& keys() { return scene->input(); }
+    /// Holds or lets go of a key for the frames to come.
+    void Hold(Key key, bool down) { keys().SetKey(key, down); }
+    void Frame() { scene.Run(1); }
+    float dt() const { return 1.0f / 60.0f; }
+    /// An object below the input system's, by its path ("Controls/SteerButtons").
+    GameObject* Object(const std::string& path) {
+        Transform* t = input->transform().Find(path);
+        return t ? &t->gameObject() : nullptr;
+    }
+};
+
+}  // namespace ls::test
