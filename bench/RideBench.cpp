@@ -1,5 +1,6 @@
 // Whole-ride figures: how many simulated seconds one wall second runs for a headless ride, and how
-// long the game takes from process start to its first frame. Prints figures; never fails on a time.
+// long the game takes from process start to its first frame; then the traffic figures. Prints figures;
+// never fails on a time. `lanesprinter_bench traffic [CARS...]` prints the traffic figures alone.
 
 #include <unistd.h>
 #include <chrono>
@@ -7,7 +8,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "TrafficBench.h"
 #include "cli/Ride.h"
 #include "platform/core/Log.h"
 
@@ -63,11 +66,22 @@ void StartupFigures(const std::filesystem::path& data, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seconds = argc > 1 ? std::atof(argv[1]) : 120.0;
     ls::Log::SetLevel(ls::LogLevel::Warning);
+    if (argc > 1 && std::string(argv[1]) == "traffic") {
+        std::vector<int> counts;
+        for (int i = 2; i < argc; ++i)
+            if (int count = std::atoi(argv[i]); count > 0) counts.push_back(count);
+        if (counts.empty())
+            ls::PrintTrafficFigures();
+        else
+            ls::PrintTrafficFigures(counts);
+        return 0;
+    }
+    double seconds = argc > 1 ? std::atof(argv[1]) : 120.0;
     auto data = ScratchDir();
     RideFigures(data, seconds);
     StartupFigures(data, 5);
     std::filesystem::remove_all(data);
+    ls::PrintTrafficFigures();
     return 0;
 }

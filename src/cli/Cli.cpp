@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "  lanesprinter [--data-dir DIR] [--content DIR] [--scene NAME]\n"
     "      Starts the game.\n"
     "  lanesprinter --headless --scene NAME --seconds S [--seed N] [--fps F] [--data-dir DIR]\n"
-    "               [--content DIR] [--autopilot] [--report FILE|-]\n"
+    "               [--content DIR] [--autopilot] [--report FILE|-] [--record-sound FILE]\n"
     "      Runs a scene with no window and no sound for S seconds of frame time at a fixed frame\n"
     "      time of 1/F s (default 60), as fast as the machine allows, then writes a JSON report\n"
     "      to FILE or, with - (the default), to standard output. --autopilot rides for the player.\n"
@@ -50,6 +50,8 @@ constexpr const char* kUsage =
     "  --seconds S      frame time to simulate, above 0 and at most 86400 (one day)\n"
     "  --fps F          frames per second of frame time, 3 to 1000 (default 60)\n"
     "  --seed N         seed of the random numbers, 0 to 4294967295 (default 1)\n"
+    "  --record-sound FILE  write the ride's sound to FILE (a 16-bit stereo WAV) instead of playing it,\n"
+    "                   in the ride's own time however fast it runs\n"
     "\n"
     "Exit status: 0 done; 1 failed (a malformed scene, a report that cannot be written); 2 bad usage;\n"
     "3 the player's data could not be opened or saved.\n";
@@ -154,6 +156,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
         } else if (arg == "--autopilot") {
             cl.ride.autopilot = true;
             cl.sawRideOption = true;
+        } else if (arg == "--record-sound") {
+            cl.ride.recordSound = value();
         } else if (arg == "--report") {
             cl.report = value();
             if (cl.report->empty()) throw UsageError{"--report needs a file name or -, got ''"};

@@ -7,6 +7,7 @@
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/Paths.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scenes/Content.h"
@@ -89,7 +90,13 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
                  static_cast<float>(options.windowHeight));
     auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
                                                                                : options.contentDir);
-    Engine engine(EngineSetup{content, prefs, options.seed});
+    EngineSetup setup{content, prefs, options.seed};
+    if (!options.recordSound.empty()) {
+        AudioOptions audio;
+        audio.recordFile = options.recordSound;
+        setup.services.push_back(MakeAudioDevice(audio));
+    }
+    Engine engine(std::move(setup));
     if (options.autopilot) {
         // made before the scene, so each frame it presses the controls before the scene reads them
         GameObject& pilot = engine.CreateObject("Autopilot");

@@ -22,9 +22,13 @@ struct RideOptions {
     bool realTime = false;   // pace frames to the wall clock instead of running flat out
     int windowWidth = 1280;  // the window's size; a ride with no window records it as the screen size
     int windowHeight = 720;
+    /// When set, the ride's sound is mixed for each frame's time into this WAV file (the ride itself runs
+    /// the same with or without it).
+    std::filesystem::path recordSound;
 };
 
-/// Runs the scene for the options' time, with no window and no sound device, and returns the report:
+/// Runs the scene for the options' time, with no window and no sound device (unless recording the
+/// sound), and returns the report:
 /// the ride's statistics, every label of the ride manager, the stored data before the ride and as the
 /// file holds it after, and whether the ride's changes were saved ("prefs_saved", with the reason in
 /// "prefs_problem" when not). A fresh store is seeded first, as the garage seeds it. Throws

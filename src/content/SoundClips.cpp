@@ -1,155 +1,224 @@
-// The game's sounds, made from code at first use: 22050 Hz mono, the same samples on every run.
+// The game's sound effects, made from code at first use: 22050 Hz mono, the same samples on every run.
+// The ride's music is in LevelMusic.cpp.
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/audio/AudioClip.h"
-#include "platform/core/Math.h"
+#include "content/Synth.h"
 
 namespace ls {
 namespace {
 
+using namespace synth;
+
 constexpr int kRate = 22050;
-constexpr float kTwoPi = 2 * kPi;
 
-AudioClip Silence(float seconds) {
-    AudioClip clip;
-    clip.sampleRate = kRate;
-    clip.channels = 1;
-    clip.samples.assign(static_cast<std::size_t>(seconds * kRate), 0.0f);
-    return clip;
+std::vector<float> Silence(float seconds) {
+    return std::vector<float>(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f);
 }
 
-/// White noise from a fixed seed.
-class Noise {
-  public:
-    explicit Noise(uint32_t seed) : state_(seed) {}
-    float Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<float>(state_) / 2147483648.0f - 1.0f;
+float TimeOf(std::size_t i) {
+    return static_cast<float>(i) / kRate;
+}
+
+/// An exhaust pop: the pipe's resonances ringing after one firing, with a burst of rasp. `bright` in 0..1
+/// opens the upper resonances.
+float Pop(float tau, float bright, Noise& noise) {
+    float onset = std::min(tau / 0.0005f, 1.0f);  // half a millisecond, or the pop would click
+    return onset *
+           (0.9f * std::exp(-tau / 0.006f) * std::sin(kTwoPi * 160 * tau) +
+            (0.35f + 0.3f * bright) * std::exp(-tau / 0.0025f) * std::sin(kTwoPi * 430 * tau + 0.5f) +
+            (0.15f + 0.25f * bright) * std::exp(-tau / 0.0012f) * std::sin(kTwoPi * 1250 * tau + 1.1f) +
+            0.25f * bright * std::exp(-tau / 0.002f) * noise.Next());
+}
+
+std::vector<float> CountdownBeep() {
+    // one short, bright beep at the start of a second: the warning source loops it once a second
+    std::vector<float> samples = Silence(1.0f);
+    constexpr float kLength = 0.13f, kHz = 1046.5f;  // C6
+    for (std::size_t i = 0; i < samples.size() && TimeOf(i) < kLength; ++i) {
+        float t = TimeOf(i);
+        float tone = std::sin(kTwoPi * kHz * t) + 0.15f * std::sin(kTwoPi * 2 * kHz * t) +
+                     0.3f * std::sin(kTwoPi * 3 * kHz * t);
+        samples[i] = tone * Envelope(t, kLength, 0.003f, 0.03f);
     }
-
-  private:
-    uint32_t state_;
-};
-
-/// Rises over `attack` seconds and falls over the last `release` seconds of `length`.
-float Envelope(float t, float length, float attack, float release) {
-    float up = attack > 0 ? std::min(t / attack, 1.0f) : 1.0f;
-    float down = release > 0 ? std::clamp((length - t) / release, 0.0f, 1.0f) : 1.0f;
-    return up * down;
+    Normalize(samples, 0.6f);
+    return samples;
 }
 
-/// Scales the clip so its loudest sample reaches `peak`.
-void Normalize(AudioClip& clip, float peak) {
-    float loudest = 0;
-    for (float s : clip.samples) loudest = std::max(loudest, std::fabs(s));
-    if (loudest > 0)
-        for (float& s : clip.samples) s *= peak / loudest;
-}
-
-AudioClip CountdownBeep() {
-    // two short tones, the second a fifth above the first
-    AudioClip clip = Silence(0.5f);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        bool second = t >= 0.25f;
-        float local = second ? t - 0.25f : t;
-        float frequency = second ? 1320.0f : 880.0f;
-        float tone = std::sin(kTwoPi * frequency * t) + 0.25f * std::sin(kTwoPi * 2 * frequency * t);
-        clip.samples[i] = tone * Envelope(local, 0.22f, 0.005f, 0.04f);
+std::vector<float> EngineLoop() {
+    // a twin firing 90 times a second, so 90 firings fill the one-second loop; each firing's timing and
+    // strength vary a little, the same on every pass, and its pop rings on into the next second's start
+    constexpr int kFirings = 90;
+    constexpr float kPeriod = static_cast<float>(kRate) / kFirings;
+    constexpr long kPopLength = kRate * 45 / 1000;
+    LoopBuffer loop(kRate, 1);
+    Noise noise(0xe9e1u);
+    for (int k = 0; k < kFirings; ++k) {
+        float start = (static_cast<float>(k) + 0.035f * noise.Next()) * kPeriod;
+        // the two cylinders differ, which gives the beat beneath the firing note
+        float strength = (k % 2 ? 0.8f : 1.0f) * (1 + 0.12f * noise.Next());
+        float bright = 0.6f + 0.4f * noise.Unit();
+        long first = static_cast<long>(std::ceil(start));
+        for (long i = first; i < first + kPopLength; ++i)
+            loop.Add(i, 0, strength * Pop((static_cast<float>(i) - start) / kRate, bright, noise));
     }
-    Normalize(clip, 0.6f);
-    return clip;
+    // valve and chain noise, a hiss that swells with each firing; filtered over two turns of the loop so
+    // that the filter's state is the same at the seam
+    std::vector<float> hiss(loop.frames());
+    BandPass band(2600, 0.7f, kRate);
+    for (int pass = 0; pass < 2; ++pass) {
+        Noise hissNoise(0x51u);
+        for (std::size_t i = 0; i < hiss.size(); ++i) hiss[i] = band(hissNoise.Next());
+    }
+    std::vector<float> raw(loop.frames());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        float swell = 0.6f + 0.4f * std::cos(kTwoPi * kFirings * TimeOf(i));
+        raw[i] = Saturate(loop.At(static_cast<long>(i), 0) + 0.12f * swell * hiss[i], 1.6f);
+    }
+    // the rasp stops short of the top of the band, where it would only hiss; two turns again for the seam
+    std::vector<float> samples = Silence(1.0f);
+    OnePole low(4500, kRate), low2(4500, kRate);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < raw.size(); ++i) samples[i] = low2.Low(low.Low(raw[i]));
+    float mean = 0;
+    for (float s : samples) mean += s;
+    mean /= static_cast<float>(samples.size());
+    for (float& s : samples) s -= mean;
+    Normalize(samples, 0.7f);
+    return samples;
 }
 
-AudioClip EngineLoop() {
-    // whole-hertz partials and pulse rate complete whole cycles in the one second, so the end meets the
-    // start without a click
-    AudioClip clip = Silence(1.0f);
-    constexpr float kBase = 55;
-    constexpr float kFiring = 11;  // cylinder pulses per second
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
+std::vector<float> Horn() {
+    // two buzzing electric horns a major third apart, through the bell of the horn
+    std::vector<float> samples = Silence(0.7f);
+    constexpr float kHz[] = {415.3f, 523.3f};
+    BandPass bell(2400, 1.8f, kRate);
+    OnePole body(3000, kRate);
+    float phases[2] = {0, 0.3f};
+    Noise noise(0x40u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        float t = TimeOf(i);
         float buzz = 0;
-        for (int h = 1; h <= 8; ++h) buzz += std::sin(kTwoPi * kBase * h * t + 0.7f * h) / h;
-        float pulse = 0.75f + 0.25f * std::sin(kTwoPi * kFiring * t);
-        clip.samples[i] = std::tanh(1.6f * buzz) * pulse;
+        for (int h = 0; h < 2; ++h) {
+            // the diaphragm starts a touch sharp and settles
+            float hz = kHz[h] * (1 + 0.025f * std::exp(-t / 0.03f));
+            phases[h] += hz / kRate;
+            phases[h] -= std::floor(phases[h]);
+            float saw = 2 * phases[h] - 1;
+            buzz += std::tanh(4 * std::sin(kTwoPi * phases[h]) + 0.6f * saw);
+        }
+        buzz *= 1 + 0.04f * noise.Next();
+        samples[i] = (0.6f * body.Low(buzz) + 1.4f * bell(buzz)) * Envelope(t, 0.7f, 0.008f, 0.06f);
     }
-    Normalize(clip, 0.5f);
-    return clip;
+    Normalize(samples, 0.7f);
+    return samples;
 }
 
-AudioClip Horn() {
-    // two slightly detuned reedy tones
-    AudioClip clip = Silence(0.8f);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        float a = std::sin(kTwoPi * 392 * t), b = std::sin(kTwoPi * 494 * t);
-        float reed = std::tanh(3 * a) + std::tanh(3 * b) + 0.3f * std::sin(kTwoPi * 988 * t);
-        clip.samples[i] = reed * Envelope(t, 0.8f, 0.02f, 0.08f);
-    }
-    Normalize(clip, 0.6f);
-    return clip;
-}
-
-AudioClip GearShift() {
-    // a click, then a falling whoosh of smoothed noise
-    AudioClip clip = Silence(0.25f);
+std::vector<float> GearShift() {
+    // the gearbox's clack as the lever goes home, then the engine's quick blip through the clutch
+    std::vector<float> samples = Silence(0.3f);
     Noise noise(0x6ea75u);
-    float smoothed = 0;
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        float click = t < 0.008f ? noise.Next() * (1 - t / 0.008f) : 0.0f;
-        smoothed += (noise.Next() - smoothed) * 0.15f;
-        float whoosh = smoothed * std::exp(-t * 14) * std::min(t / 0.02f, 1.0f);
-        float thunk = std::sin(kTwoPi * (180 - 300 * t) * t) * std::exp(-t * 30);
-        clip.samples[i] = click + 1.5f * whoosh + 0.4f * thunk;
+    BandPass ringLow(1900, 8, kRate), ringHigh(3300, 10, kRate);
+    OnePole pops(2500, kRate);
+    float phase = 0, sincePop = 1;
+    Noise popNoise(0xb11u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        float t = TimeOf(i);
+        float hit = noise.Next() * std::exp(-t / 0.004f);
+        float clack = hit + 3 * ringLow(hit) + 2 * ringHigh(hit);
+        float thunk = std::sin(kTwoPi * (120 - 200 * t) * t) * std::exp(-t / 0.03f);
+        // the blip: firings quicken from 110 to 170 a second, then fall away
+        float rate = t < 0.1f ? 110 + 600 * t : 170 - 350 * (t - 0.1f);
+        phase += rate / kRate;
+        if (phase >= 1) {
+            phase -= 1;
+            sincePop = 0;
+        }
+        float hump = t < 0.04f ? 0 : std::sin(kPi * std::min((t - 0.04f) / 0.24f, 1.0f));
+        float blip = pops.Low(Pop(sincePop, 0.7f, popNoise)) * hump;
+        sincePop += 1.0f / kRate;
+        samples[i] = 0.5f * clack + 0.6f * thunk + 0.8f * blip;
     }
-    Normalize(clip, 0.6f);
-    return clip;
+    Normalize(samples, 0.75f);
+    return samples;
 }
 
-AudioClip Collision() {
-    // a short, dull burst of noise
-    AudioClip clip = Silence(0.3f);
+std::vector<float> Collision() {
+    // a dull knock of body panels with a short scuff
+    std::vector<float> samples = Silence(0.35f);
     Noise noise(0xc011u);
-    float smoothed = 0;
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        smoothed += (noise.Next() - smoothed) * 0.3f;
-        clip.samples[i] = smoothed * std::exp(-t * 16) * std::min(t / 0.003f, 1.0f);
+    OnePole dull(900, kRate);
+    BandPass clank(1200, 6, kRate);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        float t = TimeOf(i);
+        float n = noise.Next();
+        float thud = std::sin(kTwoPi * (75 - 40 * t) * t) * std::exp(-t / 0.06f);
+        float scuff = dull.Low(n) * std::exp(-t / 0.05f);
+        float ring = clank(n * std::exp(-t / 0.005f)) * 4;
+        samples[i] = (thud + 1.5f * scuff + ring) * std::min(t / 0.002f, 1.0f) * Envelope(t, 0.35f, 0, 0.05f);
     }
-    Normalize(clip, 0.8f);
-    return clip;
+    Normalize(samples, 0.8f);
+    return samples;
 }
 
-AudioClip Crash() {
-    // a hard hit, a low rumble and ringing metal, dying away over a second
-    AudioClip clip = Silence(1.0f);
-    Noise noise(0xc4a54u);
-    float smoothed = 0;
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        float n = noise.Next();
-        smoothed += (n - smoothed) * 0.08f;
-        float hit = n * std::exp(-t * 25);
-        float rumble = smoothed * 3 * std::exp(-t * 3);
-        float metal =
-            (std::sin(kTwoPi * 517 * t) + std::sin(kTwoPi * 1233 * t) * 0.6f) * 0.3f * std::exp(-t * 5);
-        clip.samples[i] = (hit + rumble + metal) * std::min(t / 0.002f, 1.0f) * Envelope(t, 1.0f, 0, 0.1f);
+/// A piece of debris landing at `at` seconds: a thump of noise through a random resonance and a ring of
+/// metal, added to the samples.
+void AddDebris(std::vector<float>& samples, float at, float strength, Noise& random) {
+    BandPass body(600 + 2400 * random.Unit(), 3, kRate);
+    float ring[3];
+    for (float& hz : ring) hz = 800 + 2700 * random.Unit();
+    float ringDecay = 0.1f + 0.25f * random.Unit();
+    Noise noise(static_cast<uint32_t>(at * 100000) + 7);
+    auto first = static_cast<std::size_t>(at * kRate);
+    for (std::size_t i = first; i < samples.size(); ++i) {
+        float tau = TimeOf(i - first);
+        if (tau > 0.6f) break;
+        float metal = 0;
+        for (float hz : ring) metal += std::sin(kTwoPi * hz * tau);
+        samples[i] += strength * (2 * body(noise.Next() * std::exp(-tau / 0.015f)) +
+                                  0.15f * metal * std::exp(-tau / ringDecay));
     }
-    Normalize(clip, 0.9f);
-    return clip;
+}
+
+std::vector<float> Crash() {
+    // the hit, the bike's metal crunching and scraping along, glass and pieces coming down after
+    std::vector<float> samples = Silence(1.4f);
+    Noise noise(0xc4a54u), random(0xdeb415u);
+    OnePole impactTone(3000, kRate);
+    BandPass scrape(1800, 1.5f, kRate);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        float t = TimeOf(i);
+        float n = noise.Next();
+        float impact = impactTone.Low(n) * std::exp(-t / 0.03f);
+        float thump = std::sin(kTwoPi * (90 - 40 * t) * t) * std::exp(-t / 0.12f);
+        float wobble = 0.7f + 0.3f * std::sin(kTwoPi * 13 * t + 2 * std::sin(kTwoPi * 3 * t));
+        float scraping = 2.5f * scrape(n) * std::min(t / 0.08f, 1.0f) * std::exp(-t / 0.35f) * wobble;
+        samples[i] = 1.4f * impact + 1.2f * thump + scraping;
+    }
+    for (int k = 0; k < 7; ++k)
+        AddDebris(samples, 0.05f + 0.65f * random.Unit(), 1 - 0.1f * static_cast<float>(k), random);
+    for (int k = 0; k < 25; ++k) {
+        // glass: thin tinkles, thicker at first
+        float at = 0.02f + 0.9f * random.Unit() * random.Unit();
+        float hz = 4000 + 5000 * random.Unit(), loud = 0.1f + 0.15f * random.Unit();
+        auto first = static_cast<std::size_t>(at * kRate);
+        for (std::size_t i = first; i < samples.size() && i < first + kRate / 10; ++i) {
+            float tau = TimeOf(i - first);
+            samples[i] += loud * std::sin(kTwoPi * hz * tau) * std::exp(-tau / 0.03f);
+        }
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] *= std::min(TimeOf(i) / 0.002f, 1.0f) * Envelope(TimeOf(i), 1.4f, 0, 0.15f);
+    Normalize(samples, 0.9f);
+    return samples;
 }
 
 [[maybe_unused]] const bool kRegistered =
-    AudioClips::Register("CountdownBeep", CountdownBeep) && AudioClips::Register("EngineLoop", EngineLoop) &&
-    AudioClips::Register("Horn", Horn) && AudioClips::Register("GearShift", GearShift) &&
-    AudioClips::Register("Collision", Collision) && AudioClips::Register("Crash", Crash);
+    RegisterClip("CountdownBeep", kRate, 1, 1.0f, CountdownBeep) &&
+    RegisterClip("EngineLoop", kRate, 1, 1.0f, EngineLoop) && RegisterClip("Horn", kRate, 1, 0.7f, Horn) &&
+    RegisterClip("GearShift", kRate, 1, 0.3f, GearShift) &&
+    RegisterClip("Collision", kRate, 1, 0.35f, Collision) && RegisterClip("Crash", kRate, 1, 1.4f, Crash);
 
 }  // namespace
 }  // namespace ls

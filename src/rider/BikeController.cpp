@@ -6,6 +6,7 @@
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
@@ -13,9 +14,15 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NumberFormat.h"
 #include "ride/GameManager.h"
+#include "rider/BikeTuning.h"
 #include "rider/InputSystem.h"
 
 namespace ls {
+
+namespace {
+// the drive force in newtons: the bikes use about 2e5; a file beyond this is a slip of the keyboard
+constexpr FieldRange kDriveForceRange{0, 1e7, false, "N"};
+}  // namespace
 
 LS_REGISTER_COMPONENT(BikeController) {
     t.Field("steerSpeed", &BikeController::steerSpeed)
@@ -24,7 +31,7 @@ LS_REGISTER_COMPONENT(BikeController) {
         .Field("COM", &BikeController::COM)
         .Field("steerInput", &BikeController::steerInput)
         .Field("Boost", &BikeController::Boost)
-        .Field("moveSpeed", &BikeController::moveSpeed)
+        .Field("moveSpeed", &BikeController::moveSpeed, kDriveForceRange)
         .Field("carBody", &BikeController::carBody)
         .Field("leanValue", &BikeController::leanValue)
         .Field("leanSpeed", &BikeController::leanSpeed)
@@ -35,7 +42,8 @@ LS_REGISTER_COMPONENT(BikeController) {
         .Field("parentCar", &BikeController::parentCar)
         .Field("raycastSpot", &BikeController::raycastSpot)
         .Field("raycastLength", &BikeController::raycastLength)
-        .Field("raycastUpdate", &BikeController::raycastUpdate);
+        .Field("raycastUpdate", &BikeController::raycastUpdate)
+        .Field("rayColor", &BikeController::rayColor);
 }
 
 namespace {
@@ -81,12 +89,15 @@ void BikeController::Start() {
 }
 
 void BikeController::AiSpeedManage() {
-    static const std::pair<const char*, float> kBaseDrive[] = {{"Racer_1(Clone)", 165000.0f},
-                                                               {"Racer_2(Clone)", 180000.0f},
-                                                               {"Racer_3(Clone)", 200000.0f},
-                                                               {"Racer_4(Clone)", 220000.0f}};
-    for (auto& [name, drive] : kBaseDrive)
-        if (gameObject().name() == name) moveSpeed = drive;
+    const std::string& name = gameObject().name();
+    std::optional<float> drive = tuning::Find(tuning::kBikeBaseDrive, name);
+    if (!drive) return;
+    if (moveSpeed != 0 && moveSpeed != *drive) {
+        std::string_view tmpl = std::string_view(name).substr(0, name.rfind("(Clone)"));
+        Log::Warn("template '", tmpl, "': BikeController.moveSpeed ", moveSpeed,
+                  " is replaced by the bike tuning ", "table's ", *drive, " for '", name, "'");
+    }
+    moveSpeed = *drive;
 }
 
 void BikeController::FixedUpdate() {

@@ -19,15 +19,19 @@ void SpawnPoint::Awake() {
         return;
     }
     int index = engine().prefs().GetInt(keys::kCurrentBike);
-    if (index < 0 || index >= static_cast<int>(cars.size()) || !cars[index]) {
+    if (index < 0 || index >= static_cast<int>(cars.size())) {
         // a store from another build may name a bike this one does not have
         Log::Warn("stored \"CurrentBike\" ", index, " is not one of the ", cars.size(),
                   " bikes: riding bike 0");
         index = 0;
     }
     if (!cars[index]) {
-        Log::Error("spawn point '", gameObject().Path(), "' has no bike template at 0");
-        return;
+        // a gap in the scene's list is the scene's mistake, not the store's
+        bool fallBack = index != 0 && cars[0];
+        Log::Error("spawn point '", gameObject().Path(), "': bike ", index, " of \"cars\" has no template",
+                   fallBack ? ": riding bike 0" : ": no rider is created");
+        if (!fallBack) return;
+        index = 0;
     }
     engine().Instantiate(*cars[index].tmpl, transform().position(), transform().rotation());
 }

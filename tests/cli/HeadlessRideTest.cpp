@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -108,7 +111,7 @@ TEST(HeadlessRide, TheTimeTrialEndsAfter101SecondsAndPaysItsReward) {
 TEST(HeadlessRide, AnAbsurdDriveNeverReachesTheLabelsOrTheBalance) {
     TempDir content, data;
     std::filesystem::copy(LS_SOURCE_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
-    const auto racer = content.path() / "templates" / "Racer_1.json";
+    const auto racer = content.path() / "templates" / "BikeBase.json";
     std::ifstream in(racer);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string drive = "\"speedFactor\": 165000";
@@ -268,17 +271,80 @@ TEST(HeadlessRide, WritesThatFailDuringTheRideShowInTheReportWhichShowsWhatTheFi
         << report["prefs_problem"];
 }
 
-TEST(CommandLine, AMalformedSceneIsRefusedWithOneLineAndAFailingExit) {
-    TempDir content;
-    std::filesystem::create_directories(content.path() / "scenes");
-    std::ofstream(content.path() / "scenes" / "Level1.json")
-        << R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager", "scoreText": 5}]}]})";
-    ProcessResult r = RunGame({"--headless", "--seconds", "1", "--content", content.path().string(),
-                               "--data-dir", (content.path() / "data").string()});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    for (const char* part : {"Level1.json", "object 'GameManager'", "field 'GameManager.scoreText'"})
-        EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+TEST(CommandLine, NoSceneFileCrashesHangsOrExhaustsTheLoader) {
+    auto nested = [](int levels, const std::string& open, const std::string& inner,
+                     const std::string& close) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += open;
+        text += inner;
+        for (int i = 0; i < levels; ++i) text += close;
+        return text;
+    };
+    auto manager = [](const std::string& field) {
+        return R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager", )" + field +
+               "}]}]}";
+    };
+    struct Case {
+        std::string name;
+        std::string scene;  // empty: the file is made by `make`
+        std::function<void(const std::filesystem::path&)> make;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"wrong type",
+         manager(R"("scoreText": 5)"),
+         {},
+         {"object 'GameManager'", "field 'GameManager.scoreText'"}},
+        {"curve property out of range",
+         R"({"objects": [{"name": "Icon", "components": [{"type": "Animation", "clips": [{"name": "Slide", )"
+         R"("curves": [{"property": 1000000, "keys": [[0, 0, 0, 0]]}]}]}]}]})",
+         {},
+         {"object 'Icon'", "field 'Animation.clips'", "1000000 names no value"}},
+        {"number too large for a double",
+         R"({"objects": [{"name": "A", "position": [1e309, 0, 0]}]})",
+         {},
+         {"invalid JSON at objects[0].position[0]", "number overflow"}},
+        {"array nested 100000 deep in a field",
+         manager(R"("scoreText": )" + nested(100000, "[", "", "]")),
+         {},
+         {"objects[0].components[0].scoreText", "nested deeper than 100 levels"}},
+        {"children nested 20000 deep",
+         R"({"objects": [)" + nested(20000, R"({"name": "A", "children": [)", R"({"name": "B"})", "]}") +
+             "]}",
+         {},
+         {"nested deeper than 100 levels"}},
+        {"a pipe",
+         "",
+         [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         {"is not a regular file"}},
+        {"a link to /dev/zero",
+         "",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         {"is not a regular file"}},
+        {"a file of 17 MiB",
+         "",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p) << "{}";
+             std::filesystem::resize_file(p, 17u << 20);
+         },
+         {"is larger than 16 MiB"}},
+    };
+    for (const Case& c : cases) {
+        TempDir content;
+        std::filesystem::create_directories(content.path() / "scenes");
+        auto file = content.path() / "scenes" / "Level1.json";
+        if (c.make)
+            c.make(file);
+        else
+            std::ofstream(file) << c.scene;
+        ProcessResult r = RunGame({"--headless", "--seconds", "1", "--content", content.path().string(),
+                                   "--data-dir", (content.path() / "data").string()});
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("Level1.json"), std::string::npos) << c.name << ": " << r.err;
+        for (const std::string& part : c.says)
+            EXPECT_NE(r.err.find(part), std::string::npos) << c.name << ": " << r.err;
+    }
 }
 
 }  // namespace

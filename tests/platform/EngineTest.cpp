@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Reflection.h"
+#include "platform/physics/Collider.h"
 #include "support/Recorder.h"
 #include "support/TestScene.h"
 
@@ -61,8 +62,8 @@ TEST(Engine, FrameRunsStepsThenUpdatesThenRoutinesThenLateThenDrawThenEndOfFrame
         e->Destroy(go);
     }(scene.engine.get(), &go));
     scene.Run(1, 0.02f);
-    EXPECT_EQ(TakeLog(),
-              (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.draw", "a.endOfFrame", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.draw", "a.endOfFrame",
+                                                   "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST(Engine, ObjectCreatedDuringAFrameStartsOnTheNextFrame) {
@@ -120,7 +121,8 @@ TEST(Engine, HidingAnObjectStopsItsChildrenUpdatesAndRoutines) {
     EXPECT_EQ(TakeLogWithoutSteps(), (std::vector<std::string>{"child.OnDisable"}));
     parent.SetActive(true);
     scene.Run(1);
-    EXPECT_EQ(TakeLogWithoutSteps(), (std::vector<std::string>{"child.OnEnable", "child.Update", "child.LateUpdate"}));
+    EXPECT_EQ(TakeLogWithoutSteps(),
+              (std::vector<std::string>{"child.OnEnable", "child.Update", "child.LateUpdate"}));
 }
 
 TEST(Engine, ObjectsHiddenAtCreationWakeWhenFirstShown) {
@@ -135,7 +137,7 @@ TEST(Engine, ObjectsHiddenAtCreationWakeWhenFirstShown) {
     parent.SetActive(true);
     scene.Run(1);
     EXPECT_EQ(TakeLogWithoutSteps(), (std::vector<std::string>{"child.Awake", "child.OnEnable", "child.Start",
-                                                   "child.Update", "child.LateUpdate"}));
+                                                               "child.Update", "child.LateUpdate"}));
 }
 
 TEST(Engine, DisablingAComponentStopsItsUpdatesButNotItsRoutines) {
@@ -166,6 +168,75 @@ TEST(Engine, LookupsSeeShownObjectsThatAreNotBeingRemoved) {
     scene->Destroy(&a);
     EXPECT_EQ(scene->Find("Rider"), nullptr);
     EXPECT_EQ(scene->FindObjectOfType<Recorder>(), nullptr);
+}
+
+TEST(Engine, LookupsKeepCreationOrderThroughRenamesRetagsAndLateComponents) {
+    TestScene scene;
+    GameObject& first = scene->CreateObject("Car");
+    GameObject& second = scene->CreateObject("Other");
+    GameObject& third = scene->CreateObject("Car");
+    for (GameObject* go : {&first, &third}) go->SetTag("Traffic Car");
+    EXPECT_EQ(scene->Find("Car"), &first);
+    first.SetName("Gone");
+    EXPECT_EQ(scene->Find("Car"), &third);
+    second.SetName("Car");
+    second.SetTag("Traffic Car");
+    EXPECT_EQ(scene->Find("Car"), &second);
+    EXPECT_EQ(scene->FindGameObjectsWithTag("Traffic Car"),
+              (std::vector<GameObject*>{&first, &second, &third}));
+    second.SetActive(false);
+    EXPECT_EQ(scene->FindGameObjectsWithTag("Traffic Car"), (std::vector<GameObject*>{&first, &third}));
+    EXPECT_EQ(scene->Find("Car"), &third);
+    EXPECT_EQ(scene->Find("Other"), nullptr);
+
+    // a component added later to an older object comes first, also when asked for by a base type
+    Recorder& onThird = AddRecorder(third, "third");
+    BoxCollider& box = third.AddComponent<BoxCollider>();
+    Recorder& onFirst = AddRecorder(first, "first");
+    SphereCollider& sphere = first.AddComponent<SphereCollider>();
+    EXPECT_EQ(scene->FindObjectOfType<Recorder>(), &onFirst);
+    EXPECT_EQ(scene->FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&onFirst, &onThird}));
+    EXPECT_EQ(scene->FindObjectOfType<Collider>(), &sphere);
+    EXPECT_EQ(scene->FindObjectsOfType<Collider>(), (std::vector<Collider*>{&sphere, &box}));
+    EXPECT_EQ(scene->FindObjectsOfType<Component>(),
+              (std::vector<Component*>{&onFirst, &sphere, &onThird, &box}));
+    scene->Destroy(&first);
+    EXPECT_EQ(scene->FindObjectOfType<Collider>(), &box);
+    scene.Run(1);
+    EXPECT_EQ(scene->FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&onThird}));
+    EXPECT_EQ(scene->Find("Gone"), nullptr);
+}
+
+TEST(Engine, RemovalsLeaveTheOthersRunningInCreationOrder) {
+    TestScene scene;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        objects.push_back(&scene->CreateObject("N" + std::to_string(i)));
+        AddRecorder(*objects.back(), std::to_string(i));
+    }
+    scene.Run(1);
+    std::vector<bool> alive(objects.size(), true);
+    // a few removals per frame, enough for the lists to be compacted on the way
+    for (int frame = 0; frame < 10; ++frame) {
+        for (std::size_t i = frame % 3; i < objects.size(); i += 7)
+            if (alive[i]) {
+                scene->Destroy(objects[i]);
+                alive[i] = false;
+            }
+        scene.Run(1);
+        TakeLog();
+        scene.Run(1);
+        std::vector<std::string> expected, updates;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (alive[i]) expected.push_back(std::to_string(i) + ".Update");
+        for (const std::string& entry : TakeLog())
+            if (entry.ends_with(".Update")) updates.push_back(entry);
+        EXPECT_EQ(updates, expected) << "frame " << frame;
+        EXPECT_EQ(scene->objectCount(),
+                  static_cast<std::size_t>(std::count(alive.begin(), alive.end(), true)));
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(scene->Find("N" + std::to_string(i)) != nullptr, alive[i]) << i;
+    }
 }
 
 TEST(Engine, PhysicsRunsInFixedStepsOfScaledTime) {

@@ -3,83 +3,10 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/core/Reflection.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
-#include "support/TestScene.h"
+#include "support/PhysicsScene.h"
 
 namespace ls::test {
-
-/// Records the physics events its object receives; `react` runs inside each one.
-class PhysicsProbe : public Component {
-    LS_COMPONENT(PhysicsProbe)
-  public:
-    std::vector<Collision> collisions;
-    std::vector<Collider*> enters, exits;
-    Vec3 lastFixedVelocity;
-    Rigidbody* watched = nullptr;
-    std::function<void(PhysicsProbe&, Collider*)> react;
-
-    void FixedUpdate() override {
-        if (watched) lastFixedVelocity = watched->velocity();
-    }
-    void OnCollisionEnter(const Collision& c) override {
-        collisions.push_back(c);
-        if (react) react(*this, c.collider);
-    }
-    void OnTriggerEnter(Collider& other) override {
-        enters.push_back(&other);
-        if (react) react(*this, &other);
-    }
-    void OnTriggerExit(Collider& other) override { exits.push_back(&other); }
-};
-
-LS_REGISTER_COMPONENT(PhysicsProbe) {}
-
 namespace {
-
-constexpr float kStep = 0.02f;
-
-GameObject& Object(TestScene& scene, const char* name, Vec3 position, Transform* parent = nullptr) {
-    GameObject& go = scene->CreateObject(name, parent);
-    go.transform().SetPosition(position);
-    return go;
-}
-
-Rigidbody& AddBody(GameObject& go, bool kinematic = false, bool gravity = false) {
-    Rigidbody& rb = go.AddComponent<Rigidbody>();
-    rb.useGravity = gravity;
-    rb.angularDrag = 0;
-    rb.SetKinematic(kinematic);
-    return rb;
-}
-
-BoxCollider& AddBox(GameObject& go, Vec3 size = Vec3::One(), Vec3 center = {}, bool trigger = false) {
-    BoxCollider& box = go.AddComponent<BoxCollider>();
-    box.size = size;
-    box.center = center;
-    box.isTrigger = trigger;
-    return box;
-}
-
-/// A static slab whose top is at y = 0.
-GameObject& Ground(TestScene& scene) {
-    GameObject& ground = Object(scene, "Ground", {0, -0.5f, 0});
-    AddBox(ground, {40, 1, 40});
-    return ground;
-}
-
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-float DownTo(TestScene& scene, Vec3 origin) {
-    RaycastHit hit;
-    return scene->physics().Raycast(origin, {0, -1, 0}, 100, hit) ? hit.distance : -1;
-}
 
 // ---- bodies ----
 

@@ -48,6 +48,104 @@ TEST(SceneLoad, CopiesOfTemplatesAreNamedCloneAndReferToThemselves) {
     EXPECT_NEAR(b.transform().Find("Child")->position().x, 6, 1e-6);
 }
 
+Recorder* RecorderAt(GameObject& root, const std::string& path, std::size_t index = 0) {
+    Transform* t = path.empty() ? &root.transform() : root.transform().Find(path);
+    if (!t) return nullptr;
+    std::vector<Recorder*> found;
+    t->gameObject().GetComponents(found);
+    return index < found.size() ? found[index] : nullptr;
+}
+
+TEST(TemplateOverrides, ACopyOfACopySetsFieldsOfItsPartsAddsChildrenAndKeepsItsOwnReferences) {
+    TestScene scene;
+    scene->LoadSceneNow("OverrideScene");
+    GameObject* car = scene->Find("Car");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->transform().position(), (Vec3{0, 0, 5}));
+    // the middle template's overrides, then the scene's, on top of the base template
+    EXPECT_EQ(RecorderAt(*car, "")->counter, 10);
+    EXPECT_EQ(RecorderAt(*car, "Body", 0)->counter, 2);
+    EXPECT_EQ(RecorderAt(*car, "Body", 1)->counter, 21);
+    EXPECT_EQ(RecorderAt(*car, "Body/Lamp")->counter, 30);
+    EXPECT_FALSE(car->transform().Find("Body/Lamp")->gameObject().activeSelf());
+    // in the scene a path starts at its top-level objects; in the template, below the template's root
+    EXPECT_EQ(RecorderAt(*car, "")->other.get(), scene->Find("Marker"));
+    EXPECT_EQ(RecorderAt(*car, "Body/Lamp")->other.get(), car);
+    Recorder* extra = RecorderAt(*car, "Extra");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->label, "extra!");
+    EXPECT_EQ(&extra->other->transform(), car->transform().Find("Body"));
+
+    // a copy made at run time has the template's overrides and its references point into the copy
+    GameObject& copy = scene->Instantiate(*scene->content().GetTemplate("OverrideCarFast"));
+    EXPECT_EQ(copy.name(), "OverrideCarFast(Clone)");
+    EXPECT_EQ(RecorderAt(copy, "")->counter, 10);
+    EXPECT_EQ(RecorderAt(copy, "Body", 1)->counter, 21);
+    EXPECT_EQ(&RecorderAt(copy, "")->other->transform(), copy.transform().Find("Body/Lamp"));
+    EXPECT_EQ(RecorderAt(copy, "Body/Lamp")->other.get(), &copy);
+    // the base template itself is untouched
+    EXPECT_EQ(RecorderAt(scene->Instantiate(*scene->content().GetTemplate("OverrideCar")), "")->counter, 1);
+}
+
+TEST(TemplateOverrides, BadOverridesAndReferencesAreRefusedNamingFileObjectAndField) {
+    struct Case {
+        std::string set;  // the overrides of a copy of OverrideCar named "Car"
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {R"({"Body/Nope:Recorder.counter": 1})",
+         {"object 'Car'", "field 'set'", "'Body/Nope:Recorder.counter': the copy has no object 'Body/Nope'"}},
+        {R"({"Nope.x": 1})", {"object 'Car'", "field 'Nope.x'", "unknown component type 'Nope'"}},
+        {R"({"Body/Lamp:BoxCollider.size": [1, 1, 1]})",
+         {"object 'Car/Body/Lamp'", "field 'BoxCollider.size'", "the object has no BoxCollider"}},
+        {R"({"Body:Recorder#2.counter": 1})",
+         {"object 'Car/Body'", "field 'Recorder#2.counter'", "no Recorder#2"}},
+        {R"({"Body:Recorder#x.counter": 1})", {"field 'set'", "'#x' is not a component number"}},
+        {R"({"Recorder.colour": 1})", {"object 'Car'", "field 'Recorder.colour'", "unknown field"}},
+        {R"({"Body/Lamp:Recorder.counter": "x"})",
+         {"object 'Car/Body/Lamp'", "field 'Recorder.counter'", "expected a whole number, got \"x\""}},
+        {R"({"Body:size": 1})", {"field 'set'", "'size' is neither a field nor tag, layer"}},
+        {R"({":Recorder.counter": 1})", {"field 'set'", "an empty path before ':'"}},
+        {R"({"Body:position": [0, 0]})", {"object 'Car/Body'", "field 'position'", "[x, y, z]"}},
+        {R"({"Recorder.other": "Nowhere"})",
+         {"object 'Car'", "field 'Recorder.other'", "dangling reference 'Nowhere'"}},
+        {R"([1])", {"object 'Car'", "field 'set'", "expected an object of overrides"}},
+    };
+    auto refusal = [](const std::string& sceneText, const std::string& templateText = "") -> std::string {
+        TempDir dir;
+        std::filesystem::create_directories(dir.path() / "scenes");
+        std::filesystem::create_directories(dir.path() / "templates");
+        std::ofstream(dir.path() / "scenes" / "Bad.json") << sceneText;
+        if (!templateText.empty()) std::ofstream(dir.path() / "templates" / "Old.json") << templateText;
+        ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
+        try {
+            content.BuildScene("Bad", content.ReadScene("Bad"));
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "accepted";
+    };
+    for (const Case& c : cases) {
+        std::string message =
+            refusal(R"({"objects": [{"template": "OverrideCar", "name": "Car", "set": )" + c.set + "}]}");
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_NE(message.find("Bad.json"), std::string::npos) << message;
+        for (const std::string& part : c.expected)
+            EXPECT_NE(message.find(part), std::string::npos) << "'" << part << "' not in: " << message;
+    }
+    std::string message = refusal(R"({"objects": [{"name": "A", "set": {}}]})");
+    EXPECT_NE(message.find("\"set\" changes a copy of a template: it goes with \"template\""),
+              std::string::npos)
+        << message;
+    // a template that still spells out its own name is told how to write the path
+    message = refusal(R"({"objects": [{"template": "Old"}]})",
+                      R"({"name": "Old", "components": [{"type": "Recorder", "other": "Old/Child"}],
+                          "children": [{"name": "Child"}]})");
+    for (const char* part :
+         {"Old.json", "field 'Recorder.other'", "dangling reference 'Old/Child'", "write 'Child'"})
+        EXPECT_NE(message.find(part), std::string::npos) << "'" << part << "' not in: " << message;
+}
+
 TEST(SceneLoad, LoadingReplacesTheSceneAtTheEndOfTheFrameExceptSurvivors) {
     TestScene scene;
     scene->LoadSceneNow("CoreScene");
@@ -82,9 +180,26 @@ TEST(SceneLoad, BackgroundLoadReportsProgressAndCompletesOnALaterFrame) {
     EXPECT_NE(scene->Find("Second"), nullptr);
 }
 
+// a scene of one chain of objects, `levels` deep
+std::string DeepChildren(int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST(SceneLoad, ADeepButAllowedHierarchyLoads) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::ofstream(dir.path() / "scenes" / "Deep.json") << DeepChildren(kMaxObjectDepth);
+    TestScene scene(dir.path());
+    scene->LoadSceneNow("Deep");
+    EXPECT_EQ(scene->objectCount(), static_cast<std::size_t>(kMaxObjectDepth));
+}
+
 TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
     struct Case {
-        const char* scene;
+        std::string scene;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
@@ -103,6 +218,45 @@ TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
          {"field 'template'", "no template 'NoSuchTemplate'"}},
         {R"({"objects": [{"position": [0, 0, 0]}]})", {"field 'name'", "needs a \"name\""}},
         {R"({"objectz": []})", {"Bad.json", "array \"objects\""}},
+        // numbers that do not fit are refused, never wrapped round
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": 18446744073709551615}]}]})",
+         {"object 'A'", "field 'Recorder.counter'", "out of range"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": 2147483648}]}]})",
+         {"field 'Recorder.counter'", "out of range"}},
+        {R"({"objects": [{"name": "A", "layer": 18446744073709551615}]})",
+         {"field 'layer'", "layer number 0 to 31"}},
+        {R"({"objects": [{"name": "A", "layer": -1}]})", {"field 'layer'", "layer number 0 to 31"}},
+        {R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})", {"field 'position'", "out of range"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Animation", "clips": [{"name": "C", "wrapMode": -1}]}]}]})",
+         {"field 'Animation.clips'", "-1 names no value", "Once, Loop"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Animation", "clips": [{"name": "C", "wrapMode": 1.5}]}]}]})",
+         {"field 'Animation.clips'", "1.5 names no value"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "constraints": 18446744073709551615}]}]})",
+         {"field 'Rigidbody.constraints'", "out of range"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "constraints": 1}]}]})",
+         {"field 'Rigidbody.constraints'", "name no constraint"}},
+        // values that would break the physics
+        {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "mass": 0}]}]})",
+         {"field 'Rigidbody.mass'", "0 is out of bounds: must be above 0 and at most 1000000 kg"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "mass": -5}]}]})",
+         {"field 'Rigidbody.mass'", "-5 is out of bounds"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "drag": -1}]}]})",
+         {"field 'Rigidbody.drag'", "must be at least 0"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]}]})",
+         {"field 'BoxCollider.size'", "-2 is out of bounds: must be at least 0 and at most 1000000 m"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SphereCollider", "radius": -0.5}]}]})",
+         {"field 'SphereCollider.radius'", "-0.5 is out of bounds"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "CapsuleCollider", "height": 1e30}]}]})",
+         {"field 'CapsuleCollider.height'", "1e+30 is out of bounds"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "bounciness": 2}]}]})",
+         {"field 'BoxCollider.bounciness'", "at most 1"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "BikeController", "moveSpeed": 1e12}]}]})",
+         {"field 'BikeController.moveSpeed'", "at most 1e+07 N"}},
+        {R"({"objects": [{"name": "A", "position": [0, 0, 2e6]}]})",
+         {"field 'position'", "at most 1000000 m"}},
+        {DeepChildren(41), {"field 'children'", "objects nested deeper than 40 levels"}},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "mass": 1}]}]})",
+         {"object 'A/B'", "field 'mass'", "unknown key"}},
     };
     for (const Case& c : cases) {
         TempDir dir;

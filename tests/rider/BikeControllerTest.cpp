@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "support/RideFixture.h"
+#include "support/TempDir.h"
 
 namespace ls::test {
 namespace {
@@ -40,6 +43,16 @@ TEST(BikeLabels, AbsurdValuesShowZeroOrTheLargestNumber) {
     for (auto [metres, text] : {std::pair{kNaN, "0.000 KM"}, std::pair{kInf, "0.000 KM"},
                                 std::pair{-5.0f, "0.000 KM"}, std::pair{1e30f, "9223372036854775.80 KM"}})
         EXPECT_EQ(BikeController::DistanceLabel(metres), text) << metres;
+}
+
+TEST(BikeFields, ATemplateSetsTheProbeColourAndCopiesKeepIt) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "templates");
+    std::ofstream(dir.path() / "templates" / "RedBike.json")
+        << R"({"name": "RedBike", "components": [{"type": "BikeController", "rayColor": [1, 0, 0]}]})";
+    TestScene scene(dir.path());
+    GameObject& copy = scene->Instantiate(*scene->content().GetTemplate("RedBike"));
+    EXPECT_EQ(copy.GetComponent<BikeController>()->rayColor, Color::Red());
 }
 
 TEST_F(BikeFixture, WritesSpeedAndDistanceLabelsEveryFrame) {
@@ -256,12 +269,55 @@ TEST_F(BikeFixture, ThrottleRaisesTheDriveToTenTimesTheBaseAndBrakingDecaysItToT
     EXPECT_GT(bike->speedFactor, before);
 }
 
+TEST_F(BikeFixture, AHandWithoutClipsIsReportedOnceNotEveryFrame) {
+    Start();
+    GameObject& hand = scene->CreateObject("BareHand");
+    bike->handANim = MakeRef(&hand.AddComponent<Animation>());
+    Log::StartCapture();
+    bike->isThrottle = true;
+    scene.Run(60);
+    bike->isThrottle = false;
+    scene.Run(10);
+    std::string log = Log::StopCapture();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("no clip 'Throttle'"); at != std::string::npos;
+         at = log.find("no clip 'Throttle'", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_NE(log.find("'BareHand' has no clip 'Throttle' (it has no clips)"), std::string::npos) << log;
+}
+
 TEST_F(BikeFixture, CoastingDecaysSlowlyToTheBase) {
     Start();
     const float base = bike->moveSpeed;
     bike->speedFactor = 2 * base;
     scene.Run(60);
     EXPECT_NEAR(bike->speedFactor, 2 * base - 54982.0f, 10.0f);
+}
+
+TEST(BikeFields, ATemplateDriveTheTuningTableReplacesIsReportedAtStart) {
+    struct Case {
+        const char* drive;  // the template's moveSpeed
+        bool warned;
+    };
+    for (Case c : {Case{"1000", true}, Case{"180000", false}}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir.path() / "templates");
+        std::ofstream(dir.path() / "templates" / "Racer_2.json")
+            << R"({"template": "BikeBase", "name": "Racer_2", "set": {"BikeController.moveSpeed": )"
+            << c.drive << "}}";
+        TestScene scene(dir.path());
+        GameObject& copy = scene->Instantiate(*scene->content().GetTemplate("Racer_2"));
+        auto* bike = copy.GetComponent<BikeController>();
+        Log::StartCapture();
+        scene.Run(1);
+        std::string log = Log::StopCapture();
+        EXPECT_EQ(bike->moveSpeed, 180000.0f);
+        bool warned = log.find(
+                          "template 'Racer_2': BikeController.moveSpeed 1000 is replaced by the bike tuning "
+                          "table's 180000 for 'Racer_2(Clone)'") != std::string::npos;
+        EXPECT_EQ(warned, c.warned) << log;
+    }
 }
 
 TEST_F(BikeFixture, BaseDriveFollowsTheRidersName) {

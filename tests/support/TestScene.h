@@ -23,8 +23,11 @@ struct TestScene {
     std::shared_ptr<ContentLibrary> content;
     std::unique_ptr<Engine> engine;
 
+    /// Files missing from `contentDir` come from the game's content folder, so fixtures share the game's
+    /// templates (the base bike, the ride display) instead of copying them.
     explicit TestScene(std::filesystem::path contentDir = FixtureDir(), uint32_t seed = 1)
-        : content(std::make_shared<ContentLibrary>(std::move(contentDir))) {
+        : content(std::make_shared<ContentLibrary>(
+              std::vector<std::filesystem::path>{std::move(contentDir), DefaultContentDir()})) {
         engine = std::make_unique<Engine>(EngineSetup{content, prefs, seed});
     }
 

@@ -30,5 +30,28 @@ TEST(SpawnPoint, AStoredBikeOutsideTheListRidesBikeZeroAndSaysSo) {
     }
 }
 
+TEST(SpawnPoint, AGapInTheBikeListIsReportedAsAMissingTemplate) {
+    struct Case {
+        const char* scene;
+        int stored;
+        bool rides;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"SpawnGap", 1, true, "bike 1 of \"cars\" has no template: riding bike 0"},
+        {"SpawnGapFirst", 0, false, "bike 0 of \"cars\" has no template: no rider is created"},
+    };
+    for (const Case& c : cases) {
+        TestScene scene;
+        scene.prefs->SetInt(keys::kCurrentBike, c.stored);
+        Log::StartCapture();
+        scene->LoadSceneNow(c.scene);
+        std::string log = Log::StopCapture();
+        EXPECT_EQ(scene->Find("CoreThing(Clone)") != nullptr, c.rides) << c.scene;
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+        EXPECT_EQ(log.find("is not one of"), std::string::npos) << log;
+    }
+}
+
 }  // namespace
 }  // namespace ls::test

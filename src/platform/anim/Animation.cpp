@@ -1,5 +1,6 @@
 #include "platform/anim/Animation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -90,10 +91,18 @@ void Animation::StopState(AnimationState& state) {
     state.fadeRate_ = 0;
 }
 
+void Animation::WarnMissing(std::string_view name) {
+    // callers ask every frame (a held throttle cross-fades each frame): one line per missing name
+    if (std::find(warnedMissing_.begin(), warnedMissing_.end(), name) != warnedMissing_.end()) return;
+    warnedMissing_.emplace_back(name);
+    Log::Warn("animation on '", gameObject().Path(), "' has no clip '", name, "'",
+              clips.empty() ? " (it has no clips)" : "");
+}
+
 bool Animation::Play(std::string_view name) {
     AnimationState* state = State(name);
     if (!state) {
-        Log::Warn("animation on '", gameObject().Path(), "' has no clip '", name, "'");
+        WarnMissing(name);
         return false;
     }
     for (auto& other : states_)
@@ -108,7 +117,7 @@ bool Animation::CrossFade(std::string_view name, float fadeLength) {
     if (fadeLength <= 0) return Play(name);
     AnimationState* state = State(name);
     if (!state) {
-        Log::Warn("animation on '", gameObject().Path(), "' has no clip '", name, "'");
+        WarnMissing(name);
         return false;
     }
     // fades move at a fixed rate from wherever the weights are, so a repeated call changes nothing

@@ -87,12 +87,14 @@ class Animation : public Component {
     static void StopState(AnimationState& state);
     void Sample(AnimationState& state, float clipTime);
     void Apply(Channel& channel);
+    void WarnMissing(std::string_view name);
 
     std::vector<std::unique_ptr<AnimationState>> states_;
     std::vector<Channel> channels_;
     const AnimationClip* boundClips_ = nullptr;
     std::size_t boundCount_ = 0;
     bool bound_ = false;
+    std::vector<std::string> warnedMissing_;  // clip names asked for and missing, said once each
 };
 
 }  // namespace ls

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/prefs/PrefStore.h"
 
 namespace ls {
 
@@ -14,6 +16,10 @@ LS_REGISTER_COMPONENT(AudioSource) {
         .Field("pitch", &AudioSource::pitch)
         .Field("spatialBlend", &AudioSource::spatialBlend)
         .Field("mute", &AudioSource::mute)
+        .Field("group", &AudioSource::group)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("storedVolume", &AudioSource::storedVolume)
         .Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
 }
 
@@ -22,6 +28,7 @@ void AudioSource::Play() {
     paused_ = false;
     time_ = playing_ && pitch < 0 ? clip->length() : 0;
     ++playCount_;
+    if (device_) device_->WakeSource(*this);
 }
 
 void AudioSource::Stop() {
@@ -34,14 +41,18 @@ void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
     if (!oneShot) return;
     oneShots_.push_back(
         {oneShot, std::max(volumeScale, 0.0f), pitch < 0 ? oneShot->length() : 0, ++nextOneShotId_});
+    if (device_) device_->WakeSource(*this);
 }
 
 void AudioSource::OnEnable() {
+    if (!storedVolume.empty()) SetVolume(engine().prefs().GetFloat(storedVolume));
     if (playOnAwake && clip) Play();
+    if (AudioDevice* device = engine().FindService<AudioDevice>()) device->AddSource(*this);
 }
 
 void AudioSource::OnDisable() {
     Stop();
+    if (device_) device_->RemoveSource(*this);
 }
 
 void AudioSource::EngineUpdate() {

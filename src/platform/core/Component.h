@@ -72,6 +72,10 @@ class Component {
   private:
     friend class Engine;
     friend class GameObject;
+    friend class RoutineScheduler;
+
+    // the engine's per-frame lists, the registry by type and the start queue, by index
+    enum List { kFixedUpdates, kUpdates, kEngineUpdates, kLateUpdates, kByType, kListCount };
 
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -79,6 +83,10 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool inStartQueue_ = false;
+    std::size_t order_ = 0;  // index among its object's components
+    std::size_t slots_[kListCount] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
+    std::size_t startSlot_ = kNoSlot;
+    std::vector<RoutineState*> routines_;  // running routines this component owns
 };
 
 template <typename T>

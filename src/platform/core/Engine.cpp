@@ -30,7 +30,8 @@ Engine::Engine(EngineSetup setup)
 Engine::~Engine() {
     for (auto& service : services_) service->Detach(*this);
     // components see a normal end: disabled, then destroyed
-    for (auto& go : objects_) Destroy(go.get());
+    for (auto& go : objects_.entries())
+        if (go && !go->transform().parent()) Destroy(go.get());
     ProcessRemovals();
     if (pendingLoad_ && pendingLoad_->parsed.valid()) pendingLoad_->parsed.wait();
 }
@@ -66,21 +67,47 @@ void Engine::Adopt(ObjectTree&& tree) {
     std::vector<Component*> added;
     for (auto& go : tree.objects) {
         go->engine_ = this;
+        go->serial_ = nextSerial_++;
         for (auto& c : go->components_) added.push_back(c.get());
-        objects_.push_back(std::move(go));
+        List(*go);
+        objects_.PushBack(std::move(go));
     }
-    peakObjects_ = std::max(peakObjects_, objects_.size());
+    peakObjects_ = std::max(peakObjects_, objects_.live());
     // every object is in the scene before any component wakes, so Awake can find its neighbours;
     // components that Awake adds register themselves
     for (Component* c : added) RegisterComponent(*c);
 }
 
+void Engine::List(GameObject& go) {
+    auto less = [](const GameObject& a, const GameObject& b) { return a.serial_ < b.serial_; };
+    byName_.try_emplace(go.name_, &NameSlot).first->second.InsertSorted(&go, less);
+    byTag_.try_emplace(go.tag_, &TagSlot).first->second.InsertSorted(&go, less);
+}
+
+void Engine::Unlist(GameObject& go) {
+    // an emptied bucket goes, so names that come and go leave nothing behind
+    for (auto [registry, key] : {std::pair{&byName_, &go.name_}, std::pair{&byTag_, &go.tag_}}) {
+        auto it = registry->find(*key);
+        if (it == registry->end()) continue;
+        it->second.Remove(go);
+        if (it->second.empty())
+            registry->erase(it);
+        else
+            it->second.Compact();
+    }
+}
+
 void Engine::RegisterComponent(Component& c) {
     const TypeInfo& type = c.typeInfo();
-    if (type.hasFixedUpdate) fixedUpdates_.push_back(&c);
-    if (type.hasUpdate) updates_.push_back(&c);
-    if (type.hasEngineUpdate) engineUpdates_.push_back(&c);
-    if (type.hasLateUpdate) lateUpdates_.push_back(&c);
+    if (type.hasFixedUpdate) lists_[Component::kFixedUpdates].PushBack(&c);
+    if (type.hasUpdate) lists_[Component::kUpdates].PushBack(&c);
+    if (type.hasEngineUpdate) lists_[Component::kEngineUpdates].PushBack(&c);
+    if (type.hasLateUpdate) lists_[Component::kLateUpdates].PushBack(&c);
+    TypeBucket& bucket = byType_.try_emplace(&type, &ComponentSlot<Component::kByType>).first->second;
+    // the lookups by type know only the buckets that had entries when they last looked
+    if (bucket.empty()) bucketsOf_.clear();
+    // a component added to an older object goes before those of newer ones
+    bucket.InsertSorted(&c, [](const Component& a, const Component& b) { return CreatedBefore(a, b); });
     if (!c.gameObject().activeInHierarchy()) return;
     c.awoken_ = true;
     c.Awake();
@@ -90,10 +117,38 @@ void Engine::RegisterComponent(Component& c) {
     }
 }
 
+void Engine::UnregisterComponent(Component& c) {
+    for (int list = 0; list < Component::kByType; ++list) lists_[list].Remove(c);
+    if (auto it = byType_.find(&c.typeInfo()); it != byType_.end()) {
+        it->second.Remove(c);
+        it->second.Compact();
+    }
+    // the start queue is taken whole each frame: its entry, or the batch's, just goes null
+    if (c.inStartQueue_) {
+        for (auto* queue : {&startQueue_, &startBatch_})
+            if (c.startSlot_ < queue->size() && (*queue)[c.startSlot_] == &c)
+                (*queue)[c.startSlot_] = nullptr;
+        c.inStartQueue_ = false;
+    }
+}
+
+const std::vector<const Engine::TypeBucket*>& Engine::BucketsOf(const std::type_info& type,
+                                                                bool (*isA)(const Component&)) const {
+    auto [found, added] = bucketsOf_.try_emplace(std::type_index(type));
+    if (added)
+        for (const auto& [info, bucket] : byType_) {
+            // every component of one bucket has the same type: one of them answers for all
+            if (const Component* sample = bucket.first(); sample && isA(*sample))
+                found->second.push_back(&bucket);
+        }
+    return found->second;
+}
+
 void Engine::QueueStart(Component& c) {
     // only shown and enabled components wait for Start; hidden ones are queued when they are shown
     if (c.started_ || c.inStartQueue_) return;
     c.inStartQueue_ = true;
+    c.startSlot_ = startQueue_.size();
     startQueue_.push_back(&c);
 }
 
@@ -161,21 +216,23 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 }
 
 GameObject* Engine::Find(std::string_view name) const {
-    for (auto& go : objects_)
-        if (go->name() == name && !go->destroyPending_ && go->activeInHierarchy()) return go.get();
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    for (std::size_t i = 0; i < it->second.size(); ++i)
+        if (GameObject* go = it->second[i]; go && Shown(*go)) return go;
     return nullptr;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    for (auto& go : objects_)
-        if (go->tag() == tag && !go->destroyPending_ && go->activeInHierarchy()) return go.get();
-    return nullptr;
+    return VisitWithTag(tag, [](GameObject&) { return true; });
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& go : objects_)
-        if (go->tag() == tag && !go->destroyPending_ && go->activeInHierarchy()) out.push_back(go.get());
+    VisitWithTag(tag, [&out](GameObject& go) {
+        out.push_back(&go);
+        return false;
+    });
     return out;
 }
 
@@ -196,10 +253,10 @@ void Engine::RunFrame(float unscaledDeltaTime) {
     input_.BeginFrame(frameTime);
     RunStarts();
     RunPhysicsSteps();
-    RunHook(updates_, [](Component& c) { c.Update(); });
+    RunHook(lists_[Component::kUpdates], [](Component& c) { c.Update(); });
     routines_.ResumeDue();
-    RunHook(engineUpdates_, [](Component& c) { c.EngineUpdate(); });
-    RunHook(lateUpdates_, [](Component& c) { c.LateUpdate(); });
+    RunHook(lists_[Component::kEngineUpdates], [](Component& c) { c.EngineUpdate(); });
+    RunHook(lists_[Component::kLateUpdates], [](Component& c) { c.LateUpdate(); });
     for (auto& service : services_) service->Draw(*this);
     if (onDraw) onDraw();
     routines_.ResumeEndOfFrame();
@@ -230,15 +287,16 @@ void Engine::RunPhysicsSteps() {
         physicsAccumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.deltaTime = time_.fixedDeltaTime;
-        RunHook(fixedUpdates_, [](Component& c) { c.FixedUpdate(); });
+        RunHook(lists_[Component::kFixedUpdates], [](Component& c) { c.FixedUpdate(); });
         physics_->Step(time_.fixedDeltaTime);
     }
     time_.deltaTime = frameDelta;
 }
 
 template <typename Hook>
-void Engine::RunHook(std::vector<Component*>& list, Hook hook) {
+void Engine::RunHook(SlotList<Component>& list, Hook hook) {
     // updating may add components: only those present when the pass began run, by index
+    ++hookDepth_;
     std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
@@ -246,10 +304,12 @@ void Engine::RunHook(std::vector<Component*>& list, Hook hook) {
             c->gameObject().activeInHierarchy())
             hook(*c);
     }
+    --hookDepth_;
 }
 
 void Engine::SendApplicationPause(bool paused) {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]) continue;
         GameObject& go = *objects_[i];
         if (!go.activeInHierarchy()) continue;
         for (std::size_t k = 0; k < go.components_.size(); ++k)
@@ -266,11 +326,12 @@ void Engine::ProcessRemovals() {
         batch.swap(removals_);
         for (GameObject* root : batch) RemoveNow(*root);
     }
-    if (!listsDirty_) return;
-    listsDirty_ = false;
-    for (auto* list : {&fixedUpdates_, &updates_, &engineUpdates_, &lateUpdates_, &startQueue_})
-        std::erase(*list, nullptr);
-    std::erase_if(objects_, [](const auto& go) { return go == nullptr; });
+    if (hookDepth_ == 0) CompactLists();
+}
+
+void Engine::CompactLists() {
+    for (auto& list : lists_) list.Compact();
+    objects_.Compact();
 }
 
 void Engine::RemoveNow(GameObject& root) {
@@ -294,23 +355,21 @@ void Engine::RemoveNow(GameObject& root) {
         routines_.StopAllOf(&go);
     }
     root.transform().SetParent(nullptr, true);
-    std::vector<Component*> removed;
+    // each object and component leaves its lists by index; parents are freed before their children,
+    // so no child has to leave its parent's list of children
     for (GameObject* go : order) {
         go->token_->alive = false;
-        for (auto& c : go->components_) removed.push_back(c.get());
+        for (auto& c : go->components_) UnregisterComponent(*c);
+        Unlist(*go);
+        go->engine_ = nullptr;
     }
-    for (auto* list : {&fixedUpdates_, &updates_, &engineUpdates_, &lateUpdates_, &startQueue_})
-        for (Component*& c : *list)
-            if (c && c->gameObject().destroyPending_ && !c->gameObject().token_->alive) c = nullptr;
-    for (auto& slot : objects_)
-        if (slot && !slot->token_->alive) slot.reset();
-    listsDirty_ = true;
+    for (GameObject* go : order) objects_.Remove(*go);
 }
 
 // ---- scenes ----
 
 void Engine::ClearScene() {
-    for (auto& go : objects_)
+    for (auto& go : objects_.entries())
         if (go && !go->transform().parent() && !go->surviveLoads_) Destroy(go.get());
     ProcessRemovals();
 }

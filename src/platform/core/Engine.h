@@ -1,12 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -87,26 +91,51 @@ class Engine {
     /// The object and its children outlive scene loads.
     void DontDestroyOnLoad(GameObject& object);
 
-    /// Lookups see shown objects only, like their counterparts in other engines.
+    /// Lookups see shown objects that are not being removed, in creation order. They go through
+    /// registries by name, tag and type, so their cost follows what they find, not the scene's size.
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    template <typename T>
-    T* FindObjectOfType() const {
-        for (auto& go : objects_)
-            if (!go->destroyPending() && go->activeInHierarchy())
-                if (T* c = go->GetComponent<T>()) return c;
+    /// Calls `visit` with each shown object of that tag in creation order until it returns true; returns
+    /// that object, or null. Allocates nothing, for callers that ask every frame.
+    template <typename F>
+    GameObject* VisitWithTag(std::string_view tag, F visit) const {
+        auto it = byTag_.find(tag);
+        if (it == byTag_.end()) return nullptr;
+        const SlotList<GameObject>& bucket = it->second;
+        for (std::size_t i = 0; i < bucket.size(); ++i)
+            if (GameObject* go = bucket[i]; go && Shown(*go) && visit(*go)) return go;
         return nullptr;
     }
+    /// The first component of type T (or derived from it) of a shown object, by the object's creation
+    /// order and then the component's place on it.
+    template <typename T>
+    T* FindObjectOfType() const {
+        Component* best = nullptr;
+        for (const SlotList<Component>* bucket : BucketsOf(typeid(T), &IsA<T>))
+            for (std::size_t i = 0; i < bucket->size(); ++i)
+                if (Component* c = (*bucket)[i]; c && Shown(c->gameObject())) {
+                    if (!best || CreatedBefore(*c, *best)) best = c;
+                    break;
+                }
+        return static_cast<T*>(best);
+    }
+    /// Every component of type T (or derived from it) of shown objects, in that order.
     template <typename T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (auto& go : objects_)
-            if (!go->destroyPending() && go->activeInHierarchy()) go->GetComponents(out);
+        const auto& buckets = BucketsOf(typeid(T), &IsA<T>);
+        for (const SlotList<Component>* bucket : buckets)
+            for (std::size_t i = 0; i < bucket->size(); ++i)
+                if (Component* c = (*bucket)[i]; c && Shown(c->gameObject()))
+                    out.push_back(static_cast<T*>(c));
+        if (buckets.size() > 1)
+            std::sort(out.begin(), out.end(), [](T* a, T* b) { return CreatedBefore(*a, *b); });
         return out;
     }
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-    std::size_t objectCount() const { return objects_.size(); }
+    /// Every object in creation order; removed ones leave null entries until the list is compacted.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_.entries(); }
+    std::size_t objectCount() const { return objects_.live(); }
     std::size_t peakObjectCount() const { return peakObjects_; }
 
     // Scenes.
@@ -129,15 +158,42 @@ class Engine {
     void OnActiveChanged(GameObject& object, bool nowActive);
     void OnEnabledChanged(Component& component);
     void RegisterComponent(Component& component);
+    /// Enters the object in, or takes it out of, the registries by name and tag.
+    void List(GameObject& object);
+    void Unlist(GameObject& object);
 
   private:
     struct PendingLoad;
+    struct StringLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return a < b; }
+    };
+    using Bucket = SlotList<GameObject>;
+    using TypeBucket = SlotList<Component>;
+
+    static bool Shown(const GameObject& go) { return !go.destroyPending_ && go.activeInHierarchy(); }
+    static bool CreatedBefore(const Component& a, const Component& b) {
+        const GameObject &x = a.gameObject(), &y = b.gameObject();
+        return x.serial_ != y.serial_ ? x.serial_ < y.serial_ : a.order_ < b.order_;
+    }
+    template <typename T>
+    static bool IsA(const Component& c) {
+        if constexpr (std::is_same_v<T, Component>)
+            return true;
+        else
+            return dynamic_cast<const T*>(&c) != nullptr;
+    }
+    /// The registry buckets whose components are of the asked type, found once per type.
+    const std::vector<const TypeBucket*>& BucketsOf(const std::type_info& type,
+                                                    bool (*isA)(const Component&)) const;
+    void UnregisterComponent(Component& component);
+    void CompactLists();
 
     void QueueStart(Component& component);
     void RunStarts();
     void RunPhysicsSteps();
     template <typename Hook>
-    void RunHook(std::vector<Component*>& list, Hook hook);
+    void RunHook(SlotList<Component>& list, Hook hook);
     void ProcessRemovals();
     void ProcessSceneLoad();
     void RemoveNow(GameObject& object);
@@ -156,13 +212,29 @@ class Engine {
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<std::shared_ptr<EngineService>> services_;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    // every list knows each entry's index in it (removal nulls it) and is compacted at the frame's end
+    SlotList<GameObject, std::unique_ptr<GameObject>> objects_{
+        [](GameObject& g) -> std::size_t& { return g.slot_; }};
+    uint64_t nextSerial_ = 1;
     std::size_t peakObjects_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startBatch_;  // reused by RunStarts, so a frame allocates nothing
-    std::vector<Component*> fixedUpdates_, updates_, engineUpdates_, lateUpdates_;
+    template <int L>
+    static std::size_t& ComponentSlot(Component& c) {
+        return c.slots_[L];
+    }
+    static std::size_t& NameSlot(GameObject& g) { return g.nameSlot_; }
+    static std::size_t& TagSlot(GameObject& g) { return g.tagSlot_; }
+    SlotList<Component> lists_[Component::kByType] = {
+        SlotList<Component>(&ComponentSlot<Component::kFixedUpdates>),
+        SlotList<Component>(&ComponentSlot<Component::kUpdates>),
+        SlotList<Component>(&ComponentSlot<Component::kEngineUpdates>),
+        SlotList<Component>(&ComponentSlot<Component::kLateUpdates>)};
+    std::map<std::string, Bucket, StringLess> byName_, byTag_;
+    std::unordered_map<const TypeInfo*, TypeBucket> byType_;
+    mutable std::unordered_map<std::type_index, std::vector<const TypeBucket*>> bucketsOf_;
     std::vector<GameObject*> removals_;
-    bool listsDirty_ = false;
+    int hookDepth_ = 0;  // lists are not compacted while a pass walks them
     double physicsAccumulator_ = 0;
 
     std::string sceneName_;

@@ -1,6 +1,7 @@
 #include "platform/core/FieldValues.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/core/Reflection.h"
@@ -28,24 +29,50 @@ void LoadContext::Fail(std::string_view what) const {
     throw ContentError(message);
 }
 
-void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
+namespace {
+
+GameObject* FindFromTopLevel(const std::vector<GameObject*>& roots, std::string_view path) {
+    std::size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (GameObject* root : roots)
+        if (root->name() == rootName) {
+            if (slash == std::string_view::npos) return root;
+            Transform* t = root->transform().Find(path.substr(slash + 1));
+            return t ? &t->gameObject() : nullptr;
+        }
+    return nullptr;
+}
+
+GameObject* FindFromRoot(GameObject& root, std::string_view path) {
+    if (path == ".") return &root;
+    Transform* t = root.transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots, ReferenceScope scope) {
     for (PendingRef& ref : pending_) {
         objectPath = ref.objectPath;
         fieldName = ref.fieldName;
-        std::string_view path = ref.path;
-        std::size_t slash = path.find('/');
-        std::string_view rootName = path.substr(0, slash);
         GameObject* target = nullptr;
-        for (GameObject* root : roots)
-            if (root->name() == rootName) {
-                target = root;
-                break;
+        if (scope == ReferenceScope::TopLevelObjects) {
+            target = FindFromTopLevel(roots, ref.path);
+            if (!target) Fail("dangling reference '" + ref.path + "'");
+        } else {
+            GameObject& root = *roots.front();
+            target = FindFromRoot(root, ref.path);
+            if (!target) {
+                std::string hint =
+                    " (in a template a path starts below its root, like \"Body/Hand\"; \".\" is the root)";
+                if (ref.path == root.name() || ref.path.starts_with(root.name() + "/"))
+                    hint = " (in a template a path starts below its root: write '" +
+                           (ref.path == root.name() ? std::string(".")
+                                                    : ref.path.substr(root.name().size() + 1)) +
+                           "')";
+                Fail("dangling reference '" + ref.path + "'" + hint);
             }
-        if (target && slash != std::string_view::npos) {
-            Transform* t = target->transform().Find(path.substr(slash + 1));
-            target = t ? &t->gameObject() : nullptr;
         }
-        if (!target) Fail("dangling reference '" + ref.path + "'");
         std::string error = ref.assign(*target);
         if (!error.empty()) Fail("reference '" + ref.path + "': " + error);
     }
@@ -61,12 +88,33 @@ void ReadValue(bool& v, const Json& j, LoadContext&) {
     v = j.get<bool>();
 }
 
-void ReadValue(int& v, const Json& j, LoadContext&) {
+int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max) {
     if (!j.is_number_integer()) throw ValueError("expected a whole number, got " + Describe(j));
-    auto n = j.get<int64_t>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-        throw ValueError("number " + Describe(j) + " is out of range");
-    v = static_cast<int>(n);
+    // a number above the signed range is stored unsigned: read as signed it would wrap round
+    bool inRange = j.is_number_unsigned() ? max >= 0 && j.get<uint64_t>() <= static_cast<uint64_t>(max)
+                                          : j.get<int64_t>() >= min && j.get<int64_t>() <= max;
+    if (!inRange)
+        throw ValueError("number " + Describe(j) + " is out of range (" + std::to_string(min) + " to " +
+                         std::to_string(max) + ")");
+    return j.is_number_unsigned() ? static_cast<int64_t>(j.get<uint64_t>()) : j.get<int64_t>();
+}
+
+void ReadValue(int& v, const Json& j, LoadContext&) {
+    v = static_cast<int>(
+        ReadWholeNumber(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void CheckRange(double v, const FieldRange& b) {
+    bool below = b.aboveMin ? !(v > b.min) : !(v >= b.min);
+    if (!below && v <= b.max) return;
+    auto text = [](double x) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7g", x);  // the digits a float holds
+        return std::string(buffer);
+    };
+    std::string unit = *b.unit ? std::string(" ") + b.unit : std::string();
+    throw ValueError(text(v) + " is out of bounds: must be " + (b.aboveMin ? "above " : "at least ") +
+                     text(b.min) + " and at most " + text(b.max) + unit);
 }
 
 void ReadValue(double& v, const Json& j, LoadContext&) {

@@ -35,6 +35,11 @@ struct ValueError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// What the object paths of a file are relative to: in a scene, its top-level objects ("Canvas/HUD/Speed");
+/// in a template, its root object ("Body/Hand", "." for the root itself), so that a template never spells
+/// out its own name and a copy of it made under another name still finds its parts.
+enum class ReferenceScope { TopLevelObjects, TemplateRoot };
+
 /// What reading one file needs: where templates and clips come from, and the references still to be
 /// resolved once every object of the file exists.
 class LoadContext {
@@ -50,8 +55,8 @@ class LoadContext {
 
     /// `assign` gets the object at `path` and returns an error text, or an empty one when it took it.
     void AddReference(std::string path, std::function<std::string(GameObject&)> assign);
-    /// Resolves every reference against the file's top-level objects; throws ContentError.
-    void ResolveReferences(const std::vector<GameObject*>& roots);
+    /// Resolves every reference against the file's objects; throws ContentError.
+    void ResolveReferences(const std::vector<GameObject*>& roots, ReferenceScope scope);
     [[noreturn]] void Fail(std::string_view what) const;
 
   private:
@@ -80,6 +85,23 @@ struct TemplateRef {
     explicit operator bool() const { return tmpl != nullptr; }
 };
 
+/// The range a number a file sets must lie in, or each coordinate of a vector: values that would break
+/// the physics (a mass of 0, a negative size, a force or size far beyond any scene) are refused.
+struct FieldRange {
+    double min;
+    double max;
+    bool aboveMin = false;  // the minimum itself is refused too
+    const char* unit = "";  // named in the message
+};
+/// Throws a ValueError that states the range when the value lies outside it.
+void CheckRange(double v, const FieldRange& b);
+inline void CheckRange(const Vec2& v, const FieldRange& b) {
+    for (float x : {v.x, v.y}) CheckRange(x, b);
+}
+inline void CheckRange(const Vec3& v, const FieldRange& b) {
+    for (float x : {v.x, v.y, v.z}) CheckRange(x, b);
+}
+
 /// Names of an enumeration's values, in value order, for files: specialise with `names`.
 template <typename E>
 struct EnumNames;
@@ -90,6 +112,8 @@ concept NamedEnum = std::is_enum_v<E> && requires {
 };
 
 std::string Describe(const Json& j);
+/// A whole number from min to max; unsigned and oversized numbers are refused, never wrapped.
+int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max);
 
 void ReadValue(bool& v, const Json& j, LoadContext& ctx);
 void ReadValue(int& v, const Json& j, LoadContext& ctx);
@@ -102,27 +126,32 @@ void ReadValue(Quat& v, const Json& j, LoadContext& ctx);
 void ReadValue(Color& v, const Json& j, LoadContext& ctx);
 void ReadValue(TemplateRef& v, const Json& j, LoadContext& ctx);
 
-template <typename E>
-requires std::is_enum_v<E>
-void ReadValue(E& v, const Json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        v = static_cast<E>(j.get<int>());
+/// An enumeration by name, or by its number in name order; a number without a name is refused.
+template <NamedEnum E>
+void ReadValue(E& v, const Json& j, LoadContext&) {
+    const auto& names = EnumNames<E>::names;
+    auto known = [&] {
+        std::string list;
+        for (auto n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+        return list;
+    };
+    if (j.is_number()) {
+        // positive whole numbers are stored unsigned: anything else is a fraction or below 0
+        if (!j.is_number_unsigned() || j.get<uint64_t>() >= names.size())
+            throw ValueError("number " + Describe(j) + " names no value (0 to " +
+                             std::to_string(names.size() - 1) + ": " + known() + ")");
+        v = static_cast<E>(j.get<uint64_t>());
         return;
     }
-    if constexpr (NamedEnum<E>) {
-        if (j.is_string()) {
-            const auto& names = EnumNames<E>::names;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == j.get<std::string>()) {
-                    v = static_cast<E>(i);
-                    return;
-                }
-            std::string known;
-            for (auto n : names) known += (known.empty() ? "" : ", ") + std::string(n);
-            throw ValueError("unknown value " + Describe(j) + " (expected one of " + known + ")");
-        }
+    if (j.is_string()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == j.get<std::string>()) {
+                v = static_cast<E>(i);
+                return;
+            }
+        throw ValueError("unknown value " + Describe(j) + " (expected one of " + known() + ")");
     }
-    throw ValueError("expected an enumeration value, got " + Describe(j));
+    throw ValueError("expected one of " + known() + ", got " + Describe(j));
 }
 
 void ReadObjectReference(const Json& j, LoadContext& ctx, std::function<std::string(GameObject&)> assign);

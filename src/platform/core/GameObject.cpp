@@ -10,7 +10,8 @@ namespace ls {
 
 namespace {
 uint64_t gWriteCounter = 0;
-}
+uint64_t gFollowEpoch = 1;
+}  // namespace
 
 // ---- Transform ----
 
@@ -18,14 +19,40 @@ uint64_t Transform::CurrentStamp() {
     return gWriteCounter;
 }
 
-void Transform::MarkWritten() {
-    writeStamp_ = ++gWriteCounter;
+void Transform::FollowersCaughtUp() {
+    ++gFollowEpoch;
 }
 
-uint64_t Transform::WriteStampInChain() const {
-    uint64_t stamp = 0;
-    for (const Transform* t = this; t; t = t->parent_) stamp = std::max(stamp, t->writeStamp_);
-    return stamp;
+void Transform::AddFollower(TransformFollower& follower) {
+    follower.nextFollower_ = followers_;
+    followers_ = &follower;
+    // writes to this transform or above it were perhaps told already in this epoch, before it came
+    for (Transform* t = this; t; t = t->parent_) t->toldEpoch_ = 0;
+}
+
+void Transform::RemoveFollower(TransformFollower& follower) {
+    for (TransformFollower** link = &followers_; *link; link = &(*link)->nextFollower_)
+        if (*link == &follower) {
+            *link = follower.nextFollower_;
+            follower.nextFollower_ = nullptr;
+            return;
+        }
+}
+
+void Transform::MarkWritten(bool parentChanged) {
+    ++gWriteCounter;
+    // an object outside a scene has no followers
+    if (!owner_->engine_) return;
+    // a new parent is always told, since followers may belong elsewhere now
+    if (toldEpoch_ == gFollowEpoch && !parentChanged) return;
+    TellFollowers(parentChanged, gFollowEpoch);
+}
+
+void Transform::TellFollowers(bool parentChanged, uint64_t epoch) {
+    toldEpoch_ = epoch;
+    for (TransformFollower* f = followers_; f; f = f->nextFollower_) f->OnTransformMoved(parentChanged);
+    for (Transform* child : children_)
+        if (parentChanged || child->toldEpoch_ != epoch) child->TellFollowers(parentChanged, epoch);
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -110,7 +137,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetWorldPoseSilently(worldPos, worldRot);
     }
-    MarkWritten();
+    MarkWritten(true);
     bool nowActive = owner_->activeInHierarchy();
     if (owner_->engine_ && !owner_->destroyPending_ && wasActive != nowActive)
         owner_->engine_->OnActiveChanged(*owner_, nowActive);
@@ -170,9 +197,22 @@ void GameObject::SetActive(bool active) {
     if (engine_ && wasActive != nowActive) engine_->OnActiveChanged(*this, nowActive);
 }
 
+void GameObject::SetName(std::string name) {
+    if (engine_) engine_->Unlist(*this);
+    name_ = std::move(name);
+    if (engine_) engine_->List(*this);
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (engine_) engine_->Unlist(*this);
+    tag_ = std::move(tag);
+    if (engine_) engine_->List(*this);
+}
+
 Component& GameObject::AddComponent(const TypeInfo& type) {
     components_.push_back(type.create());
     Component& c = *components_.back();
+    c.order_ = components_.size() - 1;
     c.gameObject_ = this;
     c.type_ = &type;
     if (engine_) engine_->RegisterComponent(c);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SlotList.h"
 
 namespace ls {
 
@@ -15,6 +16,21 @@ class Component;
 class Engine;
 class GameObject;
 struct TypeInfo;
+
+/// Something of the engine's that keeps a copy of a transform's world placement (a body, a collider). It
+/// hears when game code moves the transform or one above it, or gives one of them another parent, so
+/// that it re-reads the placement only then.
+class TransformFollower {
+  public:
+    virtual void OnTransformMoved(bool parentChanged) = 0;
+
+  protected:
+    ~TransformFollower() = default;
+
+  private:
+    friend class Transform;
+    TransformFollower* nextFollower_ = nullptr;
+};
 
 /// Position, rotation and scale of an object, relative to its parent, and the object's place in the
 /// hierarchy. World values are derived from the parent chain on request.
@@ -60,24 +76,30 @@ class Transform {
     Transform& root();
     bool IsChildOf(const Transform& ancestor) const;
 
-    /// Largest write stamp of this transform and its ancestors: physics compares it to the stamp of its
-    /// last sync to see whether game code moved the object.
-    uint64_t WriteStampInChain() const;
     /// Places the object in the world without counting as a write (physics results).
     void SetWorldPoseSilently(const Vec3& p, const Quat& q);
+    /// Counts writes by game code.
     static uint64_t CurrentStamp();
+
+    /// Followers of an object in a scene hear of every write to it or above it.
+    void AddFollower(TransformFollower& follower);
+    void RemoveFollower(TransformFollower& follower);
+    /// Followers have re-read every placement they were told of: the next write tells them again.
+    static void FollowersCaughtUp();
 
   private:
     friend class GameObject;
-    void MarkWritten();
+    void MarkWritten(bool parentChanged = false);
+    void TellFollowers(bool parentChanged, uint64_t epoch);
 
     GameObject* owner_;
+    TransformFollower* followers_ = nullptr;
+    uint64_t toldEpoch_ = 0;  // followers below were told in this epoch: further writes need not tell them
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
-    uint64_t writeStamp_ = 0;
 };
 
 /// A named thing in a scene: tag, layer, active flag, transform and components.
@@ -89,9 +111,9 @@ class GameObject {
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
@@ -160,6 +182,9 @@ class GameObject {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    // the engine's book-keeping: creation order and places in its lists, so removal goes by index
+    uint64_t serial_ = 0;
+    std::size_t slot_ = kNoSlot, nameSlot_ = kNoSlot, tagSlot_ = kNoSlot;
 };
 
 /// Owns a tree of objects that is not (yet) in a scene: a template's prototype, or a scene being built.

@@ -53,17 +53,12 @@ class TypeBuilder {
     /// Declares a public field that files may set; `member` may belong to a base class of T.
     template <typename C, typename M>
     TypeBuilder& Field(std::string name, M C::*member) {
-        static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back(
-            TypeInfo::Field{std::move(name),
-                            [member](Component& c, const Json& j, LoadContext& ctx) {
-                                ReadValue(static_cast<C&>(static_cast<T&>(c)).*member, j, ctx);
-                            },
-                            [member](Component& dst, const Component& src, const CloneMap& map) {
-                                CopyValue(static_cast<C&>(static_cast<T&>(dst)).*member,
-                                          static_cast<const C&>(static_cast<const T&>(src)).*member, map);
-                            }});
-        return *this;
+        return AddField(std::move(name), member, [](const M&) {});
+    }
+    /// Declares a number or vector field whose file values must lie within `range`.
+    template <typename C, typename M>
+    TypeBuilder& Field(std::string name, M C::*member, FieldRange range) {
+        return AddField(std::move(name), member, [range](const M& value) { CheckRange(value, range); });
     }
 
     /// Declares a plain value that files set through a setter, so the setter's rule (a clamp) holds for
@@ -85,6 +80,23 @@ class TypeBuilder {
     }
 
   private:
+    template <typename C, typename M, typename Check>
+    TypeBuilder& AddField(std::string name, M C::*member, Check check) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.fields.push_back(
+            TypeInfo::Field{std::move(name),
+                            [member, check](Component& c, const Json& j, LoadContext& ctx) {
+                                M& field = static_cast<C&>(static_cast<T&>(c)).*member;
+                                ReadValue(field, j, ctx);
+                                check(field);
+                            },
+                            [member](Component& dst, const Component& src, const CloneMap& map) {
+                                CopyValue(static_cast<C&>(static_cast<T&>(dst)).*member,
+                                          static_cast<const C&>(static_cast<const T&>(src)).*member, map);
+                            }});
+        return *this;
+    }
+
     TypeInfo& info_;
 };
 

@@ -7,26 +7,36 @@
 namespace ls {
 
 namespace {
+// sizes are not negative, and no shape is larger than a thousand kilometres or further than that from
+// its object (the straight road is one box of forty)
+constexpr FieldRange kSizeRange{0, 1e6, false, "m"};
+constexpr FieldRange kCenterRange{-1e6, 1e6, false, "m"};
+// friction is multiplied between two shapes; bounciness is the share of speed kept
+constexpr FieldRange kFrictionRange{0, 100};
+constexpr FieldRange kBouncinessRange{0, 1};
+
 // the fields every shape shares, then its own
 template <typename T>
 TypeBuilder<T>& ColliderFields(TypeBuilder<T>& t) {
     return t.Field("isTrigger", &Collider::isTrigger)
-        .Field("center", &Collider::center)
-        .Field("friction", &Collider::friction)
-        .Field("bounciness", &Collider::bounciness);
+        .Field("center", &Collider::center, kCenterRange)
+        .Field("friction", &Collider::friction, kFrictionRange)
+        .Field("bounciness", &Collider::bounciness, kBouncinessRange);
 }
 }  // namespace
 
 LS_REGISTER_COMPONENT(BoxCollider) {
-    ColliderFields(t).Field("size", &BoxCollider::size);
+    ColliderFields(t).Field("size", &BoxCollider::size, kSizeRange);
 }
 
 LS_REGISTER_COMPONENT(SphereCollider) {
-    ColliderFields(t).Field("radius", &SphereCollider::radius);
+    ColliderFields(t).Field("radius", &SphereCollider::radius, kSizeRange);
 }
 
 LS_REGISTER_COMPONENT(CapsuleCollider) {
-    ColliderFields(t).Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height);
+    ColliderFields(t)
+        .Field("radius", &CapsuleCollider::radius, kSizeRange)
+        .Field("height", &CapsuleCollider::height, kSizeRange);
 }
 
 Collider::Collider() = default;

@@ -11,6 +11,7 @@ namespace ls {
 class Collider;
 class GameObject;
 class Rigidbody;
+class WheelCollider;
 
 /// Layer whose colliders rays skip.
 constexpr int kIgnoreRaycastLayer = 2;
@@ -58,6 +59,8 @@ class PhysicsWorld {
     void Remove(Rigidbody& body);
     void Add(Collider& collider);
     void Remove(Collider& collider);
+    void Add(WheelCollider& wheel);
+    void Remove(WheelCollider& wheel);
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -27,11 +27,19 @@ constexpr std::array<ConstraintName, 10> kConstraintNames{{
     {"FreezeAll", kFreezeAll},
 }};
 
+// a body needs a mass above 0 to be simulated; beyond a thousand tonnes nothing in a scene is meant
+constexpr FieldRange kMassRange{0, 1e6, true, "kg"};
+// drag scales the velocity by (1 - drag * step): a negative one would add speed
+constexpr FieldRange kDragRange{0, 1000};
+
 }  // namespace
 
 void ReadValue(Constraints& v, const Json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        v.flags = j.get<int>() & kFreezeAll;
+    if (j.is_number()) {
+        int64_t flags = ReadWholeNumber(j, 0, kFreezeAll);
+        if ((flags & ~int64_t{kFreezeAll}) != 0)
+            throw ValueError("constraint bits " + Describe(j) + " include bits that name no constraint");
+        v.flags = static_cast<int>(flags);
         return;
     }
     if (!j.is_array()) throw ValueError("expected an array of constraint names, got " + Describe(j));
@@ -54,9 +62,9 @@ void ReadValue(Constraints& v, const Json& j, LoadContext& ctx) {
 }
 
 LS_REGISTER_COMPONENT(Rigidbody) {
-    t.Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
+    t.Field("mass", &Rigidbody::mass, kMassRange)
+        .Field("drag", &Rigidbody::drag, kDragRange)
+        .Field("angularDrag", &Rigidbody::angularDrag, kDragRange)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints);

@@ -13,14 +13,14 @@ LS_REGISTER_COMPONENT(Camera) {
 }
 
 Camera* Camera::Main(Engine& engine) {
-    // a scan without building a list: the renderer asks every frame
-    for (const auto& go : engine.objects()) {
-        if (!go || go->destroyPending() || !go->CompareTag("MainCamera") || !go->activeInHierarchy())
-            continue;
-        Camera* camera = go->GetComponent<Camera>();
-        if (camera && camera->enabled()) return camera;
-    }
-    return nullptr;
+    // through the registry by tag, without building a list: the renderer asks every frame
+    Camera* found = nullptr;
+    engine.VisitWithTag("MainCamera", [&found](GameObject& go) {
+        Camera* camera = go.GetComponent<Camera>();
+        if (camera && camera->enabled()) found = camera;
+        return found != nullptr;
+    });
+    return found;
 }
 
 }  // namespace ls

@@ -35,9 +35,9 @@ RoutineState* RoutineScheduler::Start(Component* owner, std::string name, Routin
     if (!state->handle) return nullptr;
     state->handle.promise().state = state.get();
     state->scheduler = this;
-    state->owner = owner;
     state->name = std::move(name);
     RoutineState* raw = state.get();
+    Attach(*raw, owner);
     routines_.push_back(std::move(state));
     Resume(*raw);
     return raw->finished ? nullptr : raw;
@@ -55,7 +55,7 @@ void RoutineScheduler::Resume(RoutineState& state) {
         state.handle.destroy();
         state.handle = {};
         state.finished = true;
-        state.owner = nullptr;
+        Detach(state);
     }
     if (error) {
         Log::Error("routine '", state.name, "' failed");
@@ -63,8 +63,21 @@ void RoutineScheduler::Resume(RoutineState& state) {
     }
 }
 
+void RoutineScheduler::Attach(RoutineState& state, Component* owner) {
+    state.owner = owner;
+    if (owner) owner->routines_.push_back(&state);
+}
+
+void RoutineScheduler::Detach(RoutineState& state) {
+    // the owner may be freed before the list is compacted: it forgets the routine now
+    if (!state.owner) return;
+    std::erase(state.owner->routines_, &state);
+    state.owner = nullptr;
+}
+
 void RoutineScheduler::Cancel(RoutineState& state) {
     if (state.finished) return;
+    Detach(state);
     if (state.running) {
         // a routine stopping itself: its frame is freed when it next suspends
         state.cancelled = true;
@@ -73,29 +86,27 @@ void RoutineScheduler::Cancel(RoutineState& state) {
     state.handle.destroy();
     state.handle = {};
     state.finished = true;
-    // the owner may be freed before the list is compacted
-    state.owner = nullptr;
 }
 
+// each component keeps its own routines, so stopping them costs what it stops
 void RoutineScheduler::Stop(const Component* owner, std::string_view name) {
-    for (auto& r : routines_)
-        if (r->owner == owner && r->name == name) Cancel(*r);
+    const auto& owned = owner->routines_;
+    for (std::size_t i = owned.size(); i-- > 0;)
+        if (i < owned.size() && owned[i]->name == name) Cancel(*owned[i]);
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    for (auto& r : routines_)
-        if (r->owner == owner) Cancel(*r);
+    while (!owner->routines_.empty()) Cancel(*owner->routines_.back());
 }
 
 void RoutineScheduler::StopAllOf(const GameObject* object) {
-    for (auto& r : routines_)
-        if (r->owner && &r->owner->gameObject() == object) Cancel(*r);
+    for (const auto& c : object->components()) StopAll(c.get());
 }
 
 bool RoutineScheduler::IsRunning(const Component* owner, std::string_view name) const {
-    return std::any_of(routines_.begin(), routines_.end(), [&](const auto& r) {
-        return r->owner == owner && r->name == name && !r->finished && !r->cancelled;
-    });
+    // a cancelled routine has left its owner's list
+    return std::any_of(owner->routines_.begin(), owner->routines_.end(),
+                       [&](const RoutineState* r) { return r->name == name && !r->finished; });
 }
 
 std::size_t RoutineScheduler::Count() const {

@@ -99,6 +99,8 @@ class RoutineScheduler {
   private:
     void Resume(RoutineState& state);
     void Cancel(RoutineState& state);
+    static void Attach(RoutineState& state, Component* owner);
+    static void Detach(RoutineState& state);
     bool IsDue(const RoutineState& state) const;
     void Compact();
 

@@ -1,7 +1,11 @@
 #include "platform/scenes/Content.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/core/Reflection.h"
 
@@ -9,14 +13,19 @@ namespace ls {
 
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys = {
-    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "template"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "layer", "active",
+                                                        "position", "rotation", "scale", "components",
+                                                        "children", "template", "set"};
+
+// far beyond these the physics loses its precision; a mirrored (negative) scale is allowed
+constexpr FieldRange kPositionRange{-1e6, 1e6, false, "m"};
+constexpr FieldRange kScaleRange{-1e4, 1e4};
 
 const std::pair<const char*, int> kLayerNames[] = {
     {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
 
 int ReadLayer(const Json& j) {
-    if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < 32) return j.get<int>();
+    if (j.is_number_unsigned() && j.get<uint64_t>() < 32) return static_cast<int>(j.get<uint64_t>());
     if (j.is_string())
         for (auto& [name, index] : kLayerNames)
             if (j.get<std::string>() == name) return index;
@@ -44,7 +53,201 @@ void CloneObject(const GameObject& source, std::string name, GameObject* parent,
         CloneObject(child->gameObject(), child->gameObject().name(), &copy, tree, map);
 }
 
+// the keys that place an object, in the order they are applied
+const char* const kPlacementKeys[] = {"tag", "layer", "active", "position", "rotation", "scale"};
+
+/// Sets one of the placement keys of an object; ctx names the object and the key.
+void ReadObjectKey(GameObject& object, std::string_view key, const Json& v, LoadContext& ctx) {
+    try {
+        if (key == "tag") {
+            std::string tag;
+            ReadValue(tag, v, ctx);
+            object.SetTag(tag);
+        } else if (key == "layer") {
+            object.SetLayer(ReadLayer(v));
+        } else if (key == "active") {
+            bool active = true;
+            ReadValue(active, v, ctx);
+            object.SetActive(active);
+        } else if (key == "position") {
+            Vec3 p;
+            ReadValue(p, v, ctx);
+            CheckRange(p, kPositionRange);
+            object.transform().SetLocalPosition(p);
+        } else if (key == "rotation") {
+            Quat q;
+            ReadValue(q, v, ctx);
+            object.transform().SetLocalRotation(q);
+        } else if (key == "scale") {
+            Vec3 s;
+            ReadValue(s, v, ctx);
+            CheckRange(s, kScaleRange);
+            object.transform().SetLocalScale(s);
+        } else {
+            ctx.Fail("not something a copy can set (tag, layer, active, position, rotation or scale)");
+        }
+    } catch (const ValueError& e) {
+        ctx.Fail(e.what());
+    }
+}
+
+/// Sets a field of a component, or its enabled flag; ctx names the object and the field.
+void ReadField(Component& component, const TypeInfo& type, const std::string& name, const Json& value,
+               LoadContext& ctx) {
+    try {
+        if (name == "enabled") {
+            bool enabled = true;
+            ReadValue(enabled, value, ctx);
+            component.SetEnabled(enabled);
+            return;
+        }
+        const TypeInfo::Field* field = type.FindField(name);
+        if (!field) ctx.Fail("unknown field");
+        field->read(component, value, ctx);
+    } catch (const ValueError& e) {
+        ctx.Fail(e.what());
+    }
+}
+
+/// An override's address: "[PATH:]Type[#N].field" for a component's field, "[PATH:]key" for a placement
+/// key of the object at PATH below the copy's root.
+struct OverrideKey {
+    std::string path, type, field;
+    std::size_t index = 0;
+};
+
+std::string ParseOverrideKey(const std::string& key, OverrideKey& out) {
+    const char* shape = " (write \"Type.field\", \"Path/To/Child:Type.field\" or \"Path:position\")";
+    std::size_t colon = key.rfind(':');
+    std::string target = key;
+    if (colon != std::string::npos) {
+        out.path = key.substr(0, colon);
+        target = key.substr(colon + 1);
+        if (out.path.empty()) return std::string("an empty path before ':'") + shape;
+    }
+    std::size_t dot = target.find('.');
+    if (dot == std::string::npos) {
+        if (std::find(std::begin(kPlacementKeys), std::end(kPlacementKeys), target) ==
+            std::end(kPlacementKeys))
+            return "'" + target + "' is neither a field nor tag, layer, active, position, rotation or scale" +
+                   shape;
+        out.field = target;
+        return {};
+    }
+    out.type = target.substr(0, dot);
+    out.field = target.substr(dot + 1);
+    if (std::size_t hash = out.type.find('#'); hash != std::string::npos) {
+        std::string digits = out.type.substr(hash + 1);
+        out.type.resize(hash);
+        if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+            return "'#" + digits + "' is not a component number like #1" + std::string(shape);
+        out.index = std::stoul(digits);
+    }
+    if (out.type.empty() || out.field.empty()) return std::string("no component type or field") + shape;
+    return {};
+}
+
+int TreeDepth(const Transform& t) {
+    int deepest = 0;
+    for (const Transform* child : t.children()) deepest = std::max(deepest, TreeDepth(*child));
+    return deepest + 1;
+}
+
+/// Where the parser is in a file, as a path of keys and indices ("objects[2].components[0].mass"),
+/// kept by the parser's callback so that a syntax error or a number that does not fit can say where.
+class JsonTrail {
+  public:
+    bool Note(int depth, Json::parse_event_t event, const Json& parsed) {
+        using E = Json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+            case E::array_start:
+                Count();
+                // refused before the level is entered, so nothing below ever nests deeper
+                if (depth + 1 > kMaxJsonNesting)
+                    throw ValueError("arrays and objects nested deeper than " +
+                                     std::to_string(kMaxJsonNesting) + " levels");
+                levels_.push_back({event == E::array_start, -1, {}});
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!levels_.empty()) levels_.pop_back();
+                break;
+            case E::key:
+                if (!levels_.empty()) levels_.back().key = parsed.get<std::string>();
+                break;
+            case E::value:
+                Count();
+                break;
+        }
+        return true;
+    }
+
+    std::string Where() const {
+        std::vector<std::string> parts;
+        for (const Level& level : levels_) {
+            if (level.array)
+                parts.push_back("[" + std::to_string(std::max(level.index, 0L)) + "]");
+            else if (!level.key.empty())
+                parts.push_back((parts.empty() ? "" : ".") + level.key);
+        }
+        // a deep trail keeps its start, where the object and field are, and its end
+        if (parts.size() > 10) {
+            parts.erase(parts.begin() + 6, parts.end() - 2);
+            parts.insert(parts.begin() + 6, "...");
+        }
+        std::string out;
+        for (const std::string& p : parts) out += p;
+        return out;
+    }
+
+  private:
+    struct Level {
+        bool array;
+        long index;
+        std::string key;
+    };
+    void Count() {
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+    }
+    std::vector<Level> levels_;
+};
+
+/// The text of a regular file of at most kMaxContentFileBytes; a pipe, a device or a directory is
+/// refused without being read, so no file can make the loader wait or fill the memory.
+std::string ReadRegularFile(const std::filesystem::path& path, const std::string& shown) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw ContentError(shown + ": cannot be read (" + std::strerror(errno) + ")");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw ContentError(shown + ": cannot be read (" + std::strerror(errno) + ")");
+    if (!S_ISREG(st.st_mode)) throw ContentError(shown + ": is not a regular file");
+    auto tooLarge = [&] {
+        return ContentError(shown + ": is larger than " + std::to_string(kMaxContentFileBytes >> 20) +
+                            " MiB");
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxContentFileBytes) throw tooLarge();
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw ContentError(shown + ": cannot be read (" + std::strerror(errno) + ")");
+        if (n == 0) break;
+        // a file that grows while it is read is held to the same limit
+        if (text.size() + static_cast<std::size_t>(n) > kMaxContentFileBytes) throw tooLarge();
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
 }  // namespace
+
+ObjectTemplate::ObjectTemplate(std::string name, ObjectTree tree)
+    : name_(std::move(name)), tree_(std::move(tree)), depth_(TreeDepth(tree_.roots.front()->transform())) {}
 
 ObjectTree CloneTree(const GameObject& source, std::string rootName) {
     ObjectTree tree;
@@ -62,14 +265,28 @@ ObjectTree CloneTree(const GameObject& source, std::string rootName) {
 
 // ---- ContentLibrary ----
 
-ContentLibrary::ContentLibrary(std::filesystem::path dir) : dir_(std::move(dir)) {}
+ContentLibrary::ContentLibrary(std::filesystem::path dir) : dirs_{std::move(dir)} {}
+
+ContentLibrary::ContentLibrary(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {
+    if (dirs_.empty()) dirs_.emplace_back(".");
+}
+
+std::filesystem::path ContentLibrary::FindFile(const char* folder, const std::string& name) const {
+    // a file missing everywhere is named in the first folder, where the message says it should be
+    for (const auto& dir : dirs_) {
+        std::filesystem::path path = dir / folder / (name + ".json");
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) return path;
+    }
+    return dirs_.front() / folder / (name + ".json");
+}
 
 std::filesystem::path ContentLibrary::ScenePath(const std::string& name) const {
-    return dir_ / "scenes" / (name + ".json");
+    return FindFile("scenes", name);
 }
 
 std::filesystem::path ContentLibrary::TemplatePath(const std::string& name) const {
-    return dir_ / "templates" / (name + ".json");
+    return FindFile("templates", name);
 }
 
 std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const {
@@ -77,17 +294,28 @@ std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const
 }
 
 Json ContentLibrary::ReadFile(const std::filesystem::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(DisplayPath(path) + ": cannot be read (missing or not permitted)");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string shown = DisplayPath(path);
+    std::string text = ReadRegularFile(path, shown);
+    JsonTrail trail;
+    auto where = [&] {
+        std::string at = trail.Where();
+        return at.empty() ? std::string() : " at " + at;
+    };
     try {
-        return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+        return Json::parse(
+            text,
+            [&trail](int depth, Json::parse_event_t event, Json& parsed) {
+                return trail.Note(depth, event, parsed);
+            },
+            true, /*ignore_comments=*/true);
+    } catch (const ValueError& e) {
+        throw ContentError(shown + ": refused" + where() + ": " + e.what());
+    } catch (const Json::exception& e) {
+        // syntax errors, and numbers too large for a double (1e309)
         std::string what = e.what();
         std::size_t bracket = what.find("] ");
         if (bracket != std::string::npos) what = what.substr(bracket + 2);
-        throw ContentError(DisplayPath(path) + ": invalid JSON: " + what);
+        throw ContentError(shown + ": invalid JSON" + where() + ": " + what);
     }
 }
 
@@ -104,27 +332,32 @@ Json ContentLibrary::ReadScene(const std::string& name) const {
 ObjectTree ContentLibrary::BuildScene(const std::string& name, const Json& scene) {
     LoadContext ctx(this, DisplayPath(ScenePath(name)));
     ObjectTree tree;
-    for (const Json& desc : scene["objects"]) BuildObject(desc, nullptr, tree, ctx);
-    ctx.ResolveReferences(tree.roots);
+    for (const Json& desc : scene["objects"]) BuildObject(desc, nullptr, 1, tree, ctx);
+    ctx.ResolveReferences(tree.roots, ReferenceScope::TopLevelObjects);
     return tree;
 }
 
 std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    bool plain = !name.empty() && name.size() <= 100 && name.find("..") == std::string::npos &&
+                 std::none_of(name.begin(), name.end(),
+                              [](unsigned char c) { return c < 32 || c == '/' || c == '\\'; });
+    if (!plain) throw ValueError(Describe(Json(name)) + " is not a template name");
     std::filesystem::path path = TemplatePath(name);
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        throw ValueError("'" + name + "' is not a template name");
     if (!std::filesystem::exists(path))
         throw ValueError("no template '" + name + "' (" + DisplayPath(path) + ")");
     if (loading_.count(name)) throw ValueError("template '" + name + "' contains itself");
+    if (loading_.size() >= kMaxTemplateNesting)
+        throw ValueError("templates nested more than " + std::to_string(kMaxTemplateNesting) +
+                         " deep (reading '" + name + "')");
     loading_.insert(name);
     try {
         Json desc = ReadFile(path);
         if (!desc.is_object()) throw ContentError(DisplayPath(path) + ": a template is one object");
         LoadContext ctx(this, DisplayPath(path));
         ObjectTree tree;
-        BuildObject(desc, nullptr, tree, ctx);
-        ctx.ResolveReferences(tree.roots);
+        BuildObject(desc, nullptr, 1, tree, ctx);
+        ctx.ResolveReferences(tree.roots, ReferenceScope::TemplateRoot);
         loading_.erase(name);
         auto tmpl = std::make_shared<const ObjectTemplate>(name, std::move(tree));
         templates_[name] = tmpl;
@@ -135,7 +368,8 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::str
     }
 }
 
-void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, ObjectTree& tree, LoadContext& ctx) {
+void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree,
+                                 LoadContext& ctx) {
     std::string parentPath = ctx.objectPath;
     auto where = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
     ctx.fieldName.clear();
@@ -146,30 +380,19 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, ObjectTre
     for (auto& [key, value] : desc.items())
         if (!kObjectKeys.count(key)) {
             ctx.fieldName = key;
-            ctx.Fail("unknown key (an object has " +
-                     std::string("name, tag, layer, active, position, rotation, "
-                                 "scale, components, children or template)"));
+            ctx.Fail(
+                "unknown key (an object has name, tag, layer, active, position, rotation, scale, components, "
+                "children, or template with set)");
         }
+    if (desc.contains("set") && !desc.contains("template")) {
+        ctx.fieldName = "set";
+        ctx.Fail("\"set\" changes a copy of a template: it goes with \"template\"");
+    }
 
     GameObject* object = nullptr;
     if (desc.contains("template")) {
-        ctx.fieldName = "template";
-        if (desc.contains("components") || desc.contains("children"))
-            ctx.Fail("a template instance takes no components or children");
-        std::shared_ptr<const ObjectTemplate> tmpl;
-        try {
-            if (!desc["template"].is_string())
-                throw ValueError("expected a template name, got " + Describe(desc["template"]));
-            tmpl = GetTemplate(desc["template"].get<std::string>());
-        } catch (const ValueError& e) {
-            ctx.Fail(e.what());
-        } catch (const ContentError& e) {
-            ctx.Fail(std::string("template is broken: ") + e.what());
-        }
-        if (name.empty()) name = tmpl->prototype().name();
-        ObjectTree copy = CloneTree(tmpl->prototype(), name);
-        object = copy.roots.front();
-        for (auto& go : copy.objects) tree.objects.push_back(std::move(go));
+        object = &CopyTemplate(desc, name, depth, tree, ctx);
+        name = object->name();
     } else {
         if (name.empty()) {
             ctx.fieldName = "name";
@@ -184,40 +407,11 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, ObjectTre
         tree.roots.push_back(object);
     ctx.objectPath = where(name);
 
-    try {
-        for (const char* key : {"tag", "layer", "active", "position", "rotation", "scale"}) {
-            if (!desc.contains(key)) continue;
+    for (const char* key : kPlacementKeys)
+        if (desc.contains(key)) {
             ctx.fieldName = key;
-            const Json& v = desc[key];
-            std::string k = key;
-            if (k == "tag") {
-                std::string tag;
-                ReadValue(tag, v, ctx);
-                object->SetTag(tag);
-            } else if (k == "layer") {
-                object->SetLayer(ReadLayer(v));
-            } else if (k == "active") {
-                bool active = true;
-                ReadValue(active, v, ctx);
-                object->SetActive(active);
-            } else if (k == "position") {
-                Vec3 p;
-                ReadValue(p, v, ctx);
-                object->transform().SetLocalPosition(p);
-            } else if (k == "rotation") {
-                Quat q;
-                ReadValue(q, v, ctx);
-                object->transform().SetLocalRotation(q);
-            } else {
-                Vec3 s;
-                ReadValue(s, v, ctx);
-                object->transform().SetLocalScale(s);
-            }
+            ReadObjectKey(*object, key, desc[key], ctx);
         }
-    } catch (const ValueError& e) {
-        ctx.Fail(e.what());
-    }
-
     if (desc.contains("components")) {
         ctx.fieldName = "components";
         if (!desc["components"].is_array()) ctx.Fail("expected an array of components");
@@ -226,13 +420,81 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, ObjectTre
     if (desc.contains("children")) {
         ctx.fieldName = "children";
         if (!desc["children"].is_array()) ctx.Fail("expected an array of objects");
+        if (depth >= kMaxObjectDepth && !desc["children"].empty())
+            ctx.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         std::string path = ctx.objectPath;
         for (const Json& child : desc["children"]) {
             ctx.objectPath = path;
-            BuildObject(child, object, tree, ctx);
+            BuildObject(child, object, depth + 1, tree, ctx);
         }
     }
+    // overrides come last, so they reach the children just added too
+    if (desc.contains("set")) ApplyOverrides(desc["set"], *object, ctx);
     ctx.objectPath = parentPath;
+    ctx.fieldName.clear();
+}
+
+GameObject& ContentLibrary::CopyTemplate(const Json& desc, const std::string& name, int depth,
+                                         ObjectTree& tree, LoadContext& ctx) {
+    ctx.fieldName = "template";
+    std::shared_ptr<const ObjectTemplate> tmpl;
+    try {
+        if (!desc["template"].is_string())
+            throw ValueError("expected a template name, got " + Describe(desc["template"]));
+        tmpl = GetTemplate(desc["template"].get<std::string>());
+    } catch (const ValueError& e) {
+        ctx.Fail(e.what());
+    } catch (const ContentError& e) {
+        ctx.Fail(std::string("template is broken: ") + e.what());
+    }
+    if (depth - 1 + tmpl->depth() > kMaxObjectDepth)
+        ctx.Fail("the copy of '" + tmpl->name() + "' would nest objects deeper than " +
+                 std::to_string(kMaxObjectDepth) + " levels");
+    ObjectTree copy = CloneTree(tmpl->prototype(), name.empty() ? tmpl->prototype().name() : name);
+    GameObject& root = *copy.roots.front();
+    for (auto& go : copy.objects) tree.objects.push_back(std::move(go));
+    return root;
+}
+
+void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx) {
+    std::string copyPath = ctx.objectPath;
+    ctx.fieldName = "set";
+    if (!set.is_object())
+        ctx.Fail("expected an object of overrides like {\"Body/Lamp:Light.intensity\": 3}, got " +
+                 Describe(set));
+    for (auto& [key, value] : set.items()) {
+        ctx.objectPath = copyPath;
+        ctx.fieldName = "set";
+        OverrideKey target;
+        std::string error = ParseOverrideKey(key, target);
+        if (!error.empty()) ctx.Fail("'" + key + "': " + error);
+        GameObject* object = &copy;
+        if (!target.path.empty()) {
+            Transform* t = copy.transform().Find(target.path);
+            if (!t) ctx.Fail("'" + key + "': the copy has no object '" + target.path + "'");
+            object = &t->gameObject();
+            ctx.objectPath = copyPath + "/" + target.path;
+        }
+        if (target.type.empty()) {
+            ctx.fieldName = target.field;
+            ReadObjectKey(*object, target.field, value, ctx);
+            continue;
+        }
+        std::string typeName = target.type + (target.index ? "#" + std::to_string(target.index) : "");
+        ctx.fieldName = typeName + "." + target.field;
+        const TypeInfo* type = TypeRegistry::Find(target.type);
+        if (!type) ctx.Fail("unknown component type '" + target.type + "'");
+        Component* component = nullptr;
+        std::size_t seen = 0;
+        for (const auto& c : object->components())
+            if (&c->typeInfo() == type && seen++ == target.index) {
+                component = c.get();
+                break;
+            }
+        if (!component) ctx.Fail("the object has no " + typeName);
+        ReadField(*component, *type, target.field, value, ctx);
+    }
+    ctx.objectPath = copyPath;
     ctx.fieldName.clear();
 }
 
@@ -246,21 +508,8 @@ void ContentLibrary::ReadComponent(const Json& desc, GameObject& object, LoadCon
     Component& component = object.AddComponent(*type);
     for (auto& [key, value] : desc.items()) {
         if (key == "type") continue;
-        ctx.fieldName = key;
-        try {
-            if (key == "enabled") {
-                bool enabled = true;
-                ReadValue(enabled, value, ctx);
-                component.SetEnabled(enabled);
-                continue;
-            }
-            ctx.fieldName = typeName + "." + key;
-            const TypeInfo::Field* field = type->FindField(key);
-            if (!field) ctx.Fail("unknown field");
-            field->read(component, value, ctx);
-        } catch (const ValueError& e) {
-            ctx.Fail(e.what());
-        }
+        ctx.fieldName = key == "enabled" ? key : typeName + "." + key;
+        ReadField(component, *type, key, value, ctx);
     }
     ctx.fieldName.clear();
 }

@@ -5,34 +5,47 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/FieldValues.h"
 #include "platform/core/GameObject.h"
 
 namespace ls {
 
+// What a content file may be, so that no file can exhaust the stack, the memory or the patience of
+// the loader; each limit is named in the message that refuses a file over it.
+inline constexpr std::uintmax_t kMaxContentFileBytes = 16u << 20;  // 16 MiB
+inline constexpr int kMaxJsonNesting = 100;                        // arrays and objects inside each other
+inline constexpr int kMaxObjectDepth = 40;                         // levels of the object hierarchy
+inline constexpr std::size_t kMaxTemplateNesting = 16;             // templates read while reading one
+
 /// An object template read from content/templates: a prototype tree that copies are made from.
 class ObjectTemplate {
   public:
-    ObjectTemplate(std::string name, ObjectTree tree) : name_(std::move(name)), tree_(std::move(tree)) {}
+    ObjectTemplate(std::string name, ObjectTree tree);
     const std::string& name() const { return name_; }
     const GameObject& prototype() const { return *tree_.roots.front(); }
+    /// Levels of the prototype's hierarchy, 1 for an object without children.
+    int depth() const { return depth_; }
 
   private:
     std::string name_;
     ObjectTree tree_;
+    int depth_ = 1;
 };
 
 /// Copies a prototype tree: names, tags, layers, active flags, transforms, components and their public
 /// fields; references inside the tree point into the copy.
 ObjectTree CloneTree(const GameObject& source, std::string rootName);
 
-/// The scene and template files of one content folder (scenes/NAME.json, templates/NAME.json).
+/// The scene and template files of content folders (scenes/NAME.json, templates/NAME.json). With several
+/// folders, a file is taken from the first that has it (tests put their fixtures before the game's).
 class ContentLibrary {
   public:
     explicit ContentLibrary(std::filesystem::path dir);
+    explicit ContentLibrary(std::vector<std::filesystem::path> dirs);
 
-    const std::filesystem::path& dir() const { return dir_; }
+    const std::filesystem::path& dir() const { return dirs_.front(); }
     std::filesystem::path ScenePath(const std::string& name) const;
     std::filesystem::path TemplatePath(const std::string& name) const;
 
@@ -45,11 +58,15 @@ class ContentLibrary {
 
   private:
     Json ReadFile(const std::filesystem::path& path) const;
-    void BuildObject(const Json& desc, GameObject* parent, ObjectTree& tree, LoadContext& ctx);
+    std::filesystem::path FindFile(const char* folder, const std::string& name) const;
+    void BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree, LoadContext& ctx);
+    GameObject& CopyTemplate(const Json& desc, const std::string& name, int depth, ObjectTree& tree,
+                             LoadContext& ctx);
     void ReadComponent(const Json& desc, GameObject& object, LoadContext& ctx);
+    void ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx);
     std::string DisplayPath(const std::filesystem::path& path) const;
 
-    std::filesystem::path dir_;
+    std::vector<std::filesystem::path> dirs_;
     std::map<std::string, std::shared_ptr<const ObjectTemplate>, std::less<>> templates_;
     std::set<std::string> loading_;  // templates being read, to refuse cycles
 };

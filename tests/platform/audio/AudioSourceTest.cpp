@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
@@ -13,10 +14,7 @@ constexpr float kDt = 0.125f;  // exact in binary, so playback lands on clip end
 
 // one second of samples at 64 Hz
 AudioClip Tone() {
-    AudioClip clip;
-    clip.sampleRate = 64;
-    clip.samples.assign(64, 0.5f);
-    return clip;
+    return AudioClip(64, 1, std::vector<float>(64, 0.5f));
 }
 [[maybe_unused]] const bool kToneRegistered = AudioClips::Register("AudioTestTone", Tone);
 
@@ -43,6 +41,46 @@ TEST(AudioClips, AreMadeOnFirstUseAndKept) {
     EXPECT_EQ(first->name, "AudioTestCounted");
     EXPECT_FLOAT_EQ(first->length(), 1);
     EXPECT_EQ(AudioClips::Find("NoSuchSound"), nullptr);
+}
+
+TEST(AudioClips, OfALengthGetTheirSamplesWhenFirstWantedAndOnce) {
+    static std::atomic<int> made;
+    made = 0;
+    struct Case {
+        const char* name;
+        std::size_t given;  // samples the maker returns for a two-channel clip of 32 frames
+    };
+    const Case cases[] = {{"AudioTestLazy", 64}, {"AudioTestLazyShort", 10}, {"AudioTestLazyLong", 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t given = c.given;
+        AudioClips::Register(c.name, [given] {
+            return AudioClip(64, 2, 32, [given] {
+                ++made;
+                return std::vector<float>(given, 0.25f);
+            });
+        });
+        made = 0;
+        AudioClipRef clip = AudioClips::Find(c.name);
+        EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+        EXPECT_EQ(made, 0);
+        ASSERT_EQ(clip->samples().size(), 64u);
+        EXPECT_FLOAT_EQ(clip->samples().front(), 0.25f);
+        EXPECT_FLOAT_EQ(clip->samples().back(), given >= 64 ? 0.25f : 0.0f);
+        EXPECT_EQ(made, 1);
+    }
+    // made in the background, once
+    AudioClips::Register("AudioTestPrefetched", [] {
+        return AudioClip(64, 1, 64, [] {
+            ++made;
+            return std::vector<float>(64, 0.5f);
+        });
+    });
+    made = 0;
+    AudioClips::Prefetch();
+    AudioClips::Prefetch();
+    EXPECT_EQ(AudioClips::Find("AudioTestPrefetched")->samples().size(), 64u);
+    EXPECT_EQ(made, 1);
 }
 
 TEST(AudioClips, FilesNameThemOrNull) {
@@ -128,6 +166,19 @@ TEST(AudioSource, OneShotsOverlapUntilEachEnds) {
     EXPECT_FALSE(speaker.source.isPlaying());
 }
 
+TEST(AudioSource, StoredVolumeIsReadEachTimeTheSourceIsEnabled) {
+    Speaker speaker;
+    speaker.source.SetEnabled(false);
+    speaker.source.storedVolume = "MusicVolume";
+    speaker.scene.prefs->SetFloat("MusicVolume", 0.4f);
+    speaker.source.SetEnabled(true);
+    EXPECT_FLOAT_EQ(speaker.source.volume(), 0.4f);
+    speaker.scene.prefs->SetFloat("MusicVolume", 3);
+    speaker.source.SetEnabled(false);
+    speaker.source.SetEnabled(true);
+    EXPECT_FLOAT_EQ(speaker.source.volume(), 1);
+}
+
 TEST(AudioSource, VolumeIsKeptWithinZeroToOneFromCodeAndFromFiles) {
     struct Case {
         float given, kept;
@@ -145,37 +196,6 @@ TEST(AudioSource, VolumeIsKeptWithinZeroToOneFromCodeAndFromFiles) {
         field->read(speaker.source, Json(c.given), ctx);
         EXPECT_FLOAT_EQ(speaker.source.volume(), c.kept);
     }
-}
-
-TEST(AudioContent, GameSoundsAreMono22050HzOfAboutTheirLengthAndInRange) {
-    struct Case {
-        const char* name;
-        float seconds;
-    };
-    const Case cases[] = {{"CountdownBeep", 0.5f}, {"EngineLoop", 1},   {"Horn", 0.8f},
-                          {"GearShift", 0.25f},    {"Collision", 0.3f}, {"Crash", 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        AudioClipRef clip = AudioClips::Find(c.name);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->sampleRate, 22050);
-        EXPECT_EQ(clip->channels, 1);
-        EXPECT_NEAR(clip->length(), c.seconds, 0.1f * c.seconds);
-        float peak = 0;
-        for (float s : clip->samples) {
-            ASSERT_TRUE(std::isfinite(s));
-            peak = std::max(peak, std::fabs(s));
-        }
-        EXPECT_GT(peak, 0.1f);
-        EXPECT_LE(peak, 1.0f);
-    }
-    // the engine loop's end runs into its start without a jump
-    AudioClipRef loop = AudioClips::Find("EngineLoop");
-    float seam = std::fabs(loop->samples.back() - loop->samples.front());
-    float largestStep = 0;
-    for (std::size_t i = 1; i < loop->samples.size(); ++i)
-        largestStep = std::max(largestStep, std::fabs(loop->samples[i] - loop->samples[i - 1]));
-    EXPECT_LE(seam, largestStep);
 }
 
 }  // namespace

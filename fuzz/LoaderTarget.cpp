@@ -1,0 +1,71 @@
+#include "LoaderTarget.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/scenes/Content.h"
+
+namespace ls::fuzz {
+
+namespace {
+[[noreturn]] void Finding(const char* where, const char* what) {
+    std::fprintf(stderr, "fuzz finding: %s threw something other than a ContentError: %s\n", where, what);
+    std::abort();
+}
+}  // namespace
+
+LoaderTarget::LoaderTarget(const std::filesystem::path& contentDir) {
+    scratch_ = std::filesystem::temp_directory_path() / ("lanesprinter-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(scratch_);
+    std::filesystem::create_directories(scratch_ / "scenes");
+    std::filesystem::copy(contentDir / "templates", scratch_ / "templates",
+                          std::filesystem::copy_options::recursive);
+    Log::SetLevel(LogLevel::Off);
+}
+
+LoaderTarget::~LoaderTarget() {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch_, ec);
+}
+
+Outcome LoaderTarget::Run(const uint8_t* data, std::size_t size) {
+    // the input is left on disk, so a crash leaves the file that caused it behind
+    for (const auto& file : {scratch_ / "scenes" / "Fuzz.json", scratch_ / "templates" / "Fuzzed.json"}) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    auto content = std::make_shared<ContentLibrary>(scratch_);
+    Engine engine(EngineSetup{content, PrefStore::InMemory(), 1});
+    Outcome outcome = Outcome::Loaded;
+    try {
+        engine.LoadSceneNow("Fuzz");
+    } catch (const ContentError&) {
+        outcome = Outcome::Refused;
+    } catch (const std::exception& e) {
+        Finding("loading a scene", e.what());
+    }
+    try {
+        engine.Instantiate(*content->GetTemplate("Fuzzed"));
+    } catch (const ContentError&) {
+    } catch (const ValueError&) {
+        // GetTemplate names the template's own faults this way; a file naming it gets a ContentError
+    } catch (const std::exception& e) {
+        Finding("loading a template", e.what());
+    }
+    try {
+        engine.RunFrame(1.0f / 60);
+        engine.RunFrame(1.0f / 60);
+    } catch (const std::exception& e) {
+        Finding("running a loaded scene", e.what());
+    }
+    return outcome;
+}
+
+}  // namespace ls::fuzz
