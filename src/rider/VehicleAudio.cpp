@@ -13,16 +13,17 @@
 namespace ls {
 
 LS_REGISTER_COMPONENT(VehicleAudio) {
+    constexpr FieldRange kPitch{0, 10};
     t.Field("EngineSound", &VehicleAudio::EngineSound)
         .Field("gearShiftClip", &VehicleAudio::gearShiftClip)
         .Field("horn", &VehicleAudio::horn)
-        .Field("gearVolume", &VehicleAudio::gearVolume)
-        .Field("pitchMultiplier", &VehicleAudio::pitchMultiplier)
-        .Field("PitchMin", &VehicleAudio::PitchMin)
-        .Field("PitchMax", &VehicleAudio::PitchMax)
-        .Field("totalGears", &VehicleAudio::totalGears)
-        .Field("GearShiftDelay", &VehicleAudio::GearShiftDelay)
-        .Field("nextGearSpeed", &VehicleAudio::nextGearSpeed);
+        .Field("gearVolume", &VehicleAudio::gearVolume, FieldRange{0, 1})
+        .Field("pitchMultiplier", &VehicleAudio::pitchMultiplier, kPitch)
+        .Field("PitchMin", &VehicleAudio::PitchMin, kPitch)
+        .Field("PitchMax", &VehicleAudio::PitchMax, kPitch)
+        .Field("totalGears", &VehicleAudio::totalGears, FieldRange{1, 50})
+        .Field("GearShiftDelay", &VehicleAudio::GearShiftDelay, FieldRange{0, 60, false, "s"})
+        .Field("nextGearSpeed", &VehicleAudio::nextGearSpeed, FieldRange{0, 1e5, true, "km/h"});
 }
 
 namespace {
