@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TrafficBench.h"
+#include "UiFigures.h"
 #include "cli/Ride.h"
 #include "platform/core/Log.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     auto data = ScratchDir();
     RideFigures(data, seconds);
     StartupFigures(data, 5);
+    ls::bench::UiFigures();
     std::filesystem::remove_all(data);
     ls::PrintTrafficFigures();
     return 0;

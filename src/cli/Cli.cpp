@@ -242,7 +242,7 @@ int Play(const RideOptions& base) {
     auto status = [&](Engine& engine) {
         if (++frames % static_cast<long long>(options.fps) == 0)
             if (GameManager* m = GameManager::Instance) {
-                auto text = [](const Ref<Label>& l) { return l ? l->text : std::string("-"); };
+                auto text = [](const Ref<Label>& l) { return l ? l->text() : std::string("-"); };
                 std::cout << "\r" << text(m->currentSpeedText) << "  " << text(m->distanceText) << "  score "
                           << text(m->scoreText) << "     " << std::flush;
                 if (m->ended()) return false;

@@ -71,7 +71,7 @@ nlohmann::json LabelsJson(const GameManager* manager) {
     nlohmann::json out = nlohmann::json::object();
     if (!manager) return out;
     for (auto& [name, label] : manager->LabelFields())
-        out[std::string(name)] = label ? nlohmann::json(label->text) : nullptr;
+        out[std::string(name)] = label ? nlohmann::json(label->text()) : nullptr;
     return out;
 }
 

@@ -119,7 +119,7 @@ void GameManager::EndGame() {
     if (audioSourceTime) audioSourceTime->Stop();
     Show(healthImage, false);
     Show(finishMenu, true);
-    if (endMenuScore && scoreText) endMenuScore->SetText(scoreText->text);
+    if (endMenuScore && scoreText) endMenuScore->SetText(scoreText->text());
     FillResult();
 }
 

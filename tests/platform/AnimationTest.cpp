@@ -156,12 +156,12 @@ TEST(AnimCurves, EachPropertyMovesItsOwnTarget) {
     rig.RunFor(0.5f);
     EXPECT_NEAR(rig.root.transform().localPosition().y, 1, 1e-4f);
     EXPECT_NEAR(Quat::Angle(rig.arm.transform().localRotation(), Quat::Euler(0, 45, 0)), 0, 0.01f);
-    EXPECT_NEAR(rig.iconRect.anchoredPosition.x, 150, 1e-3f);
-    EXPECT_NEAR(rig.iconRect.anchoredPosition.y, 20, 1e-3f);
+    EXPECT_NEAR(rig.iconRect.anchoredPosition().x, 150, 1e-3f);
+    EXPECT_NEAR(rig.iconRect.anchoredPosition().y, 20, 1e-3f);
     rig.RunFor(1);
     EXPECT_EQ(rig.root.transform().localPosition(), (Vec3{0, 2, 0}));
     EXPECT_NEAR(Quat::Angle(rig.arm.transform().localRotation(), Quat::Euler(0, 90, 0)), 0, 0.01f);
-    EXPECT_EQ(rig.iconRect.anchoredPosition, (Vec2{0, 40}));
+    EXPECT_EQ(rig.iconRect.anchoredPosition(), (Vec2{0, 40}));
     // nothing else moves: the icon's transform, the arm's position, the root's rotation
     EXPECT_EQ(rig.icon.transform().localPosition(), (Vec3{1, 1, 1}));
     EXPECT_EQ(rig.arm.transform().localPosition(), Vec3::Zero());

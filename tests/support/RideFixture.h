@@ -48,7 +48,7 @@ struct RideFixture {
         Vec3 p = bike->transform().position();
         bike->transform().SetPosition({x, p.y, p.z});
     }
-    static std::string Text(const Ref<Label>& label) { return label ? label->text : "<no label>"; }
+    static std::string Text(const Ref<Label>& label) { return label ? label->text() : "<no label>"; }
 };
 
 }  // namespace ls::test

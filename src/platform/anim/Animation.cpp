@@ -258,9 +258,9 @@ void Animation::Apply(Channel& channel) {
         case AnimatedProperty::UiOffset:
             if (RectTransform* r = channel.rect.get()) {
                 Vec2 target{channel.value.x, channel.value.y};
-                Vec2 now = r->anchoredPosition;
-                r->anchoredPosition =
-                    w < 1 ? Vec2{now.x + (target.x - now.x) * w, now.y + (target.y - now.y) * w} : target;
+                Vec2 now = r->anchoredPosition();
+                r->SetAnchoredPosition(
+                    w < 1 ? Vec2{now.x + (target.x - now.x) * w, now.y + (target.y - now.y) * w} : target);
             }
             break;
     }

@@ -201,6 +201,36 @@ const TypeInfo::Field* TypeInfo::FindField(std::string_view fieldName) const {
     return nullptr;
 }
 
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
+    for (const MethodInfo& m : methods)
+        if (m.name == methodName) return &m;
+    return nullptr;
+}
+
+std::string TypeInfo::MethodList() const {
+    std::string list;
+    for (const MethodInfo& m : methods) list += (list.empty() ? "" : ", ") + m.name;
+    return list.empty() ? "none" : list;
+}
+
+std::string_view ArgTypeName(ArgType type) {
+    switch (type) {
+        case ArgType::None:
+            return "no argument";
+        case ArgType::Bool:
+            return "bool";
+        case ArgType::Int:
+            return "int";
+        case ArgType::Float:
+            return "float";
+        case ArgType::String:
+            return "string";
+        case ArgType::Object:
+            return "object";
+    }
+    return "?";
+}
+
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
     auto it = Types().find(name);
     return it == Types().end() ? nullptr : it->second.get();

@@ -11,12 +11,17 @@ namespace ls {
 namespace {
 uint64_t gWriteCounter = 0;
 uint64_t gFollowEpoch = 1;
+uint64_t gHierarchyCounter = 0;
 }  // namespace
 
 // ---- Transform ----
 
 uint64_t Transform::CurrentStamp() {
     return gWriteCounter;
+}
+
+uint64_t Transform::HierarchyStamp() {
+    return gHierarchyCounter;
 }
 
 void Transform::FollowersCaughtUp() {
@@ -40,7 +45,7 @@ void Transform::RemoveFollower(TransformFollower& follower) {
 }
 
 void Transform::MarkWritten(bool parentChanged) {
-    ++gWriteCounter;
+    writeStamp_ = ++gWriteCounter;
     // an object outside a scene has no followers
     if (!owner_->engine_) return;
     // a new parent is always told, since followers may belong elsewhere now
@@ -134,6 +139,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    ++gHierarchyCounter;
     if (worldPositionStays) {
         SetWorldPoseSilently(worldPos, worldRot);
     }

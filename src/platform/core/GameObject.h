@@ -80,6 +80,10 @@ class Transform {
     void SetWorldPoseSilently(const Vec3& p, const Quat& q);
     /// Counts writes by game code.
     static uint64_t CurrentStamp();
+    /// The count at the last write by game code to this transform itself.
+    uint64_t writeStamp() const { return writeStamp_; }
+    /// Counts re-parentings anywhere, so caches of a subtree's shape (a canvas's elements) see moves.
+    static uint64_t HierarchyStamp();
 
     /// Followers of an object in a scene hear of every write to it or above it.
     void AddFollower(TransformFollower& follower);
@@ -94,6 +98,7 @@ class Transform {
 
     GameObject* owner_;
     TransformFollower* followers_ = nullptr;
+    uint64_t writeStamp_ = 0;
     uint64_t toldEpoch_ = 0;  // followers below were told in this epoch: further writes need not tell them
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -15,6 +15,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldValues.h"
+#include "platform/core/MethodCall.h"
 
 namespace ls {
 
@@ -29,12 +30,16 @@ struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<Field> fields;
+    std::vector<MethodInfo> methods;
     bool hasFixedUpdate = false;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
     bool hasEngineUpdate = false;
 
     const Field* FindField(std::string_view fieldName) const;
+    const MethodInfo* FindMethod(std::string_view methodName) const;
+    /// The method names, comma separated, for messages; "none" when there are none.
+    std::string MethodList() const;
 };
 
 /// Every component type by name.
@@ -44,6 +49,26 @@ class TypeRegistry {
     static std::vector<std::string> Names();
     static TypeInfo& Add(std::string name);
 };
+
+namespace detail {
+template <typename V>
+constexpr ArgType ArgTypeFor() {
+    if constexpr (std::is_same_v<V, bool>)
+        return ArgType::Bool;
+    else if constexpr (std::is_same_v<V, int>)
+        return ArgType::Int;
+    else if constexpr (std::is_same_v<V, float>)
+        return ArgType::Float;
+    else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::string_view>)
+        return ArgType::String;
+    else if constexpr (std::is_same_v<V, GameObject*>)
+        return ArgType::Object;
+    else
+        static_assert(sizeof(V) == 0,
+                      "a method takes no argument or one bool, int, float, string or GameObject*");
+}
+
+}  // namespace detail
 
 template <typename T>
 class TypeBuilder {
@@ -61,21 +86,54 @@ class TypeBuilder {
         return AddField(std::move(name), member, [range](const M& value) { CheckRange(value, range); });
     }
 
-    /// Declares a plain value that files set through a setter, so the setter's rule (a clamp) holds for
-    /// file values too; clones copy it through the getter and setter.
-    template <typename V>
-    TypeBuilder& Property(std::string name, V (T::*get)() const, void (T::*set)(V)) {
+    /// Declares a plain value that files set through a setter, so the setter's rule (a clamp, a change
+    /// mark) holds for file values too; clones copy it through the getter and setter. The getter may
+    /// return a reference and the setter take a view; both may belong to a base class of T.
+    template <typename C, typename G, typename S>
+    TypeBuilder& Property(std::string name, G (C::*get)() const, void (C::*set)(S)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using V = std::remove_cvref_t<G>;
         info_.fields.push_back(
             TypeInfo::Field{std::move(name),
                             [get, set](Component& c, const Json& j, LoadContext& ctx) {
-                                T& self = static_cast<T&>(c);
+                                C& self = static_cast<T&>(c);
                                 V value = (self.*get)();
                                 ReadValue(value, j, ctx);
                                 (self.*set)(value);
                             },
                             [get, set](Component& dst, const Component& src, const CloneMap&) {
-                                (static_cast<T&>(dst).*set)((static_cast<const T&>(src).*get)());
+                                const C& from = static_cast<const T&>(src);
+                                (static_cast<C&>(static_cast<T&>(dst)).*set)((from.*get)());
                             }});
+        return *this;
+    }
+
+    /// Declares an operation that scene content may call (a button's click, a slider's change): no
+    /// argument, or one bool, int, float, string (std::string, const std::string& or std::string_view)
+    /// or object (GameObject*). A result is ignored.
+    template <typename C, typename R>
+    TypeBuilder& Method(std::string name, R (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.methods.push_back(MethodInfo{
+            std::move(name), ArgType::None,
+            [fn](Component& c, const CallArgument&) { (static_cast<C&>(static_cast<T&>(c)).*fn)(); }});
+        return *this;
+    }
+    template <typename C, typename R, typename A>
+    TypeBuilder& Method(std::string name, R (C::*fn)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using V = std::remove_cvref_t<A>;
+        constexpr ArgType kind = detail::ArgTypeFor<V>();
+        info_.methods.push_back(
+            MethodInfo{std::move(name), kind, [fn](Component& c, const CallArgument& arg) {
+                           C& self = static_cast<T&>(c);
+                           if constexpr (kind == ArgType::Object)
+                               (self.*fn)(std::get<Ref<GameObject>>(arg).get());
+                           else if constexpr (kind == ArgType::String)
+                               (self.*fn)(std::get<std::string>(arg));
+                           else
+                               (self.*fn)(std::get<V>(arg));
+                       }});
         return *this;
     }
 

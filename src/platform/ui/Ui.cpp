@@ -1,39 +1,275 @@
+// The UI components that draw: rectangles, labels and images, with their change marks.
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFonts.h"
+#include "platform/ui/UiGeometry.h"
 
 namespace ls {
 
+// ---- change stamps and colours ----
+
+namespace {
+uint64_t gStamp = 0;
+uint64_t gHierarchy = 0;
+}  // namespace
+
+uint64_t UiChanges::Next() {
+    return ++gStamp;
+}
+uint64_t UiChanges::Latest() {
+    return gStamp;
+}
+void UiChanges::MarkHierarchy() {
+    gHierarchy = Next();
+}
+uint64_t UiChanges::Hierarchy() {
+    return gHierarchy;
+}
+
+Color32 ToColor32(const Color& c) {
+    auto byte = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+Color ToColor(Color32 c) {
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+}
+
+Color Multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// ---- UiGraphic ----
+
+void UiGraphic::SetColor(const Color& color) {
+    if (color_ == color) return;
+    color_ = color;
+    SetVerticesDirty();
+}
+
+void UiGraphic::SetTint(const Color& tint) {
+    if (tint_ == tint) return;
+    tint_ = tint;
+    SetVerticesDirty();
+}
+
+void UiGraphic::SetVerticesDirty() {
+    changeStamp_ = UiChanges::Next();
+}
+
+bool UiGraphic::UpdateVertices(const UiRect& rect) {
+    if (builtStamp_ == changeStamp_ && builtRect_ == rect) return false;
+    vertices_.clear();
+    BuildVertices(vertices_, rect);
+    for (auto& component : gameObject().components())
+        if (auto* modifier = dynamic_cast<UiVertexModifier*>(component.get()))
+            if (component->enabled()) modifier->ModifyVertices(vertices_, rect);
+    builtStamp_ = changeStamp_;
+    builtRect_ = rect;
+    return true;
+}
+
+void UiGraphic::OnEnable() {
+    UiChanges::MarkHierarchy();
+}
+
+void UiGraphic::OnDisable() {
+    UiChanges::MarkHierarchy();
+}
+
+// ---- Canvas and RectTransform ----
+
 LS_REGISTER_COMPONENT(Canvas) {
-    t.Field("referenceSize", &Canvas::referenceSize);
+    t.Field("referenceSize", &Canvas::referenceSize)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("keyboardNavigation", &Canvas::keyboardNavigation);
 }
 
 LS_REGISTER_COMPONENT(RectTransform) {
-    t.Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+    t.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta);
 }
 
+// ---- Label ----
+
 LS_REGISTER_COMPONENT(Label) {
-    t.Field("text", &Label::text)
-        .Field("fontSize", &Label::fontSize)
-        .Field("color", &Label::color)
-        .Field("alignment", &Label::alignment);
+    t.Property("text", &Label::text, &Label::SetText)
+        .Property("fontSize", &Label::fontSize, &Label::SetFontSize)
+        .Property("color", &Label::color, &Label::SetColor)
+        .Property("alignment", &Label::alignment, &Label::SetAlignment)
+        .Property("fontStyle", &Label::fontStyle, &Label::SetFontStyle)
+        .Property("shadowColor", &Label::shadowColor, &Label::SetShadowColor)
+        .Property("shadowOffset", &Label::shadowOffset, &Label::SetShadowOffset)
+        .Field("raycastTarget", &Label::raycastTarget);
+}
+
+namespace {
+std::vector<Label*>& ShownLabels() {
+    static std::vector<Label*> labels;
+    return labels;
+}
+}  // namespace
+
+const std::vector<Label*>& Label::All() {
+    return ShownLabels();
+}
+
+void Label::OnEnable() {
+    UiGraphic::OnEnable();
+    ShownLabels().push_back(this);
+}
+
+void Label::OnDisable() {
+    UiGraphic::OnDisable();
+    std::erase(ShownLabels(), this);
+}
+
+void Label::SetText(std::string_view value) {
+    if (text_ == value) return;
+    text_.assign(value);
+    SetVerticesDirty();
+}
+
+void Label::SetFontSize(int size) {
+    if (fontSize_ == size) return;
+    fontSize_ = size;
+    SetVerticesDirty();
+}
+
+void Label::SetAlignment(TextAlignment alignment) {
+    if (alignment_ == alignment) return;
+    alignment_ = alignment;
+    SetVerticesDirty();
+}
+
+void Label::SetFontStyle(FontStyle style) {
+    if (fontStyle_ == style) return;
+    fontStyle_ = style;
+    SetVerticesDirty();
+}
+
+void Label::SetShadowColor(const Color& color) {
+    if (shadowColor_ == color) return;
+    shadowColor_ = color;
+    SetVerticesDirty();
+}
+
+void Label::SetShadowOffset(Vec2 offset) {
+    if (shadowOffset_ == offset) return;
+    shadowOffset_ = offset;
+    SetVerticesDirty();
 }
 
 Canvas* Label::canvas() const {
     return GetComponentInParent<Canvas>();
 }
 
+void Label::BuildVertices(std::vector<UiVertex>& out, const UiRect& rect) {
+    UiFonts& fonts = UiFonts::Shared();
+    TextStyle style{float(fontSize_), fontStyle_, alignment_, vertexColor()};
+    if (shadowColor_.a > 0) {
+        TextStyle shadow = style;
+        Color c = shadowColor_;
+        c.a *= color().a * tint().a;
+        shadow.color = ToColor32(c);
+        shadow.kind = UiVertexKind::SoftText;
+        shadow.offset = shadowOffset_;
+        AppendText(out, text_, rect, shadow, fonts);
+    }
+    AppendText(out, text_, rect, style, fonts);
+}
+
+// ---- Image ----
+
+const TexturePtr& Sprite::texture() const {
+    if (!looked_ && !name.empty()) {
+        texture_ = Textures::Find(name);
+        if (!texture_) Log::Warn("picture '", name, "' is unknown: a plain rectangle is drawn");
+    }
+    looked_ = true;
+    return texture_;
+}
+
+void ReadValue(Sprite& v, const Json& j, LoadContext& ctx) {
+    std::string name;
+    if (!j.is_null()) ReadValue(name, j, ctx);
+    // checked by name only: the picture is made when it is first drawn
+    std::vector<std::string> known = name.empty() ? std::vector<std::string>() : Textures::Names();
+    if (!name.empty() && std::find(known.begin(), known.end(), name) == known.end()) {
+        std::string list;
+        for (const std::string& n : known) list += (list.empty() ? "" : ", ") + n;
+        throw ValueError("unknown picture '" + name + "' (known: " + (list.empty() ? "none" : list) + ")");
+    }
+    v = Sprite(name);
+}
+
 LS_REGISTER_COMPONENT(Image) {
-    t.Field("color", &Image::color)
-        .Field("sprite", &Image::sprite)
-        .Field("fillMethod", &Image::fillMethod)
-        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
+    t.Property("color", &Image::color, &Image::SetColor)
+        .Property("sprite", &Image::sprite, &Image::SetSprite)
+        .Property("sliceBorder", &Image::sliceBorder, &Image::SetSliceBorder)
+        .Property("sliceScale", &Image::sliceScale, &Image::SetSliceScale)
+        .Property("fillMethod", &Image::fillMethod, &Image::SetFillMethod)
+        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+        .Field("raycastTarget", &Image::raycastTarget);
+}
+
+void Image::SetSprite(Sprite sprite) {
+    if (sprite_ == sprite) return;
+    if (!sprite.name.empty() && !sprite)
+        Log::Warn("picture '", sprite.name, "' is unknown: a plain rectangle is drawn");
+    sprite_ = std::move(sprite);
+    SetVerticesDirty();
+}
+
+void Image::SetSliceBorder(float texels) {
+    texels = std::max(texels, 0.0f);
+    if (sliceBorder_ == texels) return;
+    sliceBorder_ = texels;
+    SetVerticesDirty();
+}
+
+void Image::SetSliceScale(float scale) {
+    scale = std::max(scale, 0.0f);
+    if (sliceScale_ == scale) return;
+    sliceScale_ = scale;
+    SetVerticesDirty();
+}
+
+void Image::SetFillMethod(FillMethod method) {
+    if (fillMethod_ == method) return;
+    fillMethod_ = method;
+    SetVerticesDirty();
+}
+
+void Image::SetFillAmount(float amount) {
+    amount = amount > 0 ? std::min(amount, 1.0f) : 0.0f;
+    if (fillAmount_ == amount) return;
+    fillAmount_ = amount;
+    SetVerticesDirty();
+}
+
+void Image::BuildVertices(std::vector<UiVertex>& out, const UiRect& rect) {
+    UiAtlas& atlas = UiAtlas::Shared();
+    ImageShape shape;
+    const TexturePtr& picture = sprite_.texture();
+    shape.uv = picture ? atlas.Picture(picture) : atlas.White();
+    if (picture) {
+        shape.borderTexels = sliceBorder_;
+        shape.borderUnits = sliceBorder_ * sliceScale_;
+    }
+    shape.fill = fillMethod_;
+    shape.amount = fillAmount_;
+    AppendImage(out, rect, shape, vertexColor());
 }
 
 }  // namespace ls

@@ -42,11 +42,11 @@ TEST(UiLabel, SetTextKeepsTheStringsStorage) {
     TestScene scene;
     Label& label = scene->CreateObject("Speed").AddComponent<Label>();
     label.SetText("120 KMH");
-    const char* storage = label.text.data();
+    const char* storage = label.text().data();
     label.SetText("120 KMH");
     label.SetText("95 KMH");
-    EXPECT_EQ(label.text, "95 KMH");
-    EXPECT_EQ(label.text.data(), storage);
+    EXPECT_EQ(label.text(), "95 KMH");
+    EXPECT_EQ(label.text().data(), storage);
 }
 
 TEST(UiTemplate, LoadsLabelImageAnimationAndSound) {
@@ -56,22 +56,23 @@ TEST(UiTemplate, LoadsLabelImageAnimationAndSound) {
 
     GameObject& gauge = panel.transform().Find("Gauge")->gameObject();
     auto* rect = gauge.GetComponent<RectTransform>();
-    EXPECT_EQ(rect->anchorMin, (Vec2{0, 1}));
-    EXPECT_EQ(rect->pivot, (Vec2{0, 1}));
-    EXPECT_EQ(rect->anchoredPosition, (Vec2{20, -20}));
-    EXPECT_EQ(rect->sizeDelta, (Vec2{200, 40}));
+    EXPECT_EQ(rect->anchorMin(), (Vec2{0, 1}));
+    EXPECT_EQ(rect->pivot(), (Vec2{0, 1}));
+    EXPECT_EQ(rect->anchoredPosition(), (Vec2{20, -20}));
+    EXPECT_EQ(rect->sizeDelta(), (Vec2{200, 40}));
     auto* image = gauge.GetComponent<Image>();
-    EXPECT_EQ(image->sprite, "Bar");
-    EXPECT_EQ(image->color, (Color{1, 0, 0, 1}));
-    EXPECT_EQ(image->fillMethod, FillMethod::Horizontal);
+    EXPECT_EQ(image->sprite().name, "ComboBar");
+    EXPECT_NE(image->sprite().texture(), nullptr);
+    EXPECT_EQ(image->color(), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(image->fillMethod(), FillMethod::Horizontal);
     EXPECT_EQ(image->fillAmount(), 1);
 
     GameObject& score = panel.transform().Find("Score")->gameObject();
     auto* label = score.GetComponent<Label>();
-    EXPECT_EQ(label->text, "0 KMH");
-    EXPECT_EQ(label->fontSize, 32);
-    EXPECT_EQ(label->alignment, TextAlignment::UpperRight);
-    EXPECT_EQ(label->color, (Color{1, 1, 0, 0.5f}));
+    EXPECT_EQ(label->text(), "0 KMH");
+    EXPECT_EQ(label->fontSize(), 32);
+    EXPECT_EQ(label->alignment(), TextAlignment::UpperRight);
+    EXPECT_EQ(label->color(), (Color{1, 1, 0, 0.5f}));
     EXPECT_EQ(label->canvas(), panel.GetComponent<Canvas>());
     EXPECT_EQ(scene->CreateObject("Sign").AddComponent<Label>().canvas(), nullptr);
 
@@ -88,7 +89,7 @@ TEST(UiTemplate, LoadsLabelImageAnimationAndSound) {
     // the first clip and the sound start on their own
     scene.Run(30);
     EXPECT_TRUE(anim->IsPlaying("IconSlideFor"));
-    EXPECT_EQ(score.GetComponent<RectTransform>()->anchoredPosition, (Vec2{0, 0}));
+    EXPECT_EQ(score.GetComponent<RectTransform>()->anchoredPosition(), (Vec2{0, 0}));
     EXPECT_TRUE(sound->isPlaying());
 }
 

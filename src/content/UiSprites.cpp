@@ -1,0 +1,302 @@
+// The pictures of the game's screens, drawn from code at first use: panels, badges, icons and bars.
+// Shapes are signed distances in texels, so every edge is smooth; most pictures are white, to be tinted
+// by the image colour that shows them.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Texture.h"
+
+namespace ls {
+namespace {
+
+struct Rgba {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+Rgba Mix(const Rgba& a, const Rgba& b, float t) {
+    t = Clamp01(t);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+float Length(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
+
+/// A distance from a shape's edge at a texel: negative inside.
+using Shape = std::function<float(float x, float y)>;
+
+Shape RoundBox(float cx, float cy, float halfWidth, float halfHeight, float radius) {
+    return [=](float x, float y) {
+        float qx = std::fabs(x - cx) - halfWidth + radius, qy = std::fabs(y - cy) - halfHeight + radius;
+        float outside = Length(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+    };
+}
+
+Shape Circle(float cx, float cy, float radius) {
+    return [=](float x, float y) { return Length(x - cx, y - cy) - radius; };
+}
+
+/// A stroke of `width` along the shape's edge.
+Shape Outline(Shape shape, float width) {
+    return [=](float x, float y) { return std::fabs(shape(x, y)) - width / 2; };
+}
+
+/// A round-ended line through the points.
+Shape Stroke(std::vector<Vec2> points, float width) {
+    return [points = std::move(points), width](float x, float y) {
+        float best = 1e9f;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            Vec2 a = points[i], b = points[i + 1];
+            float bx = b.x - a.x, by = b.y - a.y, px = x - a.x, py = y - a.y;
+            float len2 = bx * bx + by * by;
+            float t = len2 > 0 ? Clamp01((px * bx + py * by) / len2) : 0;
+            best = std::min(best, Length(px - bx * t, py - by * t));
+        }
+        return best - width / 2;
+    };
+}
+
+/// A filled polygon (any winding).
+Shape Polygon(std::vector<Vec2> points) {
+    return [points = std::move(points)](float x, float y) {
+        float best = 1e9f;
+        bool inside = false;
+        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            Vec2 a = points[j], b = points[i];
+            float ex = b.x - a.x, ey = b.y - a.y, wx = x - a.x, wy = y - a.y;
+            float t = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
+            best = std::min(best, Length(wx - ex * t, wy - ey * t));
+            if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) / (b.y - a.y) * ex) inside = !inside;
+        }
+        return inside ? -best : best;
+    };
+}
+
+Shape Union(std::initializer_list<Shape> shapes) {
+    std::vector<Shape> all(shapes);
+    return [all](float x, float y) {
+        float best = 1e9f;
+        for (const Shape& s : all) best = std::min(best, s(x, y));
+        return best;
+    };
+}
+
+/// A picture being painted, layer over layer, with premultiplied colours.
+class Sketch {
+  public:
+    Sketch(int width, int height)
+        : width_(width), height_(height), pixels_(std::size_t(width) * height, Rgba{0, 0, 0, 0}) {}
+
+    /// Texels from (x0, y0) up to (x1, y1); a shape painted within it is only looked at there.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+
+    /// Paints the shape in a colour that may vary over the picture (`shade` gets the texel).
+    void Fill(const Shape& shape, const std::function<Rgba(float x, float y)>& shade,
+              Box box = {0, 0, 1 << 20, 1 << 20}) {
+        for (int row = std::max(box.y0, 0); row < std::min(box.y1, height_); ++row)
+            for (int col = std::max(box.x0, 0); col < std::min(box.x1, width_); ++col) {
+                float x = col + 0.5f, y = row + 0.5f;
+                float cover = Clamp01(0.5f - shape(x, y));
+                if (cover <= 0) continue;
+                Rgba c = shade(x, y);
+                float a = c.a * cover;
+                Rgba& p = pixels_[std::size_t(row) * width_ + col];
+                p = {c.r * a + p.r * (1 - a), c.g * a + p.g * (1 - a), c.b * a + p.b * (1 - a),
+                     a + p.a * (1 - a)};
+            }
+    }
+    void Fill(const Shape& shape, Rgba color, Box box = {0, 0, 1 << 20, 1 << 20}) {
+        Fill(
+            shape, [color](float, float) { return color; }, box);
+    }
+
+    /// A vertical blend from `top` to `bottom` over rows y0..y1.
+    static std::function<Rgba(float, float)> Gradient(Rgba top, Rgba bottom, float y0, float y1) {
+        return [=](float, float y) { return Mix(top, bottom, (y - y0) / (y1 - y0)); };
+    }
+
+    Texture Finish() const {
+        Texture t;
+        t.width = width_;
+        t.height = height_;
+        t.repeat = false;
+        t.mipmaps = false;
+        t.rgba.resize(pixels_.size() * 4);
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            const Rgba& p = pixels_[i];
+            // stored straight, as every picture is; a clear texel keeps white so edges never darken
+            float a = p.a;
+            auto byte = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255 + 0.5f); };
+            t.rgba[i * 4 + 0] = a > 0 ? byte(p.r / a) : 255;
+            t.rgba[i * 4 + 1] = a > 0 ? byte(p.g / a) : 255;
+            t.rgba[i * 4 + 2] = a > 0 ? byte(p.b / a) : 255;
+            t.rgba[i * 4 + 3] = byte(a);
+        }
+        return t;
+    }
+
+  private:
+    int width_, height_;
+    std::vector<Rgba> pixels_;
+};
+
+const Rgba kWhite{1, 1, 1, 1};
+
+// ---- plain shapes, tinted where they are used ----
+
+/// A rounded rectangle, a touch lighter at the top; drawn sliced with a 24-texel border.
+Texture RoundedPanel() {
+    Sketch s(64, 64);
+    s.Fill(RoundBox(32, 32, 32, 32, 22), Sketch::Gradient(kWhite, {0.86f, 0.88f, 0.92f, 1}, 0, 64));
+    return s.Finish();
+}
+
+/// The outline of RoundedPanel, to edge a panel in an accent colour.
+Texture RoundedFrame() {
+    Sketch s(64, 64);
+    s.Fill(Outline(RoundBox(32, 32, 30.5f, 30.5f, 21), 3), kWhite);
+    return s.Finish();
+}
+
+/// A capsule; drawn sliced with a 32-texel border it makes buttons and badges of any width.
+Texture Pill() {
+    Sketch s(128, 64);
+    s.Fill(RoundBox(64, 32, 64, 32, 32), Sketch::Gradient(kWhite, {0.84f, 0.86f, 0.9f, 1}, 0, 64));
+    s.Fill(RoundBox(64, 18, 52, 10, 10), {1, 1, 1, 0.22f});
+    return s.Finish();
+}
+
+/// The combo bar: a thin capsule with a bright top edge; sliced with a 12-texel border.
+Texture ComboBar() {
+    Sketch s(96, 24);
+    s.Fill(RoundBox(48, 12, 48, 12, 12), Sketch::Gradient(kWhite, {0.78f, 0.78f, 0.78f, 1}, 0, 24));
+    s.Fill(RoundBox(48, 7, 40, 3, 3), {1, 1, 1, 0.45f});
+    return s.Finish();
+}
+
+/// Clear in the middle, opaque towards the edges: a screen-wide flash (the crash overlay).
+Texture Vignette() {
+    Sketch s(128, 128);
+    s.Fill([](float, float) { return -1.0f; },
+           [](float x, float y) {
+               float dx = (x - 64) / 64, dy = (y - 64) / 64;
+               float d = std::sqrt(dx * dx + dy * dy);
+               float a = Clamp01((d - 0.45f) / 0.75f);
+               return Rgba{1, 1, 1, a * a * (3 - 2 * a)};
+           });
+    return s.Finish();
+}
+
+Texture Circle64() {
+    Sketch s(64, 64);
+    s.Fill(Circle(32, 32, 30), kWhite);
+    return s.Finish();
+}
+
+Texture CheckMark() {
+    Sketch s(64, 64);
+    s.Fill(Stroke({{14, 34}, {27, 47}, {51, 18}}, 9), kWhite);
+    return s.Finish();
+}
+
+Texture ArrowDown() {
+    Sketch s(64, 64);
+    s.Fill(Stroke({{16, 24}, {32, 40}, {48, 24}}, 8), kWhite);
+    return s.Finish();
+}
+
+/// A stopwatch outline with its hand at ten past: the countdown's icon.
+Texture Clock() {
+    Sketch s(64, 64);
+    s.Fill(Outline(Circle(32, 36, 22), 6), kWhite);
+    s.Fill(RoundBox(32, 8, 6, 4, 2), kWhite);
+    s.Fill(Stroke({{32, 36}, {32, 22}}, 5), kWhite);
+    s.Fill(Stroke({{32, 36}, {41, 31}}, 5), kWhite);
+    return s.Finish();
+}
+
+/// A gold coin with a rim and a raised diamond: what a ride pays in.
+Texture Coin() {
+    Sketch s(64, 64);
+    s.Fill(Circle(32, 32, 30), Sketch::Gradient({1.0f, 0.86f, 0.3f, 1}, {0.85f, 0.55f, 0.08f, 1}, 2, 62));
+    s.Fill(Outline(Circle(32, 32, 23), 3), {0.7f, 0.42f, 0.05f, 0.8f});
+    s.Fill(Polygon({{32, 17}, {45, 32}, {32, 47}, {19, 32}}),
+           Sketch::Gradient({1, 0.97f, 0.75f, 1}, {1, 0.8f, 0.3f, 1}, 17, 47));
+    s.Fill(RoundBox(26, 14, 8, 3, 3), {1, 1, 1, 0.35f});
+    return s.Finish();
+}
+
+// ---- the HUD's bonus badges: a dark capsule, an accent disc at the left with a white symbol ----
+
+constexpr int kBadgeWidth = 400, kBadgeHeight = 120;
+constexpr float kDiscX = 62, kDiscY = 60;
+
+Texture Badge(Rgba light, Rgba dark, const Shape& symbol) {
+    Sketch s(kBadgeWidth, kBadgeHeight);
+    Shape body = RoundBox(200, 60, 196, 56, 56);
+    s.Fill(body, Sketch::Gradient({0.1f, 0.12f, 0.17f, 0.85f}, {0.03f, 0.04f, 0.07f, 0.85f}, 4, 116));
+    s.Fill(Outline(body, 4), Mix(light, dark, 0.35f));
+    // the disc and its symbol stay within this square, which keeps the drawing quick
+    const Sketch::Box disc{int(kDiscX) - 50, int(kDiscY) - 50, int(kDiscX) + 50, int(kDiscY) + 50};
+    s.Fill(Circle(kDiscX, kDiscY, 46), Sketch::Gradient(light, dark, 14, 106), disc);
+    s.Fill(RoundBox(kDiscX, 32, 30, 12, 12), {1, 1, 1, 0.2f}, disc);
+    s.Fill(symbol, kWhite, disc);
+    return s.Finish();
+}
+
+Vec2 OnDisc(float degrees, float radius) {
+    float a = degrees * kDegToRad;
+    return {kDiscX + radius * std::cos(a), kDiscY - radius * std::sin(a)};
+}
+
+/// Speedometer: a dial arc, a needle at the high end and its hub.
+Texture SecondIcon() {
+    std::vector<Vec2> arc;
+    for (float deg = 215; deg >= -35; deg -= 10) arc.push_back(OnDisc(deg, 29));
+    Shape dial =
+        Union({Stroke(arc, 6), Stroke({OnDisc(0, 0), OnDisc(30, 26)}, 6), Circle(kDiscX, kDiscY, 7)});
+    return Badge({1.0f, 0.62f, 0.16f, 1}, {0.9f, 0.18f, 0.08f, 1}, dial);
+}
+
+/// Two arrows passing each other: riding against the traffic.
+Texture OppositeIcon() {
+    auto arrow = [](float x, float tipY, float tailY, float head) {
+        float dir = tailY > tipY ? 1.0f : -1.0f;
+        return Union({Stroke({{x, tipY + dir * head * 0.8f}, {x, tailY}}, 7),
+                      Polygon({{x, tipY}, {x + head, tipY + dir * head}, {x - head, tipY + dir * head}})});
+    };
+    Shape arrows = Union({arrow(kDiscX - 13, 28, 92, 14), arrow(kDiscX + 13, 92, 28, 14)});
+    return Badge({0.3f, 0.85f, 1.0f, 1}, {0.1f, 0.32f, 0.9f, 1}, arrows);
+}
+
+/// A lightning bolt: the combo.
+Texture ComboIcon() {
+    Shape bolt = Polygon({{kDiscX + 8, 22},
+                          {kDiscX - 18, 66},
+                          {kDiscX - 2, 66},
+                          {kDiscX - 10, 98},
+                          {kDiscX + 18, 52},
+                          {kDiscX + 2, 52}});
+    return Badge({1.0f, 0.9f, 0.25f, 1}, {0.95f, 0.5f, 0.05f, 1}, bolt);
+}
+
+// generic shapes carry "Ui" in their names, so the 3D look's pictures never collide with them
+[[maybe_unused]] const bool kRegistered =
+    Textures::Register("UiRoundedPanel", RoundedPanel) &&
+    Textures::Register("UiRoundedFrame", RoundedFrame) && Textures::Register("UiPill", Pill) &&
+    Textures::Register("UiVignette", Vignette) && Textures::Register("UiCircle", Circle64) &&
+    Textures::Register("UiCheckMark", CheckMark) && Textures::Register("UiArrowDown", ArrowDown) &&
+    Textures::Register("UiClock", Clock) && Textures::Register("UiCoin", Coin) &&
+    Textures::Register("ComboBar", ComboBar) && Textures::Register("SecondIcon", SecondIcon) &&
+    Textures::Register("OppositeIcon", OppositeIcon) && Textures::Register("ComboIcon", ComboIcon);
+
+}  // namespace
+}  // namespace ls

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+namespace ls {
+
+class Engine;
+
+/// Draws what the UI holds with OpenGL 3.3 core (shaders in the GLSL ES 3.0 subset): every shown canvas
+/// of an engine over the frame, and the labels that stand in the world. All of it comes from one atlas
+/// in one draw call per canvas; triangles are rebuilt and uploaded only when something on a canvas
+/// changed. It expects a current context, and restores the GL state it changes.
+class UiPainter {
+  public:
+    UiPainter();
+    /// Frees its GL objects: destroy it while its context is still current.
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    /// Draws the canvases of `engine`, lowest sorting order first, over a target of `widthPx` by
+    /// `heightPx` pixels (the window's drawable size).
+    void PaintScreen(Engine& engine, int widthPx, int heightPx);
+    /// Draws the labels in the world of `engine` through the camera's view-projection matrix
+    /// (16 floats, column-major as GLM keeps them), depth-tested against the frame but not writing depth.
+    void PaintWorld(Engine& engine, const float* viewProj16, int widthPx, int heightPx);
+
+    /// What the last PaintScreen did, for tests and benchmarks.
+    struct Stats {
+        int drawCalls = 0;
+        int vertices = 0;
+        bool uploaded = false;  // the triangles changed and went to the GPU
+    };
+    const Stats& lastScreen() const { return lastScreen_; }
+    /// False once the shaders failed to build (said once in the log); nothing is drawn then.
+    bool usable() const;
+
+  private:
+    struct Gl;
+    std::unique_ptr<Gl> gl_;
+    Stats lastScreen_;
+};
+
+}  // namespace ls
