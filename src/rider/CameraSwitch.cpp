@@ -8,7 +8,9 @@
 namespace ls {
 
 LS_REGISTER_COMPONENT(CameraSwitch) {
-    t.Field("chaseCamera", &CameraSwitch::chaseCamera).Field("cockpit", &CameraSwitch::cockpit);
+    t.Field("chaseCamera", &CameraSwitch::chaseCamera)
+        .Field("cockpit", &CameraSwitch::cockpit)
+        .Method("Switch", &CameraSwitch::Switch);
 }
 
 namespace {
@@ -23,6 +25,7 @@ void CameraSwitch::Start() {
 Routine CameraSwitch::FindCockpit() {
     // the bike is created with the scene; its cockpit camera waits, switched off, until chosen
     co_await EndOfFrame();
+    if (!chaseCamera) chaseCamera = MakeRef(Camera::Main(engine()));
     if (GameObject* rider = engine().FindWithTag("Player"))
         cockpitCamera_ = MakeRef(rider->GetComponentInChildren<Camera>(true));
     if (!cockpitCamera_)

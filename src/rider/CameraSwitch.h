@@ -12,6 +12,7 @@ class Camera;
 class CameraSwitch : public Component {
     LS_COMPONENT(CameraSwitch)
   public:
+    /// The scene's main camera when not set.
     Ref<Camera> chaseCamera;
     /// The view is the cockpit's.
     bool cockpit = false;

@@ -23,7 +23,14 @@ LS_REGISTER_COMPONENT(InputSystem) {
         .Field("throttleSide", &InputSystem::throttleSide)
         .Field("steerButtons", &InputSystem::steerButtons)
         .Field("steeringWheel", &InputSystem::steeringWheel)
-        .Field("controlsParent", &InputSystem::controlsParent);
+        .Field("controlsParent", &InputSystem::controlsParent)
+        .Method("Steer", &InputSystem::Steer)
+        .Method("SteerUp", &InputSystem::SteerUp)
+        .Method("Throttle", &InputSystem::Throttle)
+        .Method("Brake", &InputSystem::Brake)
+        .Method("StartWheelie", &InputSystem::StartWheelie)
+        .Method("Horn", &InputSystem::Horn)
+        .Method("UpdateSettings", &InputSystem::UpdateSettings);
 }
 
 namespace {

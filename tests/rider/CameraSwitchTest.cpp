@@ -35,5 +35,18 @@ TEST(CameraSwitch, CSwitchesBetweenTheChaseCameraAndTheCockpit) {
     EXPECT_FALSE(cockpit->enabled());
 }
 
+TEST(CameraSwitch, TheOnScreenCameraButtonSwitchesToo) {
+    ControlsFixture ride;
+    ride.Begin(0, 1);
+    ride.Frame();
+    CameraSwitch* view = ride.scene->FindObjectOfType<CameraSwitch>();
+    ride.Touch(kMouseFinger, "Controls/Camera", true);
+    ride.Frame();
+    EXPECT_FALSE(view->cockpit) << "a click switches when let go over the button";
+    ride.Touch(kMouseFinger, "Controls/Camera", false);
+    ride.Frame();
+    EXPECT_TRUE(view->cockpit);
+}
+
 }  // namespace
 }  // namespace ls::test

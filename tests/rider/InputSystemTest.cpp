@@ -261,6 +261,67 @@ TEST_F(InputSystemTest, WithoutAStoredEffectsVolumeTheHornIsSilent) {
     EXPECT_EQ(HornSource()->volume(), 0.0f);
 }
 
+TEST_F(InputSystemTest, TheSteeringButtonsSteerWhileHeldAndCentreWhenLetGo) {
+    Begin(kButtons, kManual);
+    Touch(kMouseFinger, "Controls/SteerButtons/Left", true);
+    Frame();
+    const float first = bike->steerInput;
+    EXPECT_LT(first, 0.0f);
+    scene.Run(10);
+    EXPECT_LT(bike->steerInput, first) << "each frame held is one more step";
+    EXPECT_NEAR(bike->steerInput, -1.0f, 0.01f);
+    Touch(kMouseFinger, "Controls/SteerButtons/Left", false);
+    Frame();
+    EXPECT_EQ(bike->steerInput, 0.0f);
+}
+
+TEST_F(InputSystemTest, TwoThumbsSteerAndThrottleAtOnce) {
+    Begin(kButtons, kManual);
+    Touch(0, "Controls/SteerButtons/Right", true);
+    Touch(1, "Controls/ThrottleRight/Throttle", true);
+    scene.Run(3);
+    EXPECT_GT(bike->steerInput, 0.0f);
+    EXPECT_TRUE(bike->isThrottle);
+    Touch(1, "Controls/ThrottleRight/Throttle", false);
+    Frame();
+    EXPECT_FALSE(bike->isThrottle);
+    EXPECT_GT(bike->steerInput, 0.0f) << "the other thumb still steers";
+    Touch(0, "Controls/SteerButtons/Right", false);
+    Frame();
+    EXPECT_EQ(bike->steerInput, 0.0f);
+}
+
+TEST_F(InputSystemTest, TiltSteeringHasItsBrakeUnderTheLeftThumbAndTheCommonButtonsWork) {
+    Begin(kTilt, kManual);
+    Touch(0, "Controls/ThrottleSide/Brake", true);
+    Frame();
+    EXPECT_TRUE(bike->isBrake);
+    Touch(0, "Controls/ThrottleSide/Brake", false);
+    Frame();
+    EXPECT_FALSE(bike->isBrake);
+
+    Pin(80.0f);
+    Frame();
+    Touch(0, "Controls/Wheelie", true);
+    Frame();
+    EXPECT_TRUE(bike->isWheelie);
+    Touch(0, "Controls/Wheelie", false);
+    Touch(1, "Controls/Horn", true);
+    Frame();
+    EXPECT_EQ(Lamp()->intensity, 15.0f);
+    Touch(1, "Controls/Horn", false);
+    Frame();
+    EXPECT_EQ(Lamp()->intensity, 0.0f);
+}
+
+TEST_F(InputSystemTest, InKeyboardModeTheHiddenControlsTakeNoTouch) {
+    Begin(kButtons, kManual, true);
+    EXPECT_FALSE(Object("Controls")->activeInHierarchy());
+    keys().SetPointer(0, {111, 111}, true);  // where the left button would be
+    scene.Run(3);
+    EXPECT_EQ(bike->steerInput, 0.0f);
+}
+
 // Which lane change the horn asks for, by road and lane of the car ahead.
 struct NudgeCase {
     int wayMode, lane;

@@ -5,6 +5,7 @@
 
 #include "data/PrefKeys.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/ui/Selectable.h"
 #include "rider/InputSystem.h"
 #include "support/RideFixture.h"
 
@@ -32,6 +33,17 @@ struct ControlsFixture : RideFixture {
     void Hold(Key key, bool down) { keys().SetKey(key, down); }
     void Frame() { scene.Run(1); }
     float dt() const { return 1.0f / 60.0f; }
+    /// The centre of an on-screen control below the input system's object, in window pixels (the
+    /// test window is the canvas's size).
+    Vec2 Centre(const std::string& path) {
+        GameObject* go = Object(path);
+        Selectable* control = go ? go->GetComponent<Selectable>() : nullptr;
+        return control ? control->rect().center() : Vec2{-1, -1};
+    }
+    /// A finger (or the mouse) down on, or lifted from, the control at `path`.
+    void Touch(int finger, const std::string& path, bool down) {
+        keys().SetPointer(finger, Centre(path), down);
+    }
     /// An object below the input system's, by its path ("Controls/SteerButtons").
     GameObject* Object(const std::string& path) {
         Transform* t = input->transform().Find(path);
