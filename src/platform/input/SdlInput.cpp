@@ -6,6 +6,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
 
 namespace ls {
 
@@ -39,6 +41,21 @@ int ButtonSlot(uint8_t sdlButton) {
 
 float Stick(SDL_GameController* c, SDL_GameControllerAxis axis) {
     return std::clamp(SDL_GameControllerGetAxis(c, axis) / kStickRange, -1.0f, 1.0f);
+}
+
+// a menu or panel is up when a shown canvas holds a control the focus can go to; the ride's on-screen
+// controls are not such controls
+bool AnyMenuShown(Engine& engine) {
+    for (Canvas* canvas : Canvas::All()) {
+        if (canvas->gameObject().engine() != &engine) continue;
+        const CanvasLayout& layout = canvas->layout();
+        for (int index : layout.controls()) {
+            const Selectable* control = layout.elements()[index].control;
+            if (control && control->navigable && control->interactable() && control->isActiveAndEnabled())
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -160,7 +177,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
 void SdlInput::BeginFrame(Engine& engine) {
     ReadPads();
     devices_.windowWidth = engine.screen().width;
-    devices_.menuShown = menuShown && menuShown(engine);
+    devices_.menuShown = AnyMenuShown(engine);
     mapper_.Apply(devices_, settings_, engine.input(), engine.time().unscaledDeltaTime);
     devices_.keysTapped.reset();
     for (Pad& pad : pads_) pad.state.tapped = {};

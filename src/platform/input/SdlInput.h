@@ -18,7 +18,8 @@ namespace ls {
 /// The input pump over SDL: the keyboard, the mouse as one finger, real fingers, and gamepads through
 /// SDL's game controller layer, plugged in or pulled out while the game runs, with their
 /// accelerometers. The window's loop hands it every event; before each frame it turns what the devices
-/// hold into the engine's Input by the player's ControlSettings.
+/// hold into the engine's Input by the player's ControlSettings. While a menu or panel with focusable
+/// controls is shown, the gamepad moves and uses the focus instead of riding.
 class SdlInput : public EngineService {
   public:
     explicit SdlInput(ControlSettings settings);
@@ -29,8 +30,6 @@ class SdlInput : public EngineService {
 
     /// Takes one event; false when it is none of the input's (a window or quit event).
     bool HandleEvent(const SDL_Event& event);
-    /// Whether a menu with focusable controls is shown, so the gamepad navigates it; asked each frame.
-    std::function<bool(Engine&)> menuShown;
 
     const ControlSettings& settings() const { return settings_; }
     /// Gamepads open now.

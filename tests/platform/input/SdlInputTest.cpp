@@ -134,5 +134,37 @@ TEST(SdlInput, AGamepadPluggedInRidesAndPulledOutLeavesTheKeyboard) {
     EXPECT_TRUE(rig.input().GetKey(Key::S)) << "the keyboard still rides";
 }
 
+TEST(SdlInput, WhileAMenuIsShownThePadsAAndBUseAndLeaveIt) {
+    PumpRig rig;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    rig.PumpSdl();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    rig.PumpSdl();
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKey(Key::LeftShift)) << "riding, A pulls a wheelie";
+    EXPECT_FALSE(rig.input().GetKey(Key::Return));
+
+    GameObject& menu = rig.engine.Instantiate(*rig.engine.content().GetTemplate("UiControls"));
+    rig.Frame();  // the canvas lays its controls out
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKey(Key::Return)) << "in a menu, A uses the focused control";
+    EXPECT_FALSE(rig.input().GetKey(Key::LeftShift));
+
+    rig.engine.Destroy(&menu);
+    rig.Frame();
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKey(Key::LeftShift));
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    rig.PumpSdl();
+}
+
 }  // namespace
 }  // namespace ls
