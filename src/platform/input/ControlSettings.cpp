@@ -30,10 +30,20 @@ const std::array<ActionInfo, kControlActionCount>& Actions() {
         {ControlAction::Brake, "brake", Key::S, {"S"}, {PadButton::LeftTrigger}, true},
         {ControlAction::SteerLeft, "steer left", Key::A, {"A"}, {}, false},
         {ControlAction::SteerRight, "steer right", Key::D, {"D"}, {}, false},
-        {ControlAction::Wheelie, "wheelie", Key::LeftShift, {"Left Shift"}, {PadButton::A}, true},
+        {ControlAction::Wheelie,
+         "wheelie",
+         Key::LeftShift,
+         {"Left Shift", "Right Shift"},
+         {PadButton::A},
+         true},
         {ControlAction::Horn, "horn", Key::Space, {"Space"}, {PadButton::B}, true},
         {ControlAction::Camera, "camera", Key::C, {"C"}, {PadButton::Y}, true},
-        {ControlAction::Pause, "pause", Key::Escape, {"Escape"}, {PadButton::Start, PadButton::Back}, true},
+        {ControlAction::Pause,
+         "pause",
+         Key::Escape,
+         {"Escape", "AC Back"},
+         {PadButton::Start, PadButton::Back},
+         true},
     }};
     return kActions;
 }

@@ -60,7 +60,21 @@ bool AnyMenuShown(Engine& engine) {
 
 }  // namespace
 
+SdlInput::SdlInput() : SdlInput(ControlSettings::Defaults(KeyCodes())) {}
+
 SdlInput::SdlInput(ControlSettings settings) : settings_(std::move(settings)) {}
+
+void SdlInput::SetWindowGeometry(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
+    scaleX_ = windowWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(windowWidth) : 1.0f;
+    scaleY_ = windowHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(windowHeight) : 1.0f;
+    pixelHeight_ = pixelHeight;
+}
+
+// window coordinates from the top left to pixels from the lower left
+Vec2 SdlInput::Pixels(int x, int y) const {
+    return {static_cast<float>(x) * scaleX_,
+            static_cast<float>(pixelHeight_) - static_cast<float>(y) * scaleY_};
+}
 
 SdlInput::~SdlInput() {
     if (engine_) Detach(*engine_);
@@ -106,25 +120,16 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            const bool motion = e.type == SDL_MOUSEMOTION;
             // fingers come as finger events of their own
-            if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID)
-                return true;
-            int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-            int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-            int w = 0, h = 0;
-            if (SDL_Window* window =
-                    SDL_GetWindowFromID(e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID))
-                SDL_GetWindowSize(window, &w, &h);
-            float sx = screen && w > 0 ? float(screen->width) / w : 1.0f;
-            float sy = screen && h > 0 ? float(screen->height) / h : 1.0f;
-            float height = screen ? float(screen->height) : float(h);
-            devices_.mouse = {x * sx, height - y * sy};
+            if ((motion ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) return true;
+            devices_.mouse = motion ? Pixels(e.motion.x, e.motion.y) : Pixels(e.button.x, e.button.y);
             devices_.mouseInWindow = true;
             if (engine_) engine_->input().SetMousePosition(devices_.mouse);
-            if (e.type != SDL_MOUSEMOTION && e.button.button == SDL_BUTTON_LEFT)
-                Pointer(kMouseFinger, devices_.mouse.x, devices_.mouse.y, e.type == SDL_MOUSEBUTTONDOWN);
-            else if (e.type == SDL_MOUSEMOTION && (e.motion.state & SDL_BUTTON_LMASK))
-                Pointer(kMouseFinger, devices_.mouse.x, devices_.mouse.y, true);
+            if (!motion && e.button.button == SDL_BUTTON_LEFT)
+                Pointer(kMouseFinger, devices_.mouse, e.type == SDL_MOUSEBUTTONDOWN);
+            else if (motion && (e.motion.state & SDL_BUTTON_LMASK))
+                Pointer(kMouseFinger, devices_.mouse, true);
             return true;
         }
         case SDL_FINGERDOWN:
@@ -134,7 +139,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
             int slot = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, down);
             if (slot < 0) return true;
             float w = screen ? float(screen->width) : 1.0f, h = screen ? float(screen->height) : 1.0f;
-            Pointer(slot, e.tfinger.x * w, (1.0f - e.tfinger.y) * h, down);
+            Pointer(slot, {e.tfinger.x * w, (1.0f - e.tfinger.y) * h}, down);
             if (!down) {
                 fingers_.erase({e.tfinger.touchId, e.tfinger.fingerId});
                 liftedSlots_.push_back(slot);
@@ -166,15 +171,45 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) devices_.mouseInWindow = false;
             if (e.window.event == SDL_WINDOWEVENT_ENTER) devices_.mouseInWindow = true;
-            // keys and fingers let go while the window was away would stay down for ever
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
             return false;
         default:
             return false;
     }
 }
 
+void SdlInput::WindowEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) quitRequested = true;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+        ++fullScreenToggles;
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resized = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // keys and fingers let go of while the window was away would stay down for ever
+            ReleaseEverything();
+            if (engine_ && !focusLost_) engine_->SendApplicationPause(true);
+            focusLost_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (engine_ && focusLost_) engine_->SendApplicationPause(false);
+            focusLost_ = false;
+            break;
+        default:
+            break;
+    }
+}
+
 void SdlInput::BeginFrame(Engine& engine) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        HandleEvent(e);
+        WindowEvent(e);
+    }
     ReadPads();
     devices_.windowWidth = engine.screen().width;
     devices_.menuShown = AnyMenuShown(engine);
@@ -249,8 +284,8 @@ int SdlInput::FingerSlot(int64_t touch, int64_t finger, bool create) {
     return slot;
 }
 
-void SdlInput::Pointer(int finger, float x, float y, bool down) {
-    if (engine_) engine_->input().SetPointer(finger, {x, y}, down);
+void SdlInput::Pointer(int finger, Vec2 position, bool down) {
+    if (engine_) engine_->input().SetPointer(finger, position, down);
 }
 
 void SdlInput::ReleaseEverything() {

@@ -17,18 +17,32 @@ namespace ls {
 
 /// The input pump over SDL: the keyboard, the mouse as one finger, real fingers, and gamepads through
 /// SDL's game controller layer, plugged in or pulled out while the game runs, with their
-/// accelerometers. The window's loop hands it every event; before each frame it turns what the devices
-/// hold into the engine's Input by the player's ControlSettings. While a menu or panel with focusable
-/// controls is shown, the gamepad moves and uses the focus instead of riding.
+/// accelerometers. At the start of each frame it takes the window system's events and turns what the
+/// devices hold into the engine's Input by the player's ControlSettings. While a menu or panel with
+/// focusable controls is shown, the gamepad moves and uses the focus instead of riding. Focus lost
+/// lets go of everything held and pauses the game; the app loop reads what concerns the window: close,
+/// F11, a new size.
 class SdlInput : public EngineService {
   public:
+    /// The default controls.
+    SdlInput();
     explicit SdlInput(ControlSettings settings);
     ~SdlInput() override;
+
+    /// The player closed the window (or the system asked the game to quit).
+    bool quitRequested = false;
+    /// F11 presses not yet handled by the app loop.
+    int fullScreenToggles = 0;
+    /// The window changed size since the app loop last looked.
+    bool resized = false;
+
+    /// The window's size in SDL's units and in pixels, so mouse positions come out in pixels.
+    void SetWindowGeometry(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
 
     /// Key codes by SDL's key names ("Left Shift"), for reading the controls file.
     static KeyCodeOf KeyCodes();
 
-    /// Takes one event; false when it is none of the input's (a window or quit event).
+    /// Takes one event; false when it is none of the devices' (a window or quit event).
     bool HandleEvent(const SDL_Event& event);
 
     const ControlSettings& settings() const { return settings_; }
@@ -37,7 +51,7 @@ class SdlInput : public EngineService {
 
     /// Opens the game controller layer; pads already plugged in announce themselves as events.
     void Attach(Engine& engine) override;
-    /// Sets the engine's raw input for the frame about to run.
+    /// Takes the events and sets the engine's raw input for the frame about to run.
     void BeginFrame(Engine& engine) override;
     /// Closes every pad and the game controller layer.
     void Detach(Engine& engine) override;
@@ -52,7 +66,9 @@ class SdlInput : public EngineService {
     void ClosePad(int32_t instance);
     Pad* FindPad(int32_t instance);
     void ReadPads();
-    void Pointer(int finger, float x, float y, bool down);
+    void WindowEvent(const SDL_Event& event);
+    Vec2 Pixels(int x, int y) const;
+    void Pointer(int finger, Vec2 position, bool down);
     int FingerSlot(int64_t touch, int64_t finger, bool create);
     void ReleaseEverything();
 
@@ -64,7 +80,9 @@ class SdlInput : public EngineService {
     std::vector<int> liftedSlots_;                        // ours, let go of since the last frame
     Engine* engine_ = nullptr;
     bool controllersOpen_ = false;
-    uint32_t windowId_ = 0;
+    bool focusLost_ = false;
+    float scaleX_ = 1, scaleY_ = 1;
+    int pixelHeight_ = 720;
 };
 
 }  // namespace ls

@@ -11,11 +11,27 @@ namespace {
 
 // key codes of a small keyboard, standing in for the window system's
 int CodeOf(std::string_view name) {
-    static const std::pair<std::string_view, int> kCodes[] = {
-        {"W", 26},           {"A", 4},      {"S", 22},  {"D", 7},      {"C", 6},       {"H", 11},
-        {"I", 12},           {"J", 13},     {"K", 14},  {"Space", 44}, {"Escape", 41}, {"Left Shift", 225},
-        {"Left", 80},        {"Right", 79}, {"Up", 82}, {"Down", 81},  {"Tab", 43},    {"Return", 40},
-        {"Keypad Enter", 88}};
+    static const std::pair<std::string_view, int> kCodes[] = {{"W", 26},
+                                                              {"A", 4},
+                                                              {"S", 22},
+                                                              {"D", 7},
+                                                              {"C", 6},
+                                                              {"H", 11},
+                                                              {"I", 12},
+                                                              {"J", 13},
+                                                              {"K", 14},
+                                                              {"Space", 44},
+                                                              {"Escape", 41},
+                                                              {"Left Shift", 225},
+                                                              {"Left", 80},
+                                                              {"Right", 79},
+                                                              {"Up", 82},
+                                                              {"Down", 81},
+                                                              {"Tab", 43},
+                                                              {"Return", 40},
+                                                              {"Keypad Enter", 88},
+                                                              {"Right Shift", 229},
+                                                              {"AC Back", 270}};
     for (auto [n, code] : kCodes)
         if (n == name) return code;
     return -1;
@@ -40,8 +56,8 @@ std::size_t At(Key key) {
 TEST(ControlSettings, DefaultsBindTheGameKeysTheirOwnKeysAndThePadItsButtons) {
     const ControlSettings& s = Defaults();
     EXPECT_EQ(s.keys[At(Key::W)], Codes({"W"}));
-    EXPECT_EQ(s.keys[At(Key::LeftShift)], Codes({"Left Shift"}));
-    EXPECT_EQ(s.keys[At(Key::Escape)], Codes({"Escape"}));
+    EXPECT_EQ(s.keys[At(Key::LeftShift)], Codes({"Left Shift", "Right Shift"}));
+    EXPECT_EQ(s.keys[At(Key::Escape)], Codes({"Escape", "AC Back"}));
     EXPECT_EQ(s.keys[At(Key::Return)], Codes({"Return", "Keypad Enter"}));
     EXPECT_EQ(s.padButtons[At(Key::W)], std::vector<PadButton>{PadButton::RightTrigger});
     EXPECT_EQ(s.padButtons[At(Key::S)], std::vector<PadButton>{PadButton::LeftTrigger});
@@ -128,7 +144,8 @@ TEST(ControlSettings, GoodLinesAroundABadOneStillCount) {
     EXPECT_EQ(parsed.settings.keys[At(Key::W)], Codes({"I"}));
     EXPECT_EQ(parsed.settings.keys[At(Key::S)], Codes({"S"}));
     EXPECT_EQ(parsed.settings.keys[At(Key::Space)], Codes({"K"}));
-    EXPECT_EQ(parsed.settings.keys[At(Key::LeftShift)], Codes({"Left Shift"})) << "under an unknown section";
+    EXPECT_EQ(parsed.settings.keys[At(Key::LeftShift)], Codes({"Left Shift", "Right Shift"}))
+        << "under an unknown section";
 }
 
 TEST(ControlSettings, AHugeFileIsRefusedWhole) {

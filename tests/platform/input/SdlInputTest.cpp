@@ -55,6 +55,7 @@ TEST(SdlInput, KeysByTheirScancodesAndTapsShorterThanAFrame) {
     away.type = SDL_WINDOWEVENT;
     away.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     EXPECT_FALSE(rig.pump->HandleEvent(away)) << "window events are the window's";
+    SDL_PushEvent(&away);
     rig.Frame();
     EXPECT_TRUE(rig.input().GetKeyUp(Key::LeftShift)) << "keys let go of while the window was away";
 }
