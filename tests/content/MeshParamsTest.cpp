@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/render/Mesh.h"
+#include "platform/scenes/Content.h"
+#include "support/TempDir.h"
+
+namespace ls {
+namespace {
+
+TEST(MeshParams, BadParametersAreRefusedNamingTheParameter) {
+    struct Case {
+        const char* spec;
+        const char* named;
+    };
+    const Case cases[] = {
+        {R"({"generator": "Box", "size": [1, -2, 3]})", "'size'"},
+        {R"({"generator": "Box", "size": [1, 2]})", "'size'"},
+        {R"({"generator": "Box", "sise": [1, 2, 3]})", "'sise'"},
+        {R"({"generator": "Cylinder", "segments": 2})", "'segments'"},
+        {R"({"generator": "Sphere", "radius": "big"})", "'radius'"},
+        {R"({"generator": "Capsule", "segments": 4.5})", "'segments'"},
+        {R"({"generator": "RoundedBox", "color": "#12"})", "'color'"},
+        {R"({"generator": "RoundedBox", "color": "#12345g"})", "'color'"},
+        {R"({"generator": "Torus", "color": [1, 0, 2]})", "'color'"},
+        {R"({"generator": "Motorbike", "style": "scooter"})", "'style'"},
+        {R"({"generator": "Rider", "helmet": true})", "'helmet'"},
+        {R"({"generator": "CarBody", "kind": "tank"})", "'kind'"},
+        {R"({"generator": "CarLamp", "lamp": "fog"})", "'lamp'"},
+        {R"({"generator": "RoadDeck", "length": 0})", "'length'"},
+        {R"({"generator": "RoadDeck", "length": 1e9})", "'length'"},
+        {R"({"generator": "CityBlock", "part": "roof"})", "'part'"},
+        {R"({"generator": "CityBlock", "seed": "seven"})", "'seed'"},
+        {R"({"generator": "StreetLight", "count": 0})", "'count'"},
+        {R"({"generator": "Trees", "side": "left"})", "'side'"},
+        {R"({"generator": "Embankment", "inner": 30, "outer": 20})", "'outer'"},
+        {R"({"generator": "Bridge", "towers": -1})", "'towers'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            MeshLibrary::Get(Json::parse(c.spec));
+            ADD_FAILURE() << "accepted " << c.spec;
+        } catch (const ValueError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.spec << ": " << e.what();
+        }
+    }
+}
+
+TEST(MeshParams, AFileWithABadMeshIsRefusedWithFileObjectFieldAndParameter) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "templates");
+    std::ofstream(dir.path() / "templates" / "BadBike.json")
+        << R"({"name": "BadBike", "children": [{"name": "Frame",
+        "components": [{"type": "MeshRenderer", "mesh": {"generator": "Motorbike", "style": "tricycle"}}]}]})";
+    ContentLibrary content(dir.path());
+    try {
+        content.GetTemplate("BadBike");
+        FAIL();
+    } catch (const ContentError& e) {
+        const std::string message = e.what();
+        for (const char* part : {"BadBike.json", "Frame", "mesh", "'style'", "tricycle"})
+            EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+    }
+}
+
+}  // namespace
+}  // namespace ls
