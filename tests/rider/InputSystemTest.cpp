@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
+#include "platform/app/Paths.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/render/Light.h"
 #include "rider/CameraLean.h"
+#include "rider/CameraSwitch.h"
+#include "rider/Needle.h"
 #include "rider/SteeringWheelLean.h"
+#include "rider/VehicleAudio.h"
 #include "rider/Wheelie.h"
 #include "support/ControlsFixture.h"
 
@@ -40,6 +45,36 @@ TEST_F(InputSystemTest, TheStartUpFindsTheBikeItsLampHandlebarAndCameraMount) {
     EXPECT_FALSE(horn->isPlaying());
     ASSERT_NE(horn->clip, nullptr);
     EXPECT_EQ(horn->clip->name, "Horn");
+}
+
+TEST(InputSystemOnTheGamesBikes, EveryBikeHasItsHornLampHornCockpitAndWheeliePose) {
+    for (int bikeIndex = 0; bikeIndex < 4; ++bikeIndex) {
+        TestScene scene(DefaultContentDir());
+        scene.prefs->SetInt(keys::kCurrentBike, bikeIndex);
+        scene->LoadSceneNow("Level1");
+        scene.Run(1);
+        auto* input = scene->FindObjectOfType<InputSystem>();
+        ASSERT_NE(input, nullptr);
+        ASSERT_NE(input->bike(), nullptr) << bikeIndex;
+        SCOPED_TRACE(input->bike()->gameObject().name());
+        ASSERT_NE(input->hornLight.get(), nullptr);
+        EXPECT_EQ(input->hornLight->gameObject().name(), "HornLight");
+        EXPECT_NE(input->SWL.get(), nullptr);
+        EXPECT_NE(input->CL.get(), nullptr);
+        EXPECT_NE(input->SWL->target.get(), nullptr);
+        EXPECT_NE(input->CL->target.get(), nullptr);
+        const auto* audio = input->bike()->GetComponent<VehicleAudio>();
+        ASSERT_NE(audio, nullptr);
+        EXPECT_TRUE(audio->EngineSound && audio->gearShiftClip && audio->horn);
+        Wheelie* wheelie = scene->FindObjectOfType<Wheelie>();
+        ASSERT_NE(wheelie, nullptr);
+        EXPECT_EQ(wheelie->GetComponentInParent<BikeController>(), input->bike());
+        EXPECT_NE(wheelie->GetComponent<Animator>(), nullptr);
+        EXPECT_NE(input->bike()->gameObject().GetComponentInChildren<Needle>(), nullptr);
+        const CameraSwitch* view = scene->FindObjectOfType<CameraSwitch>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_NE(view->cockpitCamera(), nullptr);
+    }
 }
 
 // One stored steer mode and what the setup shows and sets.
