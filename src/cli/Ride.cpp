@@ -15,6 +15,7 @@
 #include "ride/GameManager.h"
 #include "rider/Autopilot.h"
 #include "rider/BikeController.h"
+#include "traffic/TrafficCensus.h"
 
 namespace ls {
 
@@ -67,6 +68,13 @@ nlohmann::json BikeJson(const BikeController* bike) {
             {"z", bike->transform().position().z}};
 }
 
+nlohmann::json TrafficJson(const TrafficCensus& census) {
+    return {{"spawned", census.spawned},
+            {"removed", census.removed},
+            {"live", census.live()},
+            {"peak_live", census.peakLive}};
+}
+
 nlohmann::json LabelsJson(const GameManager* manager) {
     nlohmann::json out = nlohmann::json::object();
     if (!manager) return out;
@@ -90,7 +98,8 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
                  static_cast<float>(options.windowHeight));
     auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
                                                                                : options.contentDir);
-    EngineSetup setup{content, prefs, options.seed};
+    auto census = std::make_shared<TrafficCensus>();
+    EngineSetup setup{content, prefs, options.seed, {census}};
     if (!options.recordSound.empty()) {
         AudioOptions audio;
         audio.recordFile = options.recordSound;
@@ -145,6 +154,7 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"bike", BikeJson(bike)},
         {"labels", LabelsJson(manager)},
         {"totalOvertake", manager ? manager->totalOvertake : 0},
+        {"traffic", TrafficJson(*census)},
         {"prefs_before", prefsBefore},
         {"prefs_after", prefsAfter},
         {"prefs_saved", prefsProblem.empty()},

@@ -13,7 +13,9 @@ namespace ls {
 
 LS_REGISTER_COMPONENT(Autopilot) {
     t.Field("holdThrottle", &Autopilot::holdThrottle)
+        .Field("laneCentres", &Autopilot::laneCentres)
         .Field("lookAhead", &Autopilot::lookAhead)
+        .Field("lookAheadSeconds", &Autopilot::lookAheadSeconds)
         .Field("lookInterval", &Autopilot::lookInterval);
 }
 
@@ -22,6 +24,7 @@ constexpr const char* kTrafficTag = "Traffic Car";
 // how close to the lane's centre counts as in it, and how much room ahead calls for the brake
 constexpr float kInLane = 0.25f;
 constexpr float kBrakeRoom = 18.0f;
+constexpr float kBrakeSeconds = 0.3f;
 // the tilt or steering value per metre off the lane's centre
 constexpr float kTiltPerMetre = 0.12f;
 constexpr float kSteerPerMetre = 0.15f;
@@ -37,10 +40,6 @@ bool Autopilot::FindControls() {
     input_ = MakeRef(engine().FindObjectOfType<InputSystem>());
     bike_ = MakeRef(input_ ? input_->bike() : nullptr);
     if (!bike_) return false;
-    lanes_.clear();
-    if (GameObject* lanes = engine().Find("Lanes"))
-        for (Transform* lane : lanes->transform().children()) lanes_.push_back(lane->position().x);
-    if (lanes_.empty()) lanes_.push_back(bike_->transform().position().x);
     targetX_ = bike_->transform().position().x;
     nextLook_ = 0;
     return true;
@@ -54,17 +53,20 @@ void Autopilot::Update() {
         nextLook_ = now + lookInterval;
     }
     Throttle();
-    Brake(roomAhead_ < kBrakeRoom);
+    // only when every lane is blocked close ahead: a lane change keeps the speed, the brake loses it
+    Brake(roomAhead_ < std::max(kBrakeRoom, bike_->currentSpeed * kBrakeSeconds));
     Steer(targetX_ - bike_->transform().position().x);
     Horn();
 }
 
 void Autopilot::LookDownTheLanes() {
     const float x = bike_->transform().position().x;
+    // far enough to change lanes before a car comes up
+    lookAhead_ = std::max(lookAhead, bike_->currentSpeed * lookAheadSeconds);
     // the lane it is heading for keeps it while it has room; otherwise the roomiest, nearest first
     float best = targetX_, bestRoom = ClearAhead(targetX_);
-    if (bestRoom < lookAhead) {
-        std::vector<float> byDistance = lanes_;
+    if (bestRoom < lookAhead_) {
+        std::vector<float> byDistance = laneCentres;
         std::sort(byDistance.begin(), byDistance.end(),
                   [x](float a, float b) { return std::fabs(a - x) < std::fabs(b - x); });
         for (float lane : byDistance)
@@ -75,7 +77,7 @@ void Autopilot::LookDownTheLanes() {
     }
     targetX_ = best;
     roomInLane_ = ClearAhead(x);
-    roomAhead_ = std::min(bestRoom, roomInLane_);
+    roomAhead_ = bestRoom;
 }
 
 float Autopilot::ClearAhead(float x) const {
@@ -143,7 +145,7 @@ void Autopilot::SteerByTilt(float dx) {
 void Autopilot::Horn() {
     // one short press for each car that comes up in its lane
     const double now = engine().time().time;
-    const bool carAhead = roomInLane_ < lookAhead;
+    const bool carAhead = roomInLane_ < lookAhead_;
     if (carAhead && hornUntil_ <= 0) hornUntil_ = now + kHornSeconds;
     const bool press = now < hornUntil_;
     if (!carAhead) hornUntil_ = 0;

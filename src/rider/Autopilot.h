@@ -20,8 +20,12 @@ class Autopilot : public Component {
     LS_COMPONENT(Autopilot)
   public:
     bool holdThrottle = true;
-    /// Metres ahead within which a car makes it look for another lane.
+    /// Where the road's lanes run across it (world x).
+    std::vector<float> laneCentres{-15.0f, -5.0f, 5.0f, 15.0f};
+    /// How far ahead a car makes it look for another lane: at least these metres, and as far as the
+    /// bike goes in these seconds.
     float lookAhead = 70.0f;
+    float lookAheadSeconds = 1.6f;
     /// Seconds between two looks down the lanes.
     float lookInterval = 0.1f;
 
@@ -41,10 +45,10 @@ class Autopilot : public Component {
 
     Ref<InputSystem> input_;
     Ref<BikeController> bike_;
-    std::vector<float> lanes_;
     float targetX_ = 0;
-    float roomAhead_ = 0;  // in the lane it heads for and in the one it is in
-    float roomInLane_ = 0;
+    float lookAhead_ = 0;
+    float roomAhead_ = 0;   // in the lane it heads for
+    float roomInLane_ = 0;  // where it is
     double nextLook_ = 0;
     double hornUntil_ = 0;
     bool braking_ = false;

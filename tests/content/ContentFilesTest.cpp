@@ -125,9 +125,11 @@ TEST(ContentFiles, EverySegmentStartsAtItsPivotAndItsRootRendererGivesItsLength)
     }
 }
 
-TEST(ContentFiles, Level1sSegmentsRunEndToEndFromMinus50ForTwoKilometres) {
+TEST(ContentFiles, Level1sFirstSegmentsRunEndToEndBehindAndAheadOfTheStart) {
     TestScene scene(DefaultContentDir());
     scene->LoadSceneNow("Level1");
+    // the rider starts inside the second segment's trigger: the first step lays the third
+    scene.Run(2);
     std::vector<std::pair<float, float>> spans;
     for (GameObject* road : scene->FindGameObjectsWithTag("Road")) {
         if (road->transform().parent()) continue;
@@ -137,11 +139,11 @@ TEST(ContentFiles, Level1sSegmentsRunEndToEndFromMinus50ForTwoKilometres) {
         spans.push_back({b.min.z, b.max.z});
     }
     std::sort(spans.begin(), spans.end());
-    ASSERT_GE(spans.size(), 4u);
-    EXPECT_NEAR(spans.front().first, -50, 1e-3f);
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_NEAR(spans.front().first, -205, 1e-3f);
     for (std::size_t i = 1; i < spans.size(); ++i)
         EXPECT_NEAR(spans[i].first, spans[i - 1].second, 1e-2f) << i;
-    EXPECT_GE(spans.back().second, 2000);
+    EXPECT_GE(spans.back().second, 400);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 namespace ls::test {
 namespace {
 
-// The game's own bikes, ridden on the first level: where each coasts and where full throttle tops out.
+// The game's own bikes, ridden on the first level without spawned traffic (drive type 3), so that no car
+// in the way takes off speed: where each coasts and where full throttle tops out.
 TEST(BikeTuning, EveryBikeCoastsBetween40And60AndTopsOutBetween200And300WithTheLastFastest) {
     float previousTop = 0;
     for (int bikeIndex = 0; bikeIndex < 4; ++bikeIndex) {
         TestScene scene(DefaultContentDir());
         scene.prefs->SetInt(keys::kCurrentBike, bikeIndex);
+        scene.prefs->SetInt(keys::kSelectedDriveType, 3);
         // as the first run seeds it: the throttle is the rider's, not the input system's
         scene.prefs->SetInt(keys::kThrottleMode, static_cast<int>(ThrottleMode::Manual));
         scene->LoadSceneNow("Level1");

@@ -1,0 +1,26 @@
+#include "rider/WheelRotator.h"
+
+#include "platform/core/Reflection.h"
+#include "traffic/TrafficCar.h"
+
+namespace ls {
+
+LS_REGISTER_COMPONENT(WheelRotator) {
+    t.Field("wheels", &WheelRotator::wheels)
+        .Field("speed", &WheelRotator::speed)
+        .Field("direction", &WheelRotator::direction);
+}
+
+void WheelRotator::Start() {
+    TC = MakeRef(transform().root().gameObject().GetComponent<TrafficCar>());
+}
+
+void WheelRotator::Update() {
+    if (!TC || !TC->isActive) return;
+    // per frame, not per second: the wheels' look, not the car's speed
+    Vec3 step = direction * speed;
+    for (const Ref<Transform>& wheel : wheels)
+        if (wheel) wheel->Rotate(step);
+}
+
+}  // namespace ls

@@ -1,0 +1,37 @@
+#include "traffic/AIMoveTrigger.h"
+
+#include "platform/core/Reflection.h"
+#include "platform/physics/Collider.h"
+#include "traffic/TrafficCar.h"
+#include "traffic/TrafficTuning.h"
+
+namespace ls {
+
+LS_REGISTER_COMPONENT(AIMoveTrigger) {
+    t.Field("isRight", &AIMoveTrigger::isRight);
+}
+
+void AIMoveTrigger::Awake() {
+    // taken at once: overlaps may be reported before the sensor's first frame
+    tCar = GetComponentInParent<TrafficCar>();
+}
+
+bool AIMoveTrigger::Blocks(const Collider& other) const {
+    const GameObject& go = other.gameObject();
+    return go.CompareTag(traffic::kTrafficCarTag) || (isRight && go.CompareTag(traffic::kRoadTag));
+}
+
+void AIMoveTrigger::SetSideFree(bool free) {
+    if (!tCar) return;
+    (isRight ? tCar->canRight : tCar->canLeft) = free;
+}
+
+void AIMoveTrigger::OnTriggerEnter(Collider& other) {
+    if (Blocks(other)) SetSideFree(false);
+}
+
+void AIMoveTrigger::OnTriggerExit(Collider& other) {
+    if (Blocks(other)) SetSideFree(true);
+}
+
+}  // namespace ls

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace ls::traffic {
+
+/// Cruising push and random lane-change delay of traffic, by the rider's bike: the harder the bike,
+/// the faster the traffic and the sooner it changes lanes. A rider named otherwise keeps the car
+/// template's own values.
+struct CruiseRow {
+    std::string_view riderName;
+    float minForce;
+    float maxForce;
+    int sideMoveDelayMin;  // whole seconds; the delay is one of the two, each equally likely
+    int sideMoveDelayMax;
+};
+
+inline constexpr std::array<CruiseRow, 4> kCruiseByRider{{
+    {"Racer_1(Clone)", 45.0f, 50.0f, 14, 15},
+    {"Racer_2(Clone)", 50.0f, 60.0f, 13, 14},
+    {"Racer_3(Clone)", 60.0f, 70.0f, 11, 12},
+    {"Racer_4(Clone)", 60.0f, 70.0f, 10, 11},
+}};
+
+/// The forward force of a frame is forward × moveSpeed × kPushScale × frame time.
+inline constexpr float kPushScale = 100000.0f;
+/// The one push a stopped car gets: forward × moveSpeed × kStopPushScale × frame time.
+inline constexpr float kStopPushScale = 6000000.0f;
+
+/// The forward ray: push and drag ease at kRayEaseRate × frame time per ray, towards the obstacle's
+/// distance and kBrakeDrag behind an obstacle, back to the cruising push and kCruiseDrag when clear.
+inline constexpr float kRayEaseRate = 2.0f;
+inline constexpr float kBrakeDrag = 3.0f;
+inline constexpr float kCruiseDrag = 1.0f;
+/// Brake lamps go out this long after the last ray hit.
+inline constexpr float kBrakeLightHold = 3.0f;
+
+/// Lane changes: the sideways speed is sideMoveAmount × kShiftRate per second; a random change
+/// signals for kSignalSeconds before it shifts, a horn change for kHornSignalSeconds; the decision is
+/// made kDecisionDelay after the car starts.
+inline constexpr float kShiftRate = 0.4f;
+inline constexpr float kSignalSeconds = 2.0f;
+inline constexpr float kHornSignalSeconds = 0.1f;
+inline constexpr float kDecisionDelay = 0.1f;
+
+/// Lamps: fade factor per frame is frame time × inertia × kLampFadeRate; indicators blink with a
+/// period of kBlinkPeriod, lit for the first kBlinkLit.
+inline constexpr float kLampFadeRate = 35.0f;
+inline constexpr float kBlinkLit = 0.5f;
+inline constexpr float kBlinkPeriod = 1.0f;
+
+/// Tags that traffic reads.
+inline constexpr std::string_view kTrafficCarTag = "Traffic Car";
+inline constexpr std::string_view kRoadTag = "Road";
+inline constexpr std::string_view kPlayerTag = "Player";
+
+}  // namespace ls::traffic

@@ -1,0 +1,80 @@
+#include "traffic/Traffic_Light.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/render/Light.h"
+#include "traffic/TrafficTuning.h"
+
+namespace ls {
+
+LS_REGISTER_COMPONENT(Traffic_Light) {
+    t.Field("lightType", &Traffic_Light::lightType)
+        .Field("inertia", &Traffic_Light::inertia)
+        .Field("indicatorsOn", &Traffic_Light::indicatorsOn);
+}
+
+void Traffic_Light::Start() {
+    carController = GetComponentInParent<TrafficCar>();
+    _light = GetComponent<Light>();
+    if (!_light) return;
+    _light->SetEnabled(true);
+    _light->renderMode = LightRenderMode::ForceVertex;
+    // the lamp lights no layer of the scene: it only glows
+    _light->cullingMask = 0;
+}
+
+void Traffic_Light::Update() {
+    if (!carController || !_light) return;
+    float dt = engine().time().deltaTime;
+    switch (lightType) {
+        case LightType::HeadLight:
+            break;
+        case LightType::BrakeLight:
+            FadeTowards(carController->_brakeInput ? 1.0f : 0.0f, dt);
+            break;
+        case LightType::Indicator:
+            UpdateIndicator(dt);
+            break;
+    }
+}
+
+void Traffic_Light::UpdateIndicator(float dt) {
+    using Ind = TrafficCar::IndicatorsOn;
+    indicatorsOn = carController->indicatorsOn;
+    float x = transform().localPosition().x;
+    switch (indicatorsOn) {
+        case Ind::Off:
+            FadeTowards(0.0f, dt);
+            // the next signal starts its blink lit
+            carController->indicatorTimer = 0;
+            break;
+        case Ind::Right:
+            if (x < 0)
+                FadeTowards(0.0f, dt);
+            else
+                Blink(dt);
+            break;
+        case Ind::Left:
+            if (x > 0)
+                FadeTowards(0.0f, dt);
+            else
+                Blink(dt);
+            break;
+        case Ind::All:
+            Blink(dt);
+            break;
+    }
+}
+
+void Traffic_Light::Blink(float dt) {
+    // every lamp of the car reads and resets the car's one clock, so they blink together
+    float& timer = carController->indicatorTimer;
+    FadeTowards(timer < traffic::kBlinkLit ? 1.0f : 0.0f, dt);
+    if (timer >= traffic::kBlinkPeriod) timer = 0;
+}
+
+void Traffic_Light::FadeTowards(float target, float dt) {
+    _light->intensity = Lerp(_light->intensity, target, dt * inertia * traffic::kLampFadeRate);
+}
+
+}  // namespace ls

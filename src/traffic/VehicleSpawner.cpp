@@ -1,0 +1,115 @@
+#include "traffic/VehicleSpawner.h"
+
+#include "data/PrefKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/scenes/Content.h"
+#include "rider/BikeController.h"
+#include "traffic/TrafficCar.h"
+#include "traffic/TrafficTuning.h"
+
+namespace ls {
+
+LS_REGISTER_COMPONENT(VehicleSpawner) {
+    t.Field("Lines", &VehicleSpawner::Lines)
+        .Field("vehicles", &VehicleSpawner::vehicles)
+        .Field("minSpwanTime", &VehicleSpawner::minSpwanTime)
+        .Field("maxSpawnTime", &VehicleSpawner::maxSpawnTime)
+        .Field("lineNumber", &VehicleSpawner::lineNumber)
+        .Field("vehicleNumber", &VehicleSpawner::vehicleNumber)
+        .Field("DistanceFromPlayer", &VehicleSpawner::DistanceFromPlayer)
+        .Field("isActive", &VehicleSpawner::isActive);
+}
+
+VehicleSpawner* VehicleSpawner::Instance = nullptr;
+
+namespace {
+constexpr int kNoTrafficDriveType = 3;
+constexpr float kNearLift = 0.5f;
+constexpr float kFarAhead = 34.0f;
+constexpr int kStartIndexMax = 3;
+}  // namespace
+
+void VehicleSpawner::Start() {
+    StartRoutine("Opening", Opening());
+}
+
+void VehicleSpawner::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+Routine VehicleSpawner::Opening() {
+    PrefStore& prefs = engine().prefs();
+    wayMode = prefs.GetInt(keys::kWayId);
+    Instance = this;
+    if (wayMode == 1) TurnOncomingLanes();
+    if (prefs.GetInt(keys::kSelectedDriveType) == kNoTrafficDriveType) {
+        engine().Destroy(&gameObject());
+        co_return;
+    }
+    co_await EndOfFrame();
+    co_await Wait(1.0);
+    GameObject* rider = engine().FindWithTag(traffic::kPlayerTag);
+    player = rider ? MakeRef(&rider->transform()) : nullptr;
+    co_await Wait(1.0);
+    bikeController = rider && player ? MakeRef(rider->GetComponent<BikeController>()) : nullptr;
+    co_await Wait(RandomizeTime());
+    if (vehicles.empty())
+        Log::Warn("spawner '", gameObject().Path(), "' has no vehicles: no traffic is spawned");
+    for (;;) {
+        if (isActive) SpawnBatch();
+        co_await Wait(RandomizeTime());
+    }
+}
+
+void VehicleSpawner::TurnOncomingLanes() {
+    if (Lines.size() < 2) {
+        Log::Warn("spawner '", gameObject().Path(), "' needs two lane points for the oncoming lanes, has ",
+                  Lines.size());
+    }
+    for (std::size_t i = 0; i < 2 && i < Lines.size(); ++i)
+        if (Lines[i]) Lines[i]->SetRotation(Quat::Euler(0, 180, 0));
+}
+
+void VehicleSpawner::Update() {
+    if (!player) return;
+    Vec3 p = transform().position();
+    transform().SetPosition({p.x, p.y, player->position().z + DistanceFromPlayer});
+}
+
+float VehicleSpawner::RandomizeTime() {
+    float speed = bikeController ? bikeController->currentSpeed : 0.0f;
+    return engine().random().Range(minSpwanTime, maxSpawnTime - speed / 100.0f);
+}
+
+void VehicleSpawner::SpawnBatch() {
+    int n = engine().random().Range(0, kStartIndexMax);
+    for (int i = n; i < static_cast<int>(Lines.size()); ++i) SpawnCopy();
+}
+
+void VehicleSpawner::SpawnCopy() {
+    Random& random = engine().random();
+    int r = random.Range(0, 9);
+    if (vehicles.empty()) return;
+    vehicleNumber = random.Range(0, static_cast<int>(vehicles.size()) - 1);
+    if (lineNumber >= static_cast<int>(Lines.size()) || lineNumber < 0) lineNumber = 0;
+    const int lane = lineNumber;
+    Transform* point = Lines[lane].get();
+    if (!point) return;
+    Vec3 position = point->position();
+    if (r % 2 == 0) {
+        position.y += kNearLift;
+        ++lineNumber;
+    } else {
+        // a far copy leaves the cursor: the next copy takes the same lane, 34 m behind this one
+        position.z += kFarAhead;
+    }
+    const TemplateRef& tmpl = vehicles[vehicleNumber];
+    if (!tmpl) return;
+    GameObject& copy = engine().Instantiate(*tmpl.tmpl, position, point->rotation());
+    if (auto* car = copy.GetComponent<TrafficCar>()) car->TrafficCarLineNo = lane;
+}
+
+}  // namespace ls

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldValues.h"
+
+namespace ls {
+
+class BikeController;
+
+/// Keeps a row of lane points a fixed distance ahead of the rider and, at random waits that shorten
+/// as the rider goes faster, drops batches of traffic cars onto them. Off while `isActive` is clear;
+/// absent in the drive type without traffic.
+class VehicleSpawner : public Component {
+    LS_COMPONENT(VehicleSpawner)
+  public:
+    std::vector<Ref<Transform>> Lines;
+    std::vector<TemplateRef> vehicles;
+    float minSpwanTime = 1.0f;
+    float maxSpawnTime = 3.0f;
+    int lineNumber = 0;
+    int vehicleNumber = 0;
+    float DistanceFromPlayer = 1000.0f;
+    bool isActive = false;
+
+    /// The scene's spawner, set when its opening routine begins.
+    static VehicleSpawner* Instance;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// The next wait between batches, in seconds.
+    float RandomizeTime();
+    /// One batch: from a random start lane to the last, near or far copies, lanes taken in turn.
+    void SpawnBatch();
+
+  private:
+    Routine Opening();
+    void TurnOncomingLanes();
+    void SpawnCopy();
+
+    Ref<Transform> player;
+    Ref<BikeController> bikeController;
+    int wayMode = 0;
+};
+
+}  // namespace ls

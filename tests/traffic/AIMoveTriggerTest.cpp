@@ -1,0 +1,73 @@
+#include "traffic/AIMoveTrigger.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TrafficFixture.h"
+
+namespace ls::test {
+namespace {
+
+TEST(AIMoveTrigger, SideSensorsBlockTheirSideWhileSomethingIsThere) {
+    struct Row {
+        const char* what;
+        float side;  // +1 right of the car, -1 left
+        bool isCar;
+        const char* tag;  // of a wall
+        bool blocks;
+    };
+    const Row rows[] = {
+        {"car on the right", +1, true, "", true},
+        {"road side on the right", +1, false, "Road", true},
+        {"plain wall on the right", +1, false, "", false},
+        {"car on the left", -1, true, "", true},
+        {"road side on the left", -1, false, "Road", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TrafficScene s;
+        TrafficCar& car = s.Car({5, 0, 0});
+        s.Run(1);
+        Vec3 at{5 + 10 * row.side, 0.75f, 0};
+        GameObject& blocker = row.isCar ? s.Car(at).gameObject() : s.Place("TestWall", at);
+        if (*row.tag) blocker.SetTag(row.tag);
+        s.Run(2);
+        bool& blockedSide = row.side > 0 ? car.canRight : car.canLeft;
+        bool& otherSide = row.side > 0 ? car.canLeft : car.canRight;
+        EXPECT_EQ(blockedSide, !row.blocks);
+        EXPECT_TRUE(otherSide);
+        blocker.transform().SetPosition({at.x, at.y, 100});
+        s.Run(2);
+        EXPECT_TRUE(blockedSide) << "free again once it left";
+    }
+}
+
+}  // namespace
+}  // namespace ls::test
+
+namespace ls::test {
+namespace {
+
+// The game's own cars on the first level's road: only the road side beyond the right lane blocks a side.
+TEST(AIMoveTrigger, OnTheLevelsRoadOnlyTheRightmostLaneIsBlockedToTheRight) {
+    for (const char* kind : {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van",
+                             "TrafficCar_Pickup", "TrafficCar_Bus"}) {
+        SCOPED_TRACE(kind);
+        TestScene scene(DefaultContentDir());
+        scene.prefs->SetInt("SelectedDriveType", 3);
+        scene->LoadSceneNow("Level1");
+        std::vector<TrafficCar*> cars;
+        for (int lane = 0; lane < 4; ++lane)
+            cars.push_back(scene
+                               ->Instantiate(*scene.content->GetTemplate(kind),
+                                             {-15.0f + 10 * lane, 0, 40.0f + 30 * lane}, Quat())
+                               .GetComponent<TrafficCar>());
+        scene.RunFor(0.5);
+        for (int lane = 0; lane < 4; ++lane) {
+            EXPECT_EQ(cars[lane]->canRight, lane < 3) << "lane " << lane;
+            EXPECT_TRUE(cars[lane]->canLeft) << "lane " << lane;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ls::test

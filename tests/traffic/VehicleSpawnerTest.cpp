@@ -1,0 +1,176 @@
+#include "traffic/VehicleSpawner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/PrefKeys.h"
+#include "rider/BikeController.h"
+#include "support/RideFixture.h"
+#include "support/TrafficFixture.h"
+#include "traffic/TrafficCensus.h"
+
+namespace ls::test {
+namespace {
+
+struct SpawnScene {
+    TestScene scene;
+    VehicleSpawner* spawner = nullptr;
+
+    std::shared_ptr<TrafficCensus> census = std::make_shared<TrafficCensus>();
+
+    explicit SpawnScene(int way = 0, int driveType = 0, uint32_t seed = 1) : scene(FixtureDir(), seed) {
+        scene.engine = std::make_unique<Engine>(EngineSetup{scene.content, scene.prefs, seed, {census}});
+        scene.prefs->SetInt(keys::kWayId, way);
+        scene.prefs->SetInt(keys::kSelectedDriveType, driveType);
+        scene->LoadSceneNow("TrafficSpawn");
+        spawner = scene->FindObjectOfType<VehicleSpawner>();
+    }
+    /// The cars made since the scene was loaded, in creation order.
+    std::vector<TrafficCar*> Cars() const {
+        std::vector<TrafficCar*> cars;
+        for (auto& go : scene.engine->objects())
+            if (go && !go->destroyPending())
+                if (auto* car = go->GetComponent<TrafficCar>()) cars.push_back(car);
+        return cars;
+    }
+};
+
+int LaneOf(const VehicleSpawner& spawner, const Vec3& p) {
+    for (std::size_t i = 0; i < spawner.Lines.size(); ++i)
+        if (std::fabs(spawner.Lines[i]->position().x - p.x) < 1e-3f) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(VehicleSpawner, BatchesRunFromARandomStartLaneWithNearAndFarCopiesAndTheCursorWraps) {
+    SpawnScene s;
+    VehicleSpawner& spawner = *s.spawner;
+    const float laneZ = spawner.Lines[0]->position().z;
+    int cursor = spawner.lineNumber;
+    std::size_t made = 0;
+    std::set<int> counts;
+    int near = 0, far = 0, wraps = 0;
+    std::set<std::string> kinds;
+    for (int batch = 0; batch < 200; ++batch) {
+        spawner.SpawnBatch();
+        std::vector<TrafficCar*> cars = s.Cars();
+        counts.insert(static_cast<int>(cars.size() - made));
+        for (std::size_t i = made; i < cars.size(); ++i) {
+            Vec3 p = cars[i]->transform().position();
+            if (cursor >= 4) {
+                cursor = 0;
+                ++wraps;
+            }
+            ASSERT_EQ(LaneOf(spawner, p), cursor) << "copy " << i;
+            EXPECT_EQ(cars[i]->TrafficCarLineNo, cursor);
+            kinds.insert(cars[i]->gameObject().name());
+            bool isNear = std::fabs(p.y - 0.5f) < 1e-4f && std::fabs(p.z - laneZ) < 1e-4f;
+            bool isFar = std::fabs(p.y) < 1e-4f && std::fabs(p.z - laneZ - 34.0f) < 1e-4f;
+            ASSERT_TRUE(isNear || isFar) << p.y << " " << p.z;
+            if (isNear) {
+                ++near;
+                ++cursor;  // only a near copy moves the cursor on
+            } else {
+                ++far;
+            }
+        }
+        made = cars.size();
+        EXPECT_EQ(spawner.lineNumber, cursor);
+    }
+    EXPECT_EQ(counts, (std::set<int>{1, 2, 3, 4})) << "4 - n copies for a start index n of 0 to 3";
+    EXPECT_GT(near, 0);
+    EXPECT_GT(far, 0);
+    EXPECT_GT(wraps, 0);
+    EXPECT_EQ(kinds, (std::set<std::string>{"TestCar(Clone)", "TestCarB(Clone)"}));
+}
+
+TEST(VehicleSpawner, TheTwoWayRoadTurnsTheFirstTwoLanesTowardsTheRider) {
+    for (int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        SpawnScene s(way);
+        s.scene.Run(1);
+        for (int batch = 0; batch < 40; ++batch) s.spawner->SpawnBatch();
+        std::set<int> lanes;
+        for (TrafficCar* car : s.Cars()) {
+            int lane = car->TrafficCarLineNo;
+            lanes.insert(lane);
+            bool oncoming = way == 1 && lane < 2;
+            EXPECT_NEAR(car->transform().forward().z, oncoming ? -1.0f : 1.0f, 1e-4f) << "lane " << lane;
+        }
+        EXPECT_EQ(lanes.size(), 4u);
+    }
+}
+
+TEST(VehicleSpawner, DriveTypeThreeHasNoSpawner) {
+    SpawnScene s(0, 3);
+    s.spawner->isActive = true;
+    s.scene.RunFor(10);
+    EXPECT_EQ(s.scene->FindObjectOfType<VehicleSpawner>(), nullptr);
+    EXPECT_TRUE(s.Cars().empty());
+}
+
+TEST(VehicleSpawner, FollowsTheRiderAndSpawnsOnlyWhileActive) {
+    SpawnScene s;
+    GameObject& rider = *s.scene->FindWithTag("Player");
+    Vec3 placed = s.spawner->transform().position();
+    s.scene.RunFor(1.9);
+    EXPECT_TRUE(s.Cars().empty());
+    rider.transform().SetPosition({5, 0.43f, 500});
+    s.scene.RunFor(10);
+    EXPECT_TRUE(s.Cars().empty()) << "inactive: the waits go on, no batches";
+    Vec3 p = s.spawner->transform().position();
+    EXPECT_EQ(p.x, placed.x);
+    EXPECT_EQ(p.y, placed.y);
+    EXPECT_FLOAT_EQ(p.z, 500 + s.spawner->DistanceFromPlayer);
+    s.spawner->isActive = true;
+    s.scene.RunFor(3.1);
+    EXPECT_FALSE(s.Cars().empty());
+    EXPECT_EQ(VehicleSpawner::Instance, s.spawner);
+}
+
+TEST(VehicleSpawner, WaitsShortenWithTheRidersSpeed) {
+    struct Row {
+        float speed;
+        float low, high;
+    };
+    const Row rows[] = {{0, 1, 3}, {100, 1, 2}, {200, 1, 1}, {250, 0.5f, 1}, {300, 0, 1}, {400, -1, 1}};
+    SpawnScene s;
+    s.scene.RunFor(2.1);  // the spawner has found the bike
+    BikeController& bike = *s.scene->FindObjectOfType<BikeController>();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.speed);
+        bike.currentSpeed = row.speed;
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = 0; i < 2000; ++i) {
+            float wait = s.spawner->RandomizeTime();
+            lo = std::min(lo, wait);
+            hi = std::max(hi, wait);
+        }
+        EXPECT_GE(lo, row.low - 1e-5f);
+        EXPECT_LE(hi, row.high + 1e-5f);
+        EXPECT_NEAR(lo, row.low, 0.01f);
+        EXPECT_NEAR(hi, row.high, 0.01f);
+    }
+}
+
+TEST(VehicleSpawner, AtThreeHundredAndMoreBatchesComeEveryFewFrames) {
+    SpawnScene s;
+    s.spawner->isActive = true;
+    // the bike measures its own speed each step: the pin holds it after the bike's measurement
+    auto& pin = s.scene->CreateObject("SpeedPin").AddComponent<SpeedPin>();
+    pin.bike = MakeRef(s.scene->FindObjectOfType<BikeController>());
+    pin.speed = 400;
+    s.scene.RunFor(2.5);
+    int batches = 0;
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        int64_t before = s.census->spawned;
+        s.scene.Run(1);
+        if (s.census->spawned != before) ++batches;
+    }
+    // at standstill waits of 1 s and more allow 5 batches in 5 s at most
+    EXPECT_GT(batches, 10) << "waits of 1 s or less, many of them 0 or below";
+}
+
+}  // namespace
+}  // namespace ls::test
