@@ -11,6 +11,7 @@
 #include "rider/SteeringWheelLean.h"
 #include "rider/VehicleAudio.h"
 #include "rider/Wheelie.h"
+#include "traffic/TrafficCar.h"
 
 namespace ls {
 
@@ -250,7 +251,21 @@ void InputSystem::Horn(bool state) {
 }
 
 void InputSystem::NudgeCarAhead() {
+    // only while the bike's forward probe last hit something: the hit's body, or its collider's object
     if (!bikeRider || !(bikeRider->rayColor == Color::Red())) return;
+    GameObject* hit = bikeRider->hitInfo.gameObject.get();
+    TrafficCar* car = hit ? hit->GetComponent<TrafficCar>() : nullptr;
+    if (!car) return;
+    switch (HornNudgeFor(wayMode, car->TrafficCarLineNo, engine().random())) {
+        case HornNudge::Right:
+            car->StartRoutine("AI_StateRightHorn", car->AI_StateRightHorn());
+            break;
+        case HornNudge::Left:
+            car->StartRoutine("AI_StateLeftHorn", car->AI_StateLeftHorn());
+            break;
+        case HornNudge::None:
+            break;
+    }
 }
 
 }  // namespace ls

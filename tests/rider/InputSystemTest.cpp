@@ -4,6 +4,7 @@
 #include "platform/app/Paths.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "rider/CameraLean.h"
 #include "rider/CameraSwitch.h"
@@ -12,6 +13,7 @@
 #include "rider/VehicleAudio.h"
 #include "rider/Wheelie.h"
 #include "support/ControlsFixture.h"
+#include "traffic/TrafficCar.h"
 
 namespace ls::test {
 namespace {
@@ -355,6 +357,60 @@ TEST_F(InputSystemTest, InKeyboardModeTheHiddenControlsTakeNoTouch) {
     keys().SetPointer(0, {111, 111}, true);  // where the left button would be
     scene.Run(3);
     EXPECT_EQ(bike->steerInput, 0.0f);
+}
+
+// A horn press with a traffic car standing in the bike's probe: which way the car is sent.
+struct HornCase {
+    int wayMode, lane;
+    TrafficCar::IndicatorsOn signal;  // Off: left alone; All: either way
+};
+
+TEST(InputSystemHorn, SendsTheCarAheadIntoTheLaneTheTableGives) {
+    using I = TrafficCar::IndicatorsOn;
+    const HornCase cases[] = {{1, 2, I::Right}, {1, 3, I::Left}, {1, 0, I::Off}, {1, 1, I::Off},
+                              {0, 0, I::Right}, {0, 3, I::Left}, {0, 1, I::All}, {0, 2, I::All}};
+    for (const HornCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wayMode) + "/" + std::to_string(c.lane));
+        ControlsFixture ride;
+        ride.scene.prefs->SetInt(keys::kWayId, c.wayMode);
+        ride.Begin(1, 1);
+        GameObject& car = ride.scene->Instantiate(*ride.scene->content().GetTemplate("TrafficCar_Saloon"),
+                                                  {5, 0, 30}, Quat::Identity());
+        TrafficCar* traffic = car.GetComponent<TrafficCar>();
+        traffic->isActive = false;
+        traffic->TrafficCarLineNo = c.lane;
+        ride.scene.RunFor(0.3);  // the bike's probe finds it
+        ASSERT_EQ(ride.bike->hitInfo.gameObject.get(), &car);
+        ride.input->Horn(true);
+        ride.Frame();
+        if (c.signal == I::Off) {
+            EXPECT_TRUE(traffic->SideMove);
+            EXPECT_EQ(traffic->indicatorsOn, I::Off);
+        } else if (c.signal == I::All) {
+            EXPECT_FALSE(traffic->SideMove);
+            EXPECT_NE(traffic->indicatorsOn, I::Off);
+        } else {
+            EXPECT_FALSE(traffic->SideMove);
+            EXPECT_EQ(traffic->indicatorsOn, c.signal);
+        }
+        // a second press while the horn still sounds sends nothing more
+        traffic->SideMove = true;
+        ride.input->Horn(true);
+        ride.Frame();
+        EXPECT_TRUE(traffic->SideMove);
+    }
+}
+
+TEST(InputSystemHorn, ACarNotInTheProbeOrNotATrafficCarOnlyHearsTheHorn) {
+    ControlsFixture ride;
+    ride.Begin(1, 1);
+    GameObject& wall = ride.scene->CreateObject("Wall");
+    wall.transform().SetPosition({5, 0.5f, 30});
+    wall.AddComponent<BoxCollider>().size = {4, 2, 1};
+    ride.scene.RunFor(0.3);
+    ASSERT_EQ(ride.bike->hitInfo.gameObject.get(), &wall);
+    ride.input->Horn(true);
+    EXPECT_EQ(ride.input->hornLight->intensity, 15.0f) << "sound and lamp, and nothing else";
 }
 
 // Which lane change the horn asks for, by road and lane of the car ahead.
