@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Paths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"

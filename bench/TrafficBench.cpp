@@ -5,6 +5,8 @@
 // fails on a time.
 
 #include "TrafficBench.h"
+#include "platform/app/Paths.h"
+#include "platform/core/Json.h"
 
 #include <algorithm>
 #include <cstdio>

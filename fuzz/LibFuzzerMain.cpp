@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "LoaderTarget.h"
+#include "platform/app/Paths.h"
 #include "platform/scenes/Content.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

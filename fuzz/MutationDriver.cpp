@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "LoaderTarget.h"
+#include "platform/app/Paths.h"
 #include "platform/core/Reflection.h"
 #include "platform/scenes/Content.h"
 

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
   libepoxy-dev libgl1-mesa-dri libegl-dev libgl-dev libgles-dev libglm-dev libopenal-dev libstb-dev
   fonts-dejavu-core xvfb xauth
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format
 )
 
 missing=()

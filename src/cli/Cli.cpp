@@ -3,11 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -15,13 +13,18 @@
 
 #include "cli/PrefsCommand.h"
 #include "cli/Ride.h"
+#include "data/PrefKeys.h"
+#include "platform/app/App.h"
 #include "platform/app/Paths.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldValues.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/ui/Label.h"
-#include "ride/GameManager.h"
+#include "platform/input/ControlSettings.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/render/Quality.h"
 
 namespace ls {
 
@@ -32,8 +35,14 @@ constexpr const char* kUsage =
     " - ride a motorbike through endless city traffic.\n"
     "\n"
     "Usage:\n"
-    "  lanesprinter [--data-dir DIR] [--content DIR] [--scene NAME]\n"
-    "      Starts the game.\n"
+    "  lanesprinter [--data-dir DIR] [--content DIR] [--scene NAME] [--size WxH] [--quality Q]\n"
+    "               [--fps-cap N] [--autopilot]\n"
+    "      Starts the game in a window (F11 switches to full screen); the controls are in the README\n"
+    "      and in controls.ini in the data folder. --autopilot rides for you.\n"
+    "  lanesprinter --screenshot FILE [--frames N] [--size WxH] [--quality Q] [--scene NAME]\n"
+    "               [--autopilot] [--seed N] [--report FILE|-]\n"
+    "      Renders N frames (default 120) of the scene at a fixed 1/60 s and writes the last one to\n"
+    "      FILE as a PNG; needs no display. --report writes the frame rate and start-up time.\n"
     "  lanesprinter --headless --scene NAME --seconds S [--seed N] [--fps F] [--data-dir DIR]\n"
     "               [--content DIR] [--autopilot] [--report FILE|-] [--record-sound FILE]\n"
     "      Runs a scene with no window and no sound for S seconds of frame time at a fixed frame\n"
@@ -50,6 +59,9 @@ constexpr const char* kUsage =
     "  --seconds S      frame time to simulate, above 0 and at most 86400 (one day)\n"
     "  --fps F          frames per second of frame time, 3 to 1000 (default 60)\n"
     "  --seed N         seed of the random numbers, 0 to 4294967295 (default 1)\n"
+    "  --size WxH       window or picture size in pixels, 16 to 8192 each (default 1280x720)\n"
+    "  --quality Q      graphics quality 0 (fastest) to 5 (finest); default the stored setting\n"
+    "  --fps-cap N      at most N frames per second instead of following the display (vsync)\n"
     "  --record-sound FILE  write the ride's sound to FILE (a 16-bit stereo WAV) instead of playing it,\n"
     "                   in the ride's own time however fast it runs\n"
     "\n"
@@ -71,7 +83,33 @@ struct CommandLine {
     std::optional<std::string> report;
     std::vector<std::string> prefsArgs;
     RideOptions ride;
+    // the window and pictures
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<int> frames, quality, fpsCap;
+    std::optional<std::pair<int, int>> size;
 };
+
+int ParseWhole(const std::string& option, const std::string& value, int low, int high) {
+    int number = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || number < low || number > high)
+        throw UsageError{option + " needs a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", got '" + value + "'"};
+    return number;
+}
+
+std::pair<int, int> ParseSize(const std::string& value) {
+    const std::size_t x = value.find('x');
+    const std::string problem =
+        "--size needs WIDTHxHEIGHT in pixels from 16 to 8192, like 1280x720, got '" + value + "'";
+    if (x == std::string::npos) throw UsageError{problem};
+    try {
+        return {ParseWhole("--size", value.substr(0, x), 16, 8192),
+                ParseWhole("--size", value.substr(x + 1), 16, 8192)};
+    } catch (const UsageError&) {
+        throw UsageError{problem};
+    }
+}
 
 double ParsePositive(const std::string& option, const std::string& value) {
     double number = 0;
@@ -155,20 +193,34 @@ CommandLine Parse(const std::vector<std::string>& args) {
             cl.ride.seed = ParseSeed(value());
         } else if (arg == "--autopilot") {
             cl.ride.autopilot = true;
-            cl.sawRideOption = true;
         } else if (arg == "--record-sound") {
             cl.ride.recordSound = value();
         } else if (arg == "--report") {
             cl.report = value();
             if (cl.report->empty()) throw UsageError{"--report needs a file name or -, got ''"};
-            cl.sawRideOption = true;
+        } else if (arg == "--screenshot") {
+            cl.screenshot = ParseFolder(arg, value());
+        } else if (arg == "--frames") {
+            cl.frames = ParseWhole(arg, value(), 1, 100000);
+        } else if (arg == "--size") {
+            cl.size = ParseSize(value());
+        } else if (arg == "--quality") {
+            cl.quality = ParseWhole(arg, value(), 0, kQualityLevelCount - 1);
+        } else if (arg == "--fps-cap") {
+            cl.fpsCap = ParseWhole(arg, value(), 1, 1000);
         } else {
             throw UsageError{"unknown option '" + arg + "'"};
         }
     }
-    if (cl.sawRideOption && !cl.headless)
-        throw UsageError{"--seconds, --fps, --autopilot and --report go with --headless"};
+    if (cl.sawRideOption && !cl.headless) throw UsageError{"--seconds and --fps go with --headless"};
+    if (cl.report && !cl.headless && !cl.screenshot)
+        throw UsageError{"--report goes with --headless or --screenshot"};
     if (cl.headless && cl.ride.seconds <= 0) throw UsageError{"--headless needs --seconds S"};
+    if (cl.headless && cl.screenshot) throw UsageError{"--headless and --screenshot do not go together"};
+    if (cl.headless && (cl.size || cl.quality || cl.fpsCap || cl.frames))
+        throw UsageError{"--size, --quality, --fps-cap and --frames draw pictures: not with --headless"};
+    if (cl.frames && !cl.screenshot) throw UsageError{"--frames goes with --screenshot"};
+    if (cl.fpsCap && cl.screenshot) throw UsageError{"--fps-cap goes with the window, not --screenshot"};
     return cl;
 }
 
@@ -226,43 +278,84 @@ int RideStatus(const nlohmann::json& report) {
     return 3;
 }
 
-std::atomic<bool> gStop{false};
+/// The graphics quality: --quality, else the stored setting when it is a level.
+void ApplyQuality(const CommandLine& cl, const PrefStore& prefs) {
+    if (cl.quality) {
+        QualitySettings::SetLevel(*cl.quality);
+        return;
+    }
+    const int stored = prefs.GetInt(keys::kQuality);
+    if (!QualitySettings::IsLevel(stored)) {
+        Log::Warn("stored \"Quality\" ", stored, " is not a level from 0 to ", kQualityLevelCount - 1,
+                  "; drawing at level 0");
+        QualitySettings::SetLevel(0);
+        return;
+    }
+    QualitySettings::SetLevel(stored);
+}
 
-int Play(const RideOptions& base) {
-    // the window, drawing and sound come with the renderer; until then the ride runs in real time
-    // on the terminal, ridden by the autopilot
-    RideOptions options = base;
-    options.realTime = true;
-    options.autopilot = true;
-    std::signal(SIGINT, [](int) { gStop = true; });
-    std::signal(SIGTERM, [](int) { gStop = true; });
-    std::cout << "Lane Sprinter " LS_VERSION ": riding " << options.scene
-              << " in real time with the autopilot (no window yet). Ctrl+C stops.\n";
-    long long frames = 0;
-    auto status = [&](Engine& engine) {
-        if (++frames % static_cast<long long>(options.fps) == 0)
-            if (GameManager* m = GameManager::Instance) {
-                auto text = [](const Ref<Label>& l) { return l ? l->text() : std::string("-"); };
-                std::cout << "\r" << text(m->currentSpeedText) << "  " << text(m->distanceText) << "  score "
-                          << text(m->scoreText) << "     " << std::flush;
-                if (m->ended()) return false;
+/// The game in its window, or a picture of a ride.
+int Play(const CommandLine& cl) {
+    RideOptions ride = cl.ride;
+    AppOptions app;
+    if (cl.size) std::tie(app.window.width, app.window.height) = *cl.size;
+    ride.windowWidth = app.window.width;
+    ride.windowHeight = app.window.height;
+    if (cl.screenshot) {
+        app.picture = PictureOptions{*cl.screenshot, cl.frames.value_or(120)};
+        if (cl.report)
+            if (auto problem = ReportProblem(*cl.report)) return CannotWriteReport(*cl.report, *problem);
+    } else {
+        app.fpsCap = cl.fpsCap.value_or(0);
+        app.controlsFile = ControlsFilePath(ride.dataDir.empty() ? DefaultDataDir() : ride.dataDir);
+    }
+    std::shared_ptr<PrefStore> prefs = OpenRideStore(ride);
+    EngineSetup setup = RideSetup(ride, prefs);
+    ApplyQuality(cl, *prefs);
+    // a picture is silent; the window plays the ride's sound (or records it with --record-sound)
+    if (!cl.screenshot || !ride.recordSound.empty())
+        app.makeServices = [&ride]() -> std::vector<std::shared_ptr<EngineService>> {
+            AudioOptions audio;
+            audio.recordFile = ride.recordSound;
+            return {MakeAudioDevice(audio)};
+        };
+    AppResult result = RunApp(app, std::move(setup), [&](Engine& engine) { StartRide(engine, ride); });
+    switch (result.status) {
+        case AppStatus::NoDisplay:
+            if (cl.screenshot) {
+                std::cerr << "lanesprinter: cannot render, not even with no display: " << result.message
+                          << "\n";
+            } else {
+                std::cerr << "lanesprinter: there is no display to open a window on (" << result.message
+                          << "); simulate a ride with 'lanesprinter --headless --seconds 60 --autopilot' "
+                             "or render one with 'lanesprinter --screenshot ride.png'\n";
             }
-        return !gStop.load();
-    };
-    nlohmann::json report = RunRide(options, status);
-    const auto& labels = report["labels"];
-    const auto& saved = report["prefs_after"];
-    if (report["ended"].get<bool>())
-        std::cout << "\nRide over: " << labels.value("_TotalDollar", std::string("0")) << " coins earned"
-                  << (saved.is_object() ? "; balance " + std::to_string(saved.value("Dollars", 0)) : "")
-                  << ".\n";
-    else
-        std::cout << "\nStopped after " << labels.value("distanceText", std::string("0.000 KM")) << ", score "
-                  << labels.value("scoreText", std::string("0")) << ".\n";
-    // the player was told at the start that progress cannot be saved; the game itself played
-    if (!report["prefs_saved"].get<bool>())
-        std::cout << "Progress was not saved: " << report["prefs_problem"].get<std::string>() << ".\n";
-    return 0;
+            return 1;
+        case AppStatus::PictureNotWritten:
+            std::cerr << "lanesprinter: cannot write the picture to '" << cl.screenshot->string()
+                      << "': " << result.message << "\n";
+            return 1;
+        case AppStatus::Done:
+            break;
+    }
+    // the game itself played; the player hears why progress is gone
+    if (!prefs->Problem().empty() && !cl.screenshot)
+        std::cout << "Progress was not saved: " << prefs->Problem() << ".\n";
+    if (!cl.report) return 0;
+    nlohmann::json report = {{"scene", ride.scene},
+                             {"seed", ride.seed},
+                             {"quality", QualitySettings::level()},
+                             {"width", app.window.width},
+                             {"height", app.window.height},
+                             {"frames", result.frames},
+                             {"first_frame_seconds", result.firstFrameSeconds},
+                             {"frames_per_second", result.framesPerSecond},
+                             {"draw_calls", result.lastFrame.drawCalls},
+                             {"triangles", result.lastFrame.triangles},
+                             {"device", result.device},
+                             {"video_driver", result.videoDriver}};
+    if (cl.screenshot) report["screenshot"] = cl.screenshot->string();
+    return WriteReport(report, *cl.report);
 }
 
 }  // namespace
@@ -288,7 +381,7 @@ int RunCommandLine(int argc, char** argv) {
     if (cl.prefs) return RunPrefsCommand(cl.prefsArgs, dataDir, std::cout, std::cerr);
     cl.ride.dataDir = dataDir;
     try {
-        if (!cl.headless) return Play(cl.ride);
+        if (!cl.headless) return Play(cl);
         const std::string target = cl.report.value_or("-");
         if (auto problem = ReportProblem(target)) return CannotWriteReport(target, *problem);
         const nlohmann::json report = RunRide(cl.ride);

@@ -9,6 +9,7 @@
 #include "platform/app/Paths.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scenes/Content.h"
 #include "platform/ui/Label.h"
@@ -22,8 +23,6 @@ namespace ls {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// taken at static initialisation, the earliest point the game's own code runs
-const Clock::time_point kProcessStart = Clock::now();
 
 nlohmann::json PrefsJson(const std::vector<PrefEntry>& entries) {
     nlohmann::json out = nlohmann::json::object();
@@ -85,27 +84,21 @@ nlohmann::json LabelsJson(const GameManager* manager) {
 
 }  // namespace
 
-double SecondsSinceProcessStart() {
-    return std::chrono::duration<double>(Clock::now() - kProcessStart).count();
+std::shared_ptr<PrefStore> OpenRideStore(const RideOptions& options) {
+    std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    return PrefStore::Open(PrefsFile(dataDir));
 }
 
-nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
-    std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    std::shared_ptr<PrefStore> prefs = PrefStore::Open(PrefsFile(dataDir));
-    nlohmann::json prefsBefore = prefs->Path().empty() ? nlohmann::json(nullptr) : PrefsJson(prefs->All());
+EngineSetup RideSetup(const RideOptions& options, std::shared_ptr<PrefStore> prefs) {
     // until the menus exist every ride starts the game, so it seeds a fresh store as the garage would
     SeedFirstRun(*prefs, kStartingBalance, static_cast<float>(options.windowWidth),
                  static_cast<float>(options.windowHeight));
     auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
                                                                                : options.contentDir);
-    auto census = std::make_shared<TrafficCensus>();
-    EngineSetup setup{content, prefs, options.seed, {census}};
-    if (!options.recordSound.empty()) {
-        AudioOptions audio;
-        audio.recordFile = options.recordSound;
-        setup.services.push_back(MakeAudioDevice(audio));
-    }
-    Engine engine(std::move(setup));
+    return EngineSetup{content, std::move(prefs), options.seed};
+}
+
+void StartRide(Engine& engine, const RideOptions& options) {
     if (options.autopilot) {
         // made before the scene, so each frame it presses the controls before the scene reads them
         GameObject& pilot = engine.CreateObject("Autopilot");
@@ -113,6 +106,22 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         engine.DontDestroyOnLoad(pilot);
     }
     engine.LoadSceneNow(options.scene);
+}
+
+nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
+    std::shared_ptr<PrefStore> prefs = OpenRideStore(options);
+    nlohmann::json prefsBefore = prefs->Path().empty() ? nlohmann::json(nullptr) : PrefsJson(prefs->All());
+    EngineSetup setup = RideSetup(options, prefs);
+    // the report counts the traffic
+    auto census = std::make_shared<TrafficCensus>();
+    setup.services.push_back(census);
+    if (!options.recordSound.empty()) {
+        AudioOptions audio;
+        audio.recordFile = options.recordSound;
+        setup.services.push_back(MakeAudioDevice(audio));
+    }
+    Engine engine(std::move(setup));
+    StartRide(engine, options);
 
     const float dt = static_cast<float>(1.0 / options.fps);
     const long long frames = options.seconds > 0 ? std::llround(options.seconds * options.fps) : -1;

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+
+#include "platform/app/AppInfo.h"
+#include "platform/core/Engine.h"
 
 namespace ls {
 
-class Engine;
+class PrefStore;
 
 /// How one ride is run: which scene, for how long, at which frame rate, on whose data.
 struct RideOptions {
@@ -27,6 +30,15 @@ struct RideOptions {
     std::filesystem::path recordSound;
 };
 
+/// The player's store for a ride, from the options' data folder.
+std::shared_ptr<PrefStore> OpenRideStore(const RideOptions& options);
+/// What an engine for this ride is made from: the store (seeded on a first run, as the garage seeds it),
+/// the content folder and the seed.
+EngineSetup RideSetup(const RideOptions& options, std::shared_ptr<PrefStore> prefs);
+/// Loads the ride's scene into the engine and, when asked, puts the autopilot on the bike. Throws
+/// ContentError for a malformed scene.
+void StartRide(Engine& engine, const RideOptions& options);
+
 /// Runs the scene for the options' time, with no window and no sound device (unless recording the
 /// sound), and returns the report:
 /// the ride's statistics, every label of the ride manager, the stored data before the ride and as the
@@ -35,8 +47,5 @@ struct RideOptions {
 /// ContentError for a malformed scene. `keepGoing`, when set, is asked after every frame; false ends
 /// the ride there.
 nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing = {});
-
-/// The moment the process started, for start-up figures.
-double SecondsSinceProcessStart();
 
 }  // namespace ls

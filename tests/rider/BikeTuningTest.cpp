@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/PrefKeys.h"
+#include "platform/app/Paths.h"
 #include "rider/BikeController.h"
 #include "rider/InputSystem.h"
 #include "support/TestScene.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Json.h"
+
 namespace ls {
 
 Vec3 AnimationCurve::Evaluate(float time) const {

@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include "platform/anim/Animation.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 

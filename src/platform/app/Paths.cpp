@@ -36,6 +36,16 @@ fs::path DefaultDataDir() {
     return dir;
 }
 
+fs::path DefaultContentDir() {
+    if (char* base = SDL_GetBasePath()) {
+        fs::path installed = fs::path(base) / ".." / "share" / "lanesprinter" / "content";
+        SDL_free(base);
+        std::error_code ec;
+        if (fs::is_directory(installed / "scenes", ec)) return installed.lexically_normal();
+    }
+    return LS_SOURCE_CONTENT_DIR;
+}
+
 fs::path PrefsFile(const fs::path& dataDir) {
     return dataDir / "prefs.db";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Physics.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Reflection.h"
 
@@ -82,6 +83,37 @@ void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots, Refer
 }
 
 // ---- values ----
+
+int ReadEnumIndex(const Json& j, std::span<const std::string_view> names) {
+    auto known = [&] {
+        std::string list;
+        for (auto n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+        return list;
+    };
+    if (j.is_number()) {
+        // positive whole numbers are stored unsigned: anything else is a fraction or below 0
+        if (!j.is_number_unsigned() || j.get<uint64_t>() >= names.size())
+            throw ValueError("number " + Describe(j) + " names no value (0 to " +
+                             std::to_string(names.size() - 1) + ": " + known() + ")");
+        return static_cast<int>(j.get<uint64_t>());
+    }
+    if (j.is_string()) {
+        const auto& text = j.get_ref<const std::string&>();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == text) return static_cast<int>(i);
+        throw ValueError("unknown value " + Describe(j) + " (expected one of " + known() + ")");
+    }
+    throw ValueError("expected one of " + known() + ", got " + Describe(j));
+}
+
+std::size_t ArrayLength(const Json& j) {
+    if (!j.is_array()) throw ValueError("expected an array, got " + Describe(j));
+    return j.size();
+}
+
+const Json& ArrayItem(const Json& j, std::size_t index) {
+    return j.at(index);
+}
 
 void ReadValue(bool& v, const Json& j, LoadContext&) {
     if (!j.is_boolean()) throw ValueError("expected true or false, got " + Describe(j));

@@ -5,7 +5,8 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -126,32 +127,14 @@ void ReadValue(Quat& v, const Json& j, LoadContext& ctx);
 void ReadValue(Color& v, const Json& j, LoadContext& ctx);
 void ReadValue(TemplateRef& v, const Json& j, LoadContext& ctx);
 
-/// An enumeration by name, or by its number in name order; a number without a name is refused.
+/// The index an enumeration value names in a file: one of `names`, or its number in name order; a
+/// number without a name is refused. Throws ValueError.
+int ReadEnumIndex(const Json& j, std::span<const std::string_view> names);
+
+/// An enumeration by name, or by its number in name order.
 template <NamedEnum E>
 void ReadValue(E& v, const Json& j, LoadContext&) {
-    const auto& names = EnumNames<E>::names;
-    auto known = [&] {
-        std::string list;
-        for (auto n : names) list += (list.empty() ? "" : ", ") + std::string(n);
-        return list;
-    };
-    if (j.is_number()) {
-        // positive whole numbers are stored unsigned: anything else is a fraction or below 0
-        if (!j.is_number_unsigned() || j.get<uint64_t>() >= names.size())
-            throw ValueError("number " + Describe(j) + " names no value (0 to " +
-                             std::to_string(names.size() - 1) + ": " + known() + ")");
-        v = static_cast<E>(j.get<uint64_t>());
-        return;
-    }
-    if (j.is_string()) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (names[i] == j.get<std::string>()) {
-                v = static_cast<E>(i);
-                return;
-            }
-        throw ValueError("unknown value " + Describe(j) + " (expected one of " + known() + ")");
-    }
-    throw ValueError("expected one of " + known() + ", got " + Describe(j));
+    v = static_cast<E>(ReadEnumIndex(j, EnumNames<E>::names));
 }
 
 void ReadObjectReference(const Json& j, LoadContext& ctx, std::function<std::string(GameObject&)> assign);
@@ -179,15 +162,19 @@ void ReadValue(Ref<T>& v, const Json& j, LoadContext& ctx) {
     });
 }
 
+/// The length of an array value; throws ValueError for anything else.
+std::size_t ArrayLength(const Json& j);
+const Json& ArrayItem(const Json& j, std::size_t index);
+
 template <typename T>
 void ReadValue(std::vector<T>& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_array()) throw ValueError("expected an array, got " + Describe(j));
+    const std::size_t length = ArrayLength(j);
     // sized first: references resolved later point at the elements
     v.clear();
-    v.resize(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    v.resize(length);
+    for (std::size_t i = 0; i < length; ++i) {
         try {
-            ReadValue(v[i], j[i], ctx);
+            ReadValue(v[i], ArrayItem(j, i), ctx);
         } catch (const ValueError& e) {
             throw ValueError("[" + std::to_string(i) + "]: " + e.what());
         }

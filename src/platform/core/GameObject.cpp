@@ -20,6 +20,22 @@ uint64_t Transform::CurrentStamp() {
     return gWriteCounter;
 }
 
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (Transform* child : children_) child->MarkWorldDirty();
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+    if (worldDirty_) {
+        const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldDirty_ = false;
+        ++worldVersion_;
+    }
+    return world_;
+}
+
 uint64_t Transform::HierarchyStamp() {
     return gHierarchyCounter;
 }
@@ -46,6 +62,7 @@ void Transform::RemoveFollower(TransformFollower& follower) {
 
 void Transform::MarkWritten(bool parentChanged) {
     writeStamp_ = ++gWriteCounter;
+    MarkWorldDirty();
     // an object outside a scene has no followers
     if (!owner_->engine_) return;
     // a new parent is always told, since followers may belong elsewhere now
@@ -123,6 +140,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 void Transform::SetWorldPoseSilently(const Vec3& p, const Quat& q) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     localRotation_ = (parent_ ? parent_->rotation().Inverse() * q : q).Normalized();
+    MarkWorldDirty();
 }
 
 void Transform::Rotate(const Vec3& eulerDegrees) {
@@ -185,7 +203,10 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*t
 
 GameObject::~GameObject() {
     token_->alive = false;
-    for (Transform* child : transform_.children_) child->parent_ = nullptr;
+    for (Transform* child : transform_.children_) {
+        child->parent_ = nullptr;
+        child->MarkWorldDirty();
+    }
     if (transform_.parent_) std::erase(transform_.parent_->children_, &transform_);
 }
 

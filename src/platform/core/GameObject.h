@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Matrix.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SlotList.h"
 
@@ -33,7 +34,7 @@ class TransformFollower {
 };
 
 /// Position, rotation and scale of an object, relative to its parent, and the object's place in the
-/// hierarchy. World values are derived from the parent chain on request.
+/// hierarchy. World values are derived from the parent chain on request; the world matrix is cached.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -65,6 +66,16 @@ class Transform {
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
 
+    /// Local-to-world matrix (parent's matrix × translation × rotation × scale), kept until this
+    /// transform or one of its parents changes, so drawing does not walk the parent chain every frame.
+    const Mat4& localToWorldMatrix() const;
+    /// Changes whenever the world matrix is recomputed: an equal value means the same world placement,
+    /// so anything derived from the matrix may be kept.
+    uint64_t worldVersion() const {
+        localToWorldMatrix();
+        return worldVersion_;
+    }
+
     Transform* parent() const { return parent_; }
     /// Re-parents; with worldPositionStays the object keeps its world placement.
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -95,6 +106,8 @@ class Transform {
     friend class GameObject;
     void MarkWritten(bool parentChanged = false);
     void TellFollowers(bool parentChanged, uint64_t epoch);
+    // a dirty transform's descendants are dirty too, so marking stops at one that already is
+    void MarkWorldDirty();
 
     GameObject* owner_;
     TransformFollower* followers_ = nullptr;
@@ -105,6 +118,9 @@ class Transform {
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
+    mutable Mat4 world_;
+    mutable uint64_t worldVersion_ = 0;
+    mutable bool worldDirty_ = true;
 };
 
 /// A named thing in a scene: tag, layer, active flag, transform and components.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsInternal.h"
 

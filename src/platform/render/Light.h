@@ -27,7 +27,7 @@ struct EnumNames<LightRenderMode> {
 class Light : public Component {
     LS_COMPONENT(Light)
   public:
-    LightType type = LightType::Point;
+    LightType type = LightType::Point;  // "lightType" in files
     Color color = Color::White();
     float intensity = 1;
     /// Distance at which a point or spot light has faded out, in metres.
@@ -46,6 +46,10 @@ class Light : public Component {
 
     /// The fraction of full glow that the current intensity gives (0 while the light is off).
     float GlowFraction() const;
+
+    void OnEnable() override;
+    /// A light that goes out takes its lamp's glow with it.
+    void OnDisable() override;
 };
 
 }  // namespace ls

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/FieldValues.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
 
 namespace ls {
@@ -23,6 +24,10 @@ struct Material {
     bool unlit = false;
     /// 0 is matt, 1 a sharp highlight.
     float smoothness = 0.2f;
+    /// A camera's picture, sampled instead of `texture` when set (made at run time, not in files).
+    RenderTexturePtr renderTexture;
+
+    friend bool operator==(const Material&, const Material&) = default;
 };
 void ReadValue(Material& v, const Json& j, LoadContext& ctx);
 

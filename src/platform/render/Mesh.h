@@ -14,6 +14,8 @@ namespace ls {
 
 /// Triangles with per-vertex normals, colours and texture coordinates, in the object's own space.
 /// Vertex colours multiply the material's colour, so one mesh can carry several painted parts.
+/// Triangles wind so that cross(b − a, c − a) points to their front, the side the normals face; the
+/// back is not drawn. Texture coordinates run from the picture's lower left (0, 0) to its upper right.
 struct Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;

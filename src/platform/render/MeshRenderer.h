@@ -23,6 +23,13 @@ class MeshRenderer : public Component {
     /// The mesh's bounds in world space (the box around the transformed local bounds); empty without
     /// a mesh.
     Bounds worldBounds() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class RenderScene;
+    int renderSlot_ = -1;  // place in the render scene's list while it is drawn
 };
 
 }  // namespace ls

@@ -3,9 +3,13 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderScene.h"
+#include "platform/render/RenderSettings.h"
 
 namespace ls {
 
@@ -182,21 +186,21 @@ LS_REGISTER_COMPONENT(MeshRenderer) {
 }
 
 Bounds MeshRenderer::worldBounds() const {
-    Bounds world;
-    if (!mesh) return world;
-    const Bounds& local = mesh.mesh->bounds;
-    if (local.empty()) return world;
-    const Transform& t = transform();
-    for (int corner = 0; corner < 8; ++corner) {
-        Vec3 p{corner & 1 ? local.max.x : local.min.x, corner & 2 ? local.max.y : local.min.y,
-               corner & 4 ? local.max.z : local.min.z};
-        world.Encapsulate(t.TransformPoint(p));
-    }
-    return world;
+    if (!mesh) return Bounds();
+    return TransformBounds(mesh.mesh->bounds, transform().localToWorldMatrix());
+}
+
+void MeshRenderer::OnEnable() {
+    if (RenderScene* scene = RenderScene::Of(engine())) scene->Add(*this);
+}
+
+void MeshRenderer::OnDisable() {
+    if (RenderScene* scene = RenderScene::Of(engine())) scene->Remove(*this);
 }
 
 LS_REGISTER_COMPONENT(Light) {
-    t.Field("type", &Light::type)
+    // "type" names the component in files, so the kind of light goes by "lightType"
+    t.Field("lightType", &Light::type)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)
@@ -211,6 +215,61 @@ LS_REGISTER_COMPONENT(Light) {
 float Light::GlowFraction() const {
     if (!isActiveAndEnabled() || !(glowIntensity > 0)) return 0;
     return Clamp01(intensity / glowIntensity);
+}
+
+void Light::OnEnable() {
+    if (RenderScene* scene = RenderScene::Of(engine())) scene->Add(*this);
+}
+
+void Light::OnDisable() {
+    if (MeshRenderer* lamp = glowMesh.get()) lamp->emissionFactor = 0;
+    if (RenderScene* scene = RenderScene::Of(engine())) scene->Remove(*this);
+}
+
+// ---- sky and scene settings ----
+
+void ReadValue(SkyMaterial& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) throw ValueError("expected a sky object, got " + Describe(j));
+    for (auto& [key, value] : j.items()) {
+        try {
+            if (key == "top") {
+                ReadValue(v.top, value, ctx);
+            } else if (key == "horizon") {
+                ReadValue(v.horizon, value, ctx);
+            } else if (key == "ground") {
+                ReadValue(v.ground, value, ctx);
+            } else if (key == "exponent") {
+                ReadValue(v.exponent, value, ctx);
+                if (!(v.exponent > 0)) throw ValueError("must be above 0");
+            } else if (key == "sunSize") {
+                ReadValue(v.sunSize, value, ctx);
+                if (v.sunSize < 0) throw ValueError("must be 0 or more");
+            } else {
+                throw ValueError("unknown key (a sky has top, horizon, ground, exponent or sunSize)");
+            }
+        } catch (const ValueError& e) {
+            throw ValueError(key + ": " + e.what());
+        }
+    }
+}
+
+LS_REGISTER_COMPONENT(RenderSettings) {
+    t.Field("ambientColor", &RenderSettings::ambientColor)
+        .Field("ambientGroundColor", &RenderSettings::ambientGroundColor)
+        .Field("fog", &RenderSettings::fog)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fogStart", &RenderSettings::fogStart)
+        .Field("fogEnd", &RenderSettings::fogEnd)
+        .Field("skybox", &RenderSettings::skybox)
+        .Field("sun", &RenderSettings::sun);
+}
+
+void RenderSettings::OnEnable() {
+    if (RenderScene* scene = RenderScene::Of(engine())) scene->Add(*this);
+}
+
+void RenderSettings::OnDisable() {
+    if (RenderScene* scene = RenderScene::Of(engine())) scene->Remove(*this);
 }
 
 }  // namespace ls

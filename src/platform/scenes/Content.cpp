@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
 
 namespace ls {
@@ -526,19 +527,6 @@ void ReadValue(TemplateRef& v, const Json& j, LoadContext& ctx) {
     } catch (const ContentError& e) {
         throw ValueError(std::string("template is broken: ") + e.what());
     }
-}
-
-std::filesystem::path DefaultContentDir() {
-    // an installed game keeps its content beside the binary; a build uses the source tree's
-    for (const char* candidate : {"content", "../share/lanesprinter/content"}) {
-        std::error_code ec;
-        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) {
-            auto path = exe.parent_path() / candidate;
-            if (std::filesystem::exists(path / "scenes", ec)) return path;
-        }
-    }
-    return LS_SOURCE_CONTENT_DIR;
 }
 
 }  // namespace ls

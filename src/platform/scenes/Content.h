@@ -71,7 +71,4 @@ class ContentLibrary {
     std::set<std::string> loading_;  // templates being read, to refuse cycles
 };
 
-/// The content folder of the source tree or of an installed game.
-std::filesystem::path DefaultContentDir();
-
 }  // namespace ls

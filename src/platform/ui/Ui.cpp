@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/ui/Canvas.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/UiEvent.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
 #include "support/TestScene.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/FieldValues.h"
+#include "platform/core/Json.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 

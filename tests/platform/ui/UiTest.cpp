@@ -5,6 +5,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"

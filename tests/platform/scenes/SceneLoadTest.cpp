@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "support/Recorder.h"
 #include "support/TempDir.h"
@@ -257,6 +258,10 @@ TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
         {DeepChildren(41), {"field 'children'", "objects nested deeper than 40 levels"}},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "mass": 1}]}]})",
          {"object 'A/B'", "field 'mass'", "unknown key"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Light", "lightType": 7}]}]})",
+         {"object 'A'", "field 'Light.lightType'", "7 names no value", "Directional"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Light", "renderMode": "Bright"}]}]})",
+         {"field 'Light.renderMode'", "unknown value \"Bright\"", "ForcePixel"}},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -4,6 +4,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Json.h"
 #include "platform/ui/RectTransform.h"
 #include "support/TestScene.h"
 

@@ -1,0 +1,91 @@
+#include "platform/render/GlProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "platform/render/Shaders.h"
+
+namespace ls {
+
+namespace {
+
+unsigned Compile(GLenum stage, const std::string& source) {
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw std::runtime_error(std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                                 " shader does not compile: " + log);
+    }
+    return shader;
+}
+
+}  // namespace
+
+std::string ShaderSource(GlslDialect dialect, std::string_view defines, std::string_view prelude,
+                         const char* body) {
+    std::string source = dialect == GlslDialect::Es300 ? "#version 300 es\n" : "#version 330 core\n";
+    source += defines;
+    source += shaders::kFrameBlock;
+    source += prelude;
+    source += body;
+    return source;
+}
+
+GlProgram::GlProgram(std::string_view defines, std::string_view prelude, const char* vertex,
+                     const char* fragment, GlslDialect dialect) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, ShaderSource(dialect, defines, prelude, vertex));
+    unsigned fs = 0;
+    try {
+        fs = Compile(GL_FRAGMENT_SHADER, ShaderSource(dialect, defines, prelude, fragment));
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+        glDeleteProgram(id_);
+        id_ = 0;
+        throw std::runtime_error(std::string("shader program does not link: ") + log);
+    }
+    // every program reads the per-view values from binding point 0
+    const GLuint block = glGetUniformBlockIndex(id_, "Frame");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(id_, block, 0);
+}
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+GlProgram::GlProgram(GlProgram&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+    if (this != &other) {
+        if (id_) glDeleteProgram(id_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+int GlProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(id_, name);
+}
+
+}  // namespace ls

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/render/GlProgram.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Shaders.h"
+
+namespace ls {
+
+/// The renderer's shader programs and their uniforms' locations. Surface programs are compiled on
+/// first use, so a scene that never shows a kind of surface never pays for its program. Made and used
+/// with the GL context current.
+class RenderPrograms {
+  public:
+    struct Surface {
+        std::unique_ptr<GlProgram> program;
+        int model, normal, textureScale, color, emission, shine, sunLit, texture, lightPosition, lightColor,
+            lightDirection;
+        int lights = 0;  // how many near lights it takes
+    };
+
+    RenderPrograms();
+    /// The surface program for this lighting, with or without a picture, for this many near lights.
+    const Surface& Get(shaders::Lighting lighting, bool textured, int lights);
+
+    GlProgram sky;
+    int skyTop, skyHorizon, skyGround, skyExponent, skySunDisc;
+    GlProgram present;
+
+  private:
+    Surface surfaces_[3 * std::size(shaders::kLightCounts) * 2];
+};
+
+/// A unit sphere for the sky, its rings close together around the horizon where the sky's colours
+/// change fastest.
+Mesh SkyDome();
+
+}  // namespace ls

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/EngineService.h"
+#include "platform/core/Matrix.h"
+#include "platform/render/CameraMath.h"
+#include "platform/render/LightSelection.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace ls {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class RenderSettings;
+
+/// One mesh renderer as the renderer keeps it between frames.
+struct RenderItem {
+    MeshRenderer* renderer = nullptr;
+    /// World bounds and normal matrix, kept while the transform's world version is unchanged.
+    uint64_t worldVersion = ~uint64_t(0);
+    const Mesh* boundsMesh = nullptr;
+    Bounds bounds;
+    float normalMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // column-major 3×3
+    /// Index of the static batch it was merged into, or −1.
+    int batch = -1;
+    /// Some light drives its emission, so it is drawn on its own rather than merged.
+    bool glowDriven = false;
+    /// Its static flag has been seen (and the renderer merged, when it could be).
+    bool staticChecked = false;
+    /// Left to the drawing backend: its handle for the mesh last drawn, and which mesh that was.
+    int gpuMesh = -1;
+    const Mesh* gpuMeshOf = nullptr;
+};
+
+/// Static renderers of one material, layer and patch of ground, merged into one mesh in world space.
+struct StaticBatch {
+    Material material;
+    int layer = 0;
+    int64_t cell = 0;
+    std::vector<MeshRenderer*> members;
+    Mesh mesh;
+    Bounds bounds;
+    int version = 0;  // counts rebuilds, so the backend knows to upload again
+    bool dirty = false;
+    int gpuMesh = -1;
+    int gpuVersion = -1;
+};
+
+/// A camera's view for one frame.
+struct CameraView {
+    const Camera* camera = nullptr;
+    Mat4 view, projection, viewProjection;
+    Vec3 position;
+    /// Nothing farther is drawn: the camera's far clip, the quality's draw distance or the fog's end.
+    float cullDistance = 1000;
+    Frustum frustum;
+    int cullingMask = -1;
+};
+
+/// One thing to draw: a renderer on its own or a static batch, with the lights picked for it.
+struct DrawCall {
+    RenderItem* item = nullptr;
+    StaticBatch* batch = nullptr;
+    float distance = 0;  // from the camera to the bounds' centre
+    bool sunLit = false;
+    LightPick lights;
+    const Material& material() const;
+};
+
+/// What one camera draws this frame: solid surfaces front to back, then transparent ones back to front.
+/// Kept and reused from frame to frame, so collecting allocates nothing once it has grown.
+struct DrawList {
+    std::vector<DrawCall> opaque;
+    std::vector<DrawCall> transparent;
+    void clear() {
+        opaque.clear();
+        transparent.clear();
+    }
+};
+
+/// The drawable side of a scene, kept up to date by its components: mesh renderers, lights, cameras and
+/// the render settings register themselves while they are enabled. Each frame it turns them into draw
+/// lists per camera: culled against the view and the draw distance, static geometry merged, lights
+/// picked per object. It needs no GPU, so tests use it as it is; the GL renderer draws its lists.
+class RenderScene : public EngineService {
+  public:
+    RenderScene();
+    ~RenderScene() override;
+
+    /// The render scene handed to this engine, or null (headless).
+    static RenderScene* Of(Engine& engine);
+
+    // Registration, from the components' OnEnable and OnDisable.
+    void Add(MeshRenderer& renderer);
+    void Remove(MeshRenderer& renderer);
+    void Add(Light& light);
+    void Remove(Light& light);
+    void Add(Camera& camera);
+    void Remove(Camera& camera);
+    void Add(RenderSettings& settings);
+    void Remove(RenderSettings& settings);
+
+    /// Brings the frame's data up to date: lamp glow, static batches, the lights, the camera order.
+    void PrepareFrame();
+    /// Enabled cameras in drawing order: those drawing into a texture first, then by depth.
+    std::span<Camera* const> cameras() const { return cameraOrder_; }
+    CameraView MakeView(const Camera& camera, float aspect) const;
+    /// The draws of one view, culled and sorted.
+    void Collect(const CameraView& view, DrawList& out);
+
+    /// The scene's settings, or defaults when it has none.
+    const RenderSettings& settings() const;
+    /// The sun of this frame, or null.
+    const LightInfo* sun() const { return hasSun_ ? &sun_ : nullptr; }
+    /// The other lights of this frame that light anything; DrawCall::lights index these.
+    std::span<const LightInfo> lights() const { return frameLights_; }
+    std::span<const std::unique_ptr<StaticBatch>> batches() const { return batches_; }
+    std::size_t rendererCount() const { return items_.size(); }
+
+    /// Draws a camera at once (Camera::Render); the GL renderer overrides it.
+    virtual void RenderCameraNow(Camera& camera) {}
+
+    /// Ground patches of static batches are this many metres square.
+    static constexpr float kBatchCellSize = 64;
+
+  private:
+    void UpdateWorld(RenderItem& item);
+    void UpdateGlow();
+    void UpdateBatches();
+    void Unbatch(RenderItem& item);
+    void RebuildBatch(StaticBatch& batch);
+    void GatherLights();
+    void OrderCameras();
+    bool Batchable(const MeshRenderer& renderer) const;
+
+    std::vector<RenderItem> items_;
+    std::vector<std::unique_ptr<StaticBatch>> batches_;
+    std::unordered_multimap<int64_t, int> batchesByCell_;
+    std::vector<Light*> lightComponents_;
+    std::vector<LightInfo> frameLights_;
+    LightInfo sun_;
+    bool hasSun_ = false;
+    std::vector<Camera*> cameraComponents_, cameraOrder_;
+    std::vector<RenderSettings*> settingsComponents_;
+    std::unique_ptr<RenderSettings> defaultSettings_;
+};
+
+}  // namespace ls

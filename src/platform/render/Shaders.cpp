@@ -1,0 +1,231 @@
+#include "platform/render/Shaders.h"
+
+#include <iterator>
+
+namespace ls::shaders {
+
+int LightCountFor(int lights) {
+    for (int count : kLightCounts)
+        if (lights <= count) return count;
+    return kLightCounts[std::size(kLightCounts) - 1];
+}
+
+std::string SurfaceDefines(Lighting lighting, bool textured, int lights) {
+    std::string defines = "#define LIGHT_COUNT " +
+                          std::to_string(lighting == Lighting::None ? 0 : LightCountFor(lights)) + "\n";
+    if (lighting == Lighting::Pixel) defines += "#define PIXEL_LIT\n";
+    if (lighting == Lighting::Vertex) defines += "#define VERTEX_LIT\n";
+    if (textured) defines += "#define TEXTURED\n";
+    return defines;
+}
+
+const char* SurfacePrelude(Lighting lighting) {
+    return lighting == Lighting::None ? "" : kLighting;
+}
+
+const char* const kFrameBlock = R"(
+precision highp float;
+precision highp int;
+layout(std140) uniform Frame {
+    mat4 uViewProjection;
+    vec4 uCameraPosition;
+    vec4 uSunDirection;   // towards the sun; w is 1 while there is a sun
+    vec4 uSunColor;
+    vec4 uAmbientSky;
+    vec4 uAmbientGround;
+    vec4 uFogColor;
+    vec4 uFogParams;      // start, end, 1 with fog
+    vec4 uCameraForward;  // the view's direction: fog goes by depth along it
+};
+
+// how far along the view a point is: linear across a triangle, so it is worked out at the vertices and
+// comes out exact at every pixel
+float ViewDepth(vec3 world) {
+    return dot(world - uCameraPosition.xyz, uCameraForward.xyz);
+}
+
+// how much of a surface at this depth is clear of fog: 1 near, 0 past the fog's end
+float FogClear(float depth) {
+    if (uFogParams.z < 0.5) return 1.0;
+    return clamp((uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+}
+)";
+
+const char* const kLighting = R"(
+uniform float uSunLit;
+uniform vec4 uLightPosition[4];  // xyz, w: 0 directional, 1 point, 2 spot
+uniform vec4 uLightColor[4];     // colour × intensity, w: range
+uniform vec4 uLightDirection[4]; // where it shines, w: cosine of half the cone
+
+// light from the sky and the ground, mixed by which way the surface faces, and from the sun
+vec3 AmbientAndSun(vec3 n) {
+    vec3 light = mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
+    if (uSunLit > 0.5) light += uSunColor.rgb * max(dot(n, uSunDirection.xyz), 0.0);
+    return light;
+}
+
+// light from the object's nearest lights at this point; LIGHT_COUNT of them (unused ones are black), with
+// no branches, which a software renderer would run both ways
+vec3 NearLights(vec3 n, vec3 world) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
+        float positional = step(0.5, uLightPosition[i].w);
+        float spot = step(1.5, uLightPosition[i].w);
+        vec3 offset = uLightPosition[i].xyz - world;
+        float distance = length(offset);
+        vec3 toLight = mix(-uLightDirection[i].xyz, offset / max(distance, 0.0001), positional);
+        float fade = clamp(1.0 - distance / uLightColor[i].w, 0.0, 1.0);
+        float outer = uLightDirection[i].w;
+        float cone = smoothstep(outer, mix(outer, 1.0, 0.25), dot(-toLight, uLightDirection[i].xyz));
+        float reach = mix(1.0, fade * fade * mix(1.0, cone, spot), positional);
+        light += uLightColor[i].rgb * (max(dot(n, toLight), 0.0) * reach);
+    }
+    return light;
+}
+)";
+
+const char* const kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec2 uTextureScale;
+
+out vec4 vColor;
+out vec2 vUv;
+out float vDepth;
+#if defined(PIXEL_LIT) || defined(VERTEX_LIT)
+out vec3 vLight;
+#endif
+#if defined(PIXEL_LIT)
+out vec3 vWorld;
+out vec3 vNormal;
+#endif
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vColor = aColor;
+    vUv = aUv * uTextureScale;
+    // the even light of the sky and the sun changes little across a face: worked out here
+    vDepth = ViewDepth(world.xyz);
+#if defined(PIXEL_LIT) || defined(VERTEX_LIT)
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vLight = AmbientAndSun(n);
+#endif
+#if defined(VERTEX_LIT)
+    vLight += NearLights(n, world.xyz);
+#endif
+#if defined(PIXEL_LIT)
+    vWorld = world.xyz;
+    vNormal = n;
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+in float vDepth;
+#if defined(PIXEL_LIT) || defined(VERTEX_LIT)
+in vec3 vLight;
+#endif
+#if defined(PIXEL_LIT)
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec2 uShine;  // the sun highlight's exponent and strength
+#endif
+
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTexture;
+
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    vec4 base = uColor * vColor;
+#if defined(TEXTURED)
+    base *= texture(uTexture, vUv);
+#endif
+#if defined(PIXEL_LIT)
+    // the lights' pools and the sun's highlight need every pixel
+    vec3 n = normalize(vNormal);
+    vec3 color = base.rgb * (vLight + NearLights(n, vWorld)) + uEmission;
+    if (uShine.y > 0.0 && uSunLit > 0.5) {
+        vec3 halfway = normalize(uSunDirection.xyz + normalize(uCameraPosition.xyz - vWorld));
+        float shine = pow(max(dot(n, halfway), 0.0), uShine.x) * uShine.y;
+        color += uSunColor.rgb * (shine * step(0.0, dot(n, uSunDirection.xyz)));
+    }
+#elif defined(VERTEX_LIT)
+    vec3 color = base.rgb * vLight + uEmission;
+#else
+    vec3 color = base.rgb + uEmission;
+#endif
+    fragColor = vec4(mix(uFogColor.rgb, color, FogClear(vDepth)), base.a);
+}
+)";
+
+const char* const kSkyVertex = R"(
+layout(location = 0) in vec3 aPosition;  // a direction: the dome is a unit sphere around the eye
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+uniform float uSkyExponent;
+out vec3 vDirection;
+out vec3 vColor;
+
+void main() {
+    float height = aPosition.y;
+    vec3 color;
+    if (height >= 0.0)
+        color = mix(uSkyHorizon, uSkyTop, 1.0 - pow(1.0 - height, uSkyExponent));
+    else
+        color = mix(uSkyHorizon, uSkyGround, 1.0 - pow(1.0 + height, uSkyExponent * 4.0));
+    if (uSunDirection.w > 0.5) color += uSunColor.rgb * (pow(max(dot(aPosition, uSunDirection.xyz), 0.0), 48.0) * 0.35);
+    // the fog's colour at the horizon, so fogged distant surfaces meet the sky without a seam
+    if (uFogParams.z > 0.5) color = mix(color, uFogColor.rgb, 1.0 - smoothstep(0.0, 0.16, height));
+    vColor = color;
+    vDirection = aPosition;
+    // at the far plane whatever the distance: depth is w / w
+    gl_Position = (uViewProjection * vec4(uCameraPosition.xyz + aPosition * 10.0, 1.0)).xyww;
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vDirection;
+in vec3 vColor;
+uniform vec2 uSunDisc;  // cosines of the sun disc's outer and inner edge
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    vec3 color = vColor;
+    if (uSunDirection.w > 0.5) {
+        float towards = dot(normalize(vDirection), uSunDirection.xyz);
+        color += uSunColor.rgb * smoothstep(uSunDisc.x, uSunDisc.y, towards);
+    }
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = corner * 0.5 + 0.5;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uPicture, vUv);
+}
+)";
+
+}  // namespace ls::shaders

@@ -1,0 +1,39 @@
+#pragma once
+
+// The renderer's GLSL. Sources carry no #version line: the renderer puts "#version 330 core" in front
+// on the desktop, and they are written to compile as "#version 300 es" too (precision qualifiers,
+// nothing beyond GLSL ES 3.00), so a phone or browser build can use them as they are.
+
+#include <string>
+
+namespace ls::shaders {
+
+/// How a surface program lights: per pixel (near lights' pools, the sun's highlight), per vertex
+/// (cheap), or not at all.
+enum class Lighting { Pixel, Vertex, None };
+/// Lit programs come for these counts of near lights: loops of a fixed length cost least.
+constexpr int kLightCounts[] = {0, 1, 2, 4};
+/// The smallest of kLightCounts that holds `lights`.
+int LightCountFor(int lights);
+/// The defines in front of the surface sources for one variant.
+std::string SurfaceDefines(Lighting lighting, bool textured, int lights);
+/// The code both stages of a surface variant share.
+const char* SurfacePrelude(Lighting lighting);
+
+/// The block of per-view values every program shares (binding point 0).
+extern const char* const kFrameBlock;
+/// The lights of one draw and the diffuse lighting they give, for the lit surface programs.
+extern const char* const kLighting;
+/// Surfaces. Variants by the defines in front: PIXEL_LIT (lighting per pixel with the sun's highlight),
+/// VERTEX_LIT (per vertex: cheap), neither (unlit); TEXTURED samples the material's picture.
+extern const char* const kSurfaceVertex;
+extern const char* const kSurfaceFragment;
+/// The gradient sky, a dome around the eye drawn behind everything: the colours are worked out at its
+/// vertices, only the sun's disc per pixel.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+/// The 3D picture drawn at a lower resolution, stretched over the output: one triangle, no vertices.
+extern const char* const kPresentVertex;
+extern const char* const kPresentFragment;
+
+}  // namespace ls::shaders

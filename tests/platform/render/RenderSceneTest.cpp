@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Json.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Quality.h"
+#include "platform/render/RenderScene.h"
+#include "platform/render/RenderSettings.h"
+#include "support/TestScene.h"
+
+namespace ls::test {
+namespace {
+
+// a unit cube around the origin
+Mesh Cube(const Json&) {
+    Mesh m;
+    for (int i = 0; i < 8; ++i) {
+        m.positions.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+        m.normals.push_back(Vec3::Up());
+    }
+    m.indices = {0, 1, 2, 1, 3, 2};
+    return m;
+}
+const bool kCube = MeshLibrary::Register("RenderSceneCube", Cube);
+
+struct RenderSceneTest : ::testing::Test {
+    std::shared_ptr<RenderScene> render = std::make_shared<RenderScene>();
+    TestScene scene{FixtureDir(), 1, {render}};
+    Camera* camera = nullptr;
+
+    void SetUp() override {
+        QualitySettings::SetLevel(2);
+        GameObject& eye = scene->CreateObject("Eye");
+        camera = &eye.AddComponent<Camera>();
+        camera->farClip = 1000;
+    }
+    void TearDown() override { QualitySettings::SetLevel(0); }
+
+    MeshRenderer& Box(const char* name, Vec3 position, Color color = Color::White(), bool isStatic = false) {
+        GameObject& go = scene->CreateObject(name);
+        go.transform().SetPosition(position);
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.mesh.mesh = MeshLibrary::Get(Json("RenderSceneCube"));
+        r.material.color = color;
+        r.isStatic = isStatic;
+        return r;
+    }
+    Light& PointLight(Vec3 position, float range) {
+        GameObject& go = scene->CreateObject("Lamp");
+        go.transform().SetPosition(position);
+        auto& l = go.AddComponent<Light>();
+        l.type = LightType::Point;
+        l.range = range;
+        return l;
+    }
+    DrawList Draws() {
+        render->PrepareFrame();
+        DrawList list;
+        render->Collect(render->MakeView(*camera, 16.0f / 9.0f), list);
+        return list;
+    }
+    static std::vector<std::string> Names(const std::vector<DrawCall>& calls) {
+        std::vector<std::string> names;
+        for (const DrawCall& c : calls)
+            names.push_back(c.item ? c.item->renderer->gameObject().name() : "batch");
+        return names;
+    }
+};
+
+TEST_F(RenderSceneTest, DrawsWhatIsAheadAndWithinTheFogNearestFirst) {
+    auto& settings = scene->CreateObject("Settings").AddComponent<RenderSettings>();
+    settings.fog = true;
+    settings.fogEnd = 300;
+    Box("Far", {0, 0, 100});
+    Box("Near", {0, 0, 10});
+    Box("Behind", {0, 0, -10});
+    Box("PastTheFog", {0, 0, 400});
+    Box("OffToTheSide", {200, 0, 10});
+    EXPECT_EQ(Names(Draws().opaque), (std::vector<std::string>{"Near", "Far"}));
+    // without fog the quality's draw distance ends the view
+    settings.fog = false;
+    EXPECT_EQ(Names(Draws().opaque), (std::vector<std::string>{"Near", "Far", "PastTheFog"}));
+    QualitySettings::SetLevel(0);
+    Box("PastDrawDistance", {0, 0, QualityLevelAt(0).drawDistance + 20});
+    EXPECT_EQ(Names(Draws().opaque), (std::vector<std::string>{"Near", "Far"}));
+}
+
+TEST_F(RenderSceneTest, TransparentSurfacesComeLastFarthestFirst) {
+    Box("Solid", {0, 0, 30});
+    Box("GlassNear", {0, 0, 10}).material.transparent = true;
+    Box("GlassFar", {0, 0, 50}).material.transparent = true;
+    DrawList list = Draws();
+    EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"Solid"}));
+    EXPECT_EQ(Names(list.transparent), (std::vector<std::string>{"GlassFar", "GlassNear"}));
+}
+
+TEST_F(RenderSceneTest, HiddenDisabledAndMaskedOutRenderersAreNotDrawn) {
+    Box("Shown", {0, 0, 10});
+    Box("Hidden", {1, 0, 10}).gameObject().SetActive(false);
+    Box("Disabled", {2, 0, 10}).SetEnabled(false);
+    Box("OtherLayer", {3, 0, 10}).gameObject().SetLayer(5);
+    Box("Removed", {4, 0, 10});
+    scene->Destroy(scene->Find("Removed"));
+    scene.Run(1);
+    camera->cullingMask = ~(1 << 5);
+    EXPECT_EQ(Names(Draws().opaque), (std::vector<std::string>{"Shown"}));
+    EXPECT_EQ(render->rendererCount(), 2u);
+    camera->cullingMask = -1;
+    EXPECT_EQ(Names(Draws().opaque), (std::vector<std::string>{"Shown", "OtherLayer"}));
+}
+
+TEST_F(RenderSceneTest, StaticRenderersOfOneLookMergeIntoOneBatchInWorldSpace) {
+    Box("A", {0, 0, 20}, Color::Red(), true);
+    Box("B", {2, 0, 20}, Color::Red(), true);
+    Box("C", {4, 0, 20}, Color::Green(), true);
+    Box("Moving", {6, 0, 20}, Color::Red());
+    DrawList list = Draws();
+    ASSERT_EQ(render->batches().size(), 2u);
+    const StaticBatch& red = *render->batches()[0];
+    EXPECT_EQ(red.members.size(), 2u);
+    EXPECT_EQ(red.mesh.vertexCount(), 16u);
+    EXPECT_FLOAT_EQ(red.bounds.min.x, -0.5f);
+    EXPECT_FLOAT_EQ(red.bounds.max.x, 2.5f);
+    EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"batch", "batch", "Moving"}));
+
+    // removing a member rebuilds its batch without it
+    const int version = red.version;
+    scene->Destroy(scene->Find("B"));
+    scene.Run(1);
+    Draws();
+    EXPECT_EQ(red.members.size(), 1u);
+    EXPECT_EQ(red.mesh.vertexCount(), 8u);
+    EXPECT_GT(red.version, version);
+}
+
+TEST_F(RenderSceneTest, ALampGlowsWithItsLightAndIsDrawnOnItsOwn) {
+    MeshRenderer& lamp = Box("Lamp", {0, 0, 10}, Color::White(), true);
+    lamp.material.emission = {1, 0.8f, 0.2f, 1};
+    Light& light = PointLight({0, 1, 10}, 5);
+    light.glowMesh = MakeRef(&lamp);
+    light.glowIntensity = 2;
+    light.cullingMask = 0;  // glows but lights nothing
+    light.intensity = 1;
+    DrawList list = Draws();
+    EXPECT_FLOAT_EQ(lamp.emissionFactor, 0.5f);
+    EXPECT_TRUE(render->batches().empty() || render->batches()[0]->members.empty());
+    EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"Lamp"}));
+    EXPECT_TRUE(render->lights().empty());
+    light.intensity = 4;
+    Draws();
+    EXPECT_FLOAT_EQ(lamp.emissionFactor, 1);
+    light.SetEnabled(false);
+    EXPECT_FLOAT_EQ(lamp.emissionFactor, 0);
+}
+
+TEST_F(RenderSceneTest, EachDrawGetsTheLightsThatReachItAndLightItsLayer) {
+    Box("Lit", {0, 0, 10});
+    Box("Unreached", {50, 0, 60});
+    Box("OtherLayer", {1, 0, 10}).gameObject().SetLayer(3);
+    PointLight({0, 2, 10}, 6).cullingMask = 1 << 0;
+    GameObject& sunObject = scene->CreateObject("Sun");
+    auto& sun = sunObject.AddComponent<Light>();
+    sun.type = LightType::Directional;
+    sun.cullingMask = 1 << 0;
+    DrawList list = Draws();
+    ASSERT_EQ(list.opaque.size(), 3u);
+    ASSERT_NE(render->sun(), nullptr);
+    EXPECT_EQ(render->lights().size(), 1u) << "the sun is not one of the per-draw lights";
+    for (const DrawCall& c : list.opaque) {
+        const std::string& name = c.item->renderer->gameObject().name();
+        EXPECT_EQ(c.lights.count, name == "Lit" ? 1 : 0) << name;
+        EXPECT_EQ(c.sunLit, name != "OtherLayer") << name;
+    }
+}
+
+TEST_F(RenderSceneTest, CamerasDrawIntoTexturesFirstThenByDepth) {
+    auto& overlay = scene->CreateObject("Overlay").AddComponent<Camera>();
+    overlay.depth = 5;
+    auto& mirror = scene->CreateObject("Mirror").AddComponent<Camera>();
+    mirror.depth = 10;
+    mirror.targetTexture = std::make_shared<RenderTexture>(64, 64);
+    auto& background = scene->CreateObject("Background").AddComponent<Camera>();
+    background.depth = -1;
+    render->PrepareFrame();
+    std::vector<Camera*> order(render->cameras().begin(), render->cameras().end());
+    EXPECT_EQ(order, (std::vector<Camera*>{&mirror, &background, camera, &overlay}));
+    mirror.SetEnabled(false);
+    render->PrepareFrame();
+    EXPECT_EQ(render->cameras().size(), 3u);
+}
+
+}  // namespace
+}  // namespace ls::test

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <set>
+
+#include "platform/core/Json.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Quality.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "support/OffscreenGl.h"
+#include "support/TestMeshes.h"
+#include "support/TestScene.h"
+
+namespace ls::test {
+namespace {
+
+constexpr int kWidth = 160, kHeight = 90;
+
+struct Pixel {
+    int r, g, b;
+};
+
+// Draws small scenes with the GL renderer into an offscreen picture and reads it back.
+struct RendererTest : ::testing::Test {
+    OffscreenGl gl{kWidth, kHeight};
+    std::shared_ptr<Renderer> renderer;
+    std::unique_ptr<TestScene> scene;
+    Camera* camera = nullptr;
+    RenderSettings* settings = nullptr;
+    std::vector<uint8_t> picture;
+
+    void SetUp() override {
+        if (!gl.ok()) GTEST_SKIP() << "no GL context here: " << gl.problem();
+        RegisterTestMeshes();
+        QualitySettings::SetLevel(2);
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        renderer = std::make_shared<Renderer>();
+        renderer->SetOutput(static_cast<unsigned>(framebuffer), kWidth, kHeight);
+        scene = std::make_unique<TestScene>(FixtureDir(), 1,
+                                            std::vector<std::shared_ptr<EngineService>>{renderer});
+        GameObject& eye = (*scene)->CreateObject("Eye");
+        eye.transform().SetPosition({0, 2, -10});
+        camera = &eye.AddComponent<Camera>();
+        settings = &(*scene)->CreateObject("Settings").AddComponent<RenderSettings>();
+        settings->fog = false;
+    }
+    void TearDown() override {
+        scene.reset();  // the engine lets go of the renderer's GL objects while the context is current
+        QualitySettings::SetLevel(0);
+    }
+
+    MeshRenderer& Thing(const char* name, const Json& mesh, Vec3 position, Color color, bool unlit = true) {
+        GameObject& go = (*scene)->CreateObject(name);
+        go.transform().SetPosition(position);
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.mesh.mesh = MeshLibrary::Get(mesh);
+        r.material.color = color;
+        r.material.unlit = unlit;
+        return r;
+    }
+    static Json Box(float x, float y, float z) {
+        return Json{{"generator", "RenderTestBox"}, {"size", {x, y, z}}};
+    }
+    static Json Plane(float x, float z, int cells = 1) {
+        return Json{{"generator", "RenderTestPlane"}, {"size", {x, z}}, {"cells", cells}};
+    }
+
+    void Draw() {
+        scene->Run(1);
+        picture = gl.Read();
+    }
+    // (x, y) from the picture's top left corner
+    Pixel At(int x, int y) const {
+        const uint8_t* p = &picture[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static bool Near(Pixel p, Color c, int tolerance = 3) {
+        auto close = [&](int v, float f) {
+            return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= tolerance;
+        };
+        return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
+    }
+    std::size_t DistinctColours() const {
+        std::set<uint32_t> colours;
+        for (std::size_t i = 0; i < picture.size(); i += 4)
+            colours.insert(picture[i] << 16 | picture[i + 1] << 8 | picture[i + 2]);
+        return colours.size();
+    }
+};
+
+TEST_F(RendererTest, ARoadBelowTheSkyAboveAndNeverOneFlatColour) {
+    const Color road{0.30f, 0.31f, 0.34f, 1};
+    Thing("Road", Plane(40, 400), {0, 0, 190}, road);
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight - 5), road)) << "lower middle";
+    const Pixel sky = At(kWidth / 2, 2);
+    EXPECT_GT(sky.b, sky.r) << "the top is blue sky";
+    EXPECT_GT(DistinctColours(), 20u);
+}
+
+TEST_F(RendererTest, FacesShowFromTheFrontOnlyAndNearerSurfacesHideFartherOnes) {
+    // the floor faces up: seen from above it shows, from below it does not
+    Thing("Floor", Plane(200, 200), {0, 0, 0}, Color::Red());
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight - 5), Color::Red()));
+    camera->transform().SetPosition({0, -2, -10});
+    Draw();
+    EXPECT_FALSE(Near(At(kWidth / 2, 5), Color::Red())) << "the floor's underside was drawn";
+
+    // a box in front of another, whatever order they were made in
+    camera->transform().SetPosition({0, 2, -10});
+    Thing("Far", Box(4, 4, 1), {0, 2, 10}, Color::Green());
+    Thing("Near", Box(1, 1, 1), {0, 2, 0}, {0, 0, 1, 1});
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(kWidth / 2 + 6, kHeight / 2), Color::Green()));
+}
+
+TEST_F(RendererTest, CullingMasksAndClearFlagsDecideWhatACameraShows) {
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1};
+    MeshRenderer& box = Thing("Box", Box(2, 2, 2), {0, 2, 0}, Color::Red());
+    box.gameObject().SetLayer(4);
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), Color::Red()));
+    EXPECT_TRUE(Near(At(2, 2), camera->backgroundColor));
+    camera->cullingMask = ~(1 << 4);
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), camera->backgroundColor));
+}
+
+TEST_F(RendererTest, ALampGlowsWithItsLightsIntensityAndIsDarkWhenItIsOff) {
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+    MeshRenderer& lamp = Thing("Lamp", Box(2, 2, 2), {0, 2, 0}, {0, 0, 0, 1});
+    lamp.material.emission = {1, 0.5f, 0, 1};
+    lamp.isStatic = true;
+    auto& light = (*scene)->CreateObject("Light").AddComponent<Light>();
+    light.glowMesh = MakeRef(&lamp);
+    light.glowIntensity = 2;
+    light.cullingMask = 0;
+    light.intensity = 2;
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}));
+    light.intensity = 1;
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0.5f, 0.25f, 0, 1}));
+    light.intensity = 0;
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0, 0, 0, 1}));
+}
+
+TEST_F(RendererTest, TheSunLightsWhatFacesItAndALampLightsTheFloorNearIt) {
+    settings->ambientColor = settings->ambientGroundColor = {0, 0, 0, 1};
+    camera->transform().SetPositionAndRotation({0, 8, -8}, Quat::Euler(35, 0, 0));
+    Thing("Floor", Plane(60, 60, 30), {0, 0, 0}, Color::White(), false);
+    auto& lamp = (*scene)->CreateObject("StreetLight").AddComponent<Light>();
+    lamp.transform().SetPosition({-6, 1.5f, 3.5f});
+    lamp.range = 6;
+    lamp.intensity = 1;
+    Draw();
+    // the camera looks at the floor 3.5 m ahead of the origin: the lit pool is on the left, the right is dark
+    const Pixel left = At(kWidth / 2 - 40, kHeight / 2), right = At(kWidth / 2 + 40, kHeight / 2);
+    EXPECT_GT(left.r, 60);
+    EXPECT_LT(right.r, 5);
+
+    lamp.intensity = 0;
+    auto& sun = (*scene)->CreateObject("Sun").AddComponent<Light>();
+    sun.type = LightType::Directional;
+    sun.transform().SetRotation(Quat::Euler(90, 0, 0));  // straight down
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), Color::White()));
+    sun.transform().SetRotation(Quat::Euler(-90, 0, 0));  // from below: the floor is in its shadow
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0, 0, 0, 1}));
+}
+
+TEST_F(RendererTest, FogFadesFarSurfacesAndClosesInWhereAShorterViewEnds) {
+    settings->fog = true;
+    settings->fogColor = {0.8f, 0.8f, 0.8f, 1};
+    settings->fogStart = 100;
+    settings->fogEnd = 650;
+    camera->transform().SetPosition({0, 0, 0});
+    const float distance = QualityLevelAt(0).drawDistance - 10;
+    Thing("Wall", Box(2000, 2000, 1), {0, 0, distance}, {0, 0, 0, 1});
+    QualitySettings::SetLevel(5);
+    Draw();
+    const Pixel far = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(far.r, 60) << "partly fogged";
+    EXPECT_LT(far.r, 180);
+    QualitySettings::SetLevel(0);
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), settings->fogColor, 12))
+        << "nearly all fog at the view's end";
+}
+
+TEST_F(RendererTest, ACameraDrawsIntoATextureThatAMaterialShows) {
+    auto texture = std::make_shared<RenderTexture>(32, 32);
+    GameObject& mirrorEye = (*scene)->CreateObject("MirrorEye");
+    mirrorEye.transform().SetPosition({100, 0, -5});
+    auto& mirrorCamera = mirrorEye.AddComponent<Camera>();
+    mirrorCamera.targetTexture = texture;
+    mirrorCamera.clearFlags = CameraClearFlags::SolidColor;
+    mirrorCamera.backgroundColor = {0, 1, 0, 1};
+    MeshRenderer& screen = Thing("Screen", Box(4, 4, 0.1f), {0, 2, 0}, Color::White());
+    screen.material.renderTexture = texture;
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0, 1, 0, 1}));
+    mirrorCamera.backgroundColor = {1, 0, 1, 1};
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {1, 0, 1, 1}));
+}
+
+TEST_F(RendererTest, EveryQualityLevelDrawsTheSamePicture) {
+    // smaller pictures stretched, antialiased ones resolved: the road and the sky stay where they were
+    const Color road{0.30f, 0.31f, 0.34f, 1};
+    Thing("Road", Plane(40, 400), {0, 0, 190}, road);
+    for (int level = 0; level < kQualityLevelCount; ++level) {
+        QualitySettings::SetLevel(level);
+        Draw();
+        EXPECT_TRUE(Near(At(kWidth / 2, kHeight - 5), road)) << "level " << level;
+        EXPECT_GT(At(kWidth / 2, 2).b, At(kWidth / 2, 2).r) << "level " << level;
+    }
+}
+
+TEST_F(RendererTest, OverlaysPaintAfterTheSceneWithTheViewAndTheSizes) {
+    std::vector<std::string> calls;
+    float viewProjection[16] = {};
+    renderer->AddOverlay(
+        RenderOverlay{[&](Engine&, const float* vp, int w, int h) {
+                          std::copy(vp, vp + 16, viewProjection);
+                          calls.push_back("world " + std::to_string(w) + "x" + std::to_string(h));
+                      },
+                      [&](Engine&, int w, int h) {
+                          calls.push_back("screen " + std::to_string(w) + "x" + std::to_string(h));
+                          glClearColor(1, 1, 0, 1);
+                          glClear(GL_COLOR_BUFFER_BIT);
+                      }});
+    Draw();
+    EXPECT_EQ(calls, (std::vector<std::string>{"world 160x90", "screen 160x90"}));
+    const Mat4 expected =
+        PerspectiveMatrix(camera->fieldOfView, 160.0f / 90.0f, camera->nearClip,
+                          std::min(camera->farClip, QualitySettings::current().drawDistance)) *
+        camera->worldToCameraMatrix();
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(viewProjection[i], expected.m[i], 1e-4f) << i;
+    EXPECT_TRUE(Near(At(5, 5), {1, 1, 0, 1})) << "the screen overlay paints over the scene";
+
+    // a smaller 3D picture: world labels go into it, the screen's UI stays at full size
+    calls.clear();
+    QualitySettings::SetLevel(0);
+    const float scale = QualitySettings::current().resolutionScale;
+    ASSERT_LT(scale, 1);
+    Draw();
+    const std::string world =
+        "world " + std::to_string(std::lround(160 * scale)) + "x" + std::to_string(std::lround(90 * scale));
+    EXPECT_EQ(calls, (std::vector<std::string>{world, "screen 160x90"}));
+}
+
+}  // namespace
+}  // namespace ls::test
