@@ -35,7 +35,7 @@ TEST_F(InputSystemTest, TheStartUpFindsTheBikeItsLampHandlebarAndCameraMount) {
     Begin(kButtons, kManual);
     EXPECT_EQ(input->bike(), bike);
     ASSERT_NE(Lamp(), nullptr);
-    EXPECT_EQ(Lamp()->gameObject().name(), "HornLamp");
+    EXPECT_EQ(Lamp()->gameObject().name(), "HornLight");
     EXPECT_EQ(Lamp()->intensity, 0.0f);
     EXPECT_EQ(input->SWL.get(), bike->GetComponent<SteeringWheelLean>());
     EXPECT_EQ(input->CL.get(), bike->GetComponent<CameraLean>());

@@ -28,10 +28,11 @@ TEST(Needle, FollowsTheSpeedAtATenthOfTheGapPerSixthOfASecond) {
     ControlsFixture ride;
     ride.Begin(1, 1);
     Needle* needle = ride.bike->gameObject().GetComponentInChildren<Needle>();
+    EXPECT_EQ(needle->rotationAxis.z, -1.0f) << "the game's dials turn clockwise, as the rider sees them";
     ride.Pin(200.0f);
     ride.Frame();
     // one frame closes 10 / 60 of the gap
-    const Quat expected = Quat::Euler(21.0f, 0.0f, 100.0f * (10.0f / 60.0f));
+    const Quat expected = Quat::Euler(21.0f, 0.0f, -100.0f * (10.0f / 60.0f));
     EXPECT_LT(Quat::Angle(needle->transform().localRotation(), expected), 0.05f);
 }
 
