@@ -121,12 +121,16 @@ TEST(Screenshot, ARideShowsTheSpeedLabelAndTheRoadInTheLowerMiddle) {
     const Json report = ReadJson(dir.path() / "report.json");
     if (report.value("draw_calls", 0) == 0) GTEST_SKIP() << "Level1 draws no meshes yet";
     EXPECT_GT(DistinctColours(*picture), 500u);
-    // asphalt: dark to middle grey, hardly any tint
-    const uint8_t* road = picture->At(w / 2, h * 9 / 10);
-    const int low = std::min({road[0], road[1], road[2]}), high = std::max({road[0], road[1], road[2]});
-    EXPECT_LT(high - low, 40) << "not grey: " << int(road[0]) << " " << int(road[1]) << " " << int(road[2]);
-    EXPECT_GT(high, 25);
-    EXPECT_LT(high, 190);
+    // asphalt in the lower middle: most of it dark to middle grey, hardly any tint (lane lines, the
+    // bike and traffic cover some of it)
+    int grey = 0, all = 0;
+    for (int y = h * 4 / 5; y < h * 19 / 20; y += 2)
+        for (int x = w * 3 / 10; x < w * 7 / 10; x += 2, ++all) {
+            const uint8_t* p = picture->At(x, y);
+            const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+            if (high - low < 40 && high > 25 && high < 190) ++grey;
+        }
+    EXPECT_GT(grey * 2, all) << grey << " of " << all << " pixels are road grey";
 }
 
 TEST(Screenshot, TheStoredQualityIsDrawnAtAndOneOutsideTheLevelsIsSaidAndSetAside) {
