@@ -5,8 +5,7 @@
 // never fails on a time.
 //
 //   lanesprinter_render_bench [FRAMES]      all figures (FRAMES per run, default 120: the first two
-//                                           seconds, while Level1's camera, which stays where it is,
-//                                           still sees the ride)
+//                                           seconds of the ride, behind the chase camera)
 //   lanesprinter_render_bench --run SCENE QUALITY FRAMES [PNG]   one run, as JSON (used by the above);
 //                                                                 keeps the last frame in PNG if given
 

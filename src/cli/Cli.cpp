@@ -22,6 +22,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/ControlSettings.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Quality.h"
 
@@ -35,8 +36,9 @@ constexpr const char* kUsage =
     "\n"
     "Usage:\n"
     "  lanesprinter [--data-dir DIR] [--content DIR] [--scene NAME] [--size WxH] [--quality Q]\n"
-    "               [--fps-cap N]\n"
-    "      Starts the game in a window (F11 switches to full screen).\n"
+    "               [--fps-cap N] [--autopilot]\n"
+    "      Starts the game in a window (F11 switches to full screen); the controls are in the README\n"
+    "      and in controls.ini in the data folder. --autopilot rides for you.\n"
     "  lanesprinter --screenshot FILE [--frames N] [--size WxH] [--quality Q] [--scene NAME]\n"
     "               [--autopilot] [--seed N] [--report FILE|-]\n"
     "      Renders N frames (default 120) of the scene at a fixed 1/60 s and writes the last one to\n"
@@ -214,8 +216,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
         }
     }
     if (cl.sawRideOption && !cl.headless) throw UsageError{"--seconds and --fps go with --headless"};
-    if ((cl.ride.autopilot || cl.report) && !cl.headless && !cl.screenshot)
-        throw UsageError{"--autopilot and --report go with --headless or --screenshot"};
+    if (cl.report && !cl.headless && !cl.screenshot)
+        throw UsageError{"--report goes with --headless or --screenshot"};
     if (cl.headless && cl.ride.seconds <= 0) throw UsageError{"--headless needs --seconds S"};
     if (cl.ride.retry && !cl.ride.autopilot) throw UsageError{"--retry goes with --autopilot"};
     if (cl.headless && cl.screenshot) throw UsageError{"--headless and --screenshot do not go together"};
@@ -308,9 +310,8 @@ int Play(const CommandLine& cl) {
         if (cl.report)
             if (auto problem = ReportProblem(*cl.report)) return CannotWriteReport(*cl.report, *problem);
     } else {
-        // the controls come later: until then the autopilot rides
-        ride.autopilot = true;
         app.fpsCap = cl.fpsCap.value_or(0);
+        app.controlsFile = ControlsFilePath(ride.dataDir.empty() ? DefaultDataDir() : ride.dataDir);
     }
     std::shared_ptr<PrefStore> prefs = OpenRideStore(ride);
     EngineSetup setup = RideSetup(ride, prefs);

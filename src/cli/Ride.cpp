@@ -182,7 +182,8 @@ EngineSetup RideSetup(const RideOptions& options, std::shared_ptr<PrefStore> pre
 
 void StartRide(Engine& engine, const RideOptions& options) {
     if (options.autopilot) {
-        // it rides every ride of the run, so it outlives the scene a retry replaces
+        // made before the scene, so each frame it presses the controls before the scene reads them; it
+        // rides every ride of the run, so it outlives the scene a retry replaces
         GameObject& pilot = engine.CreateObject("Autopilot");
         pilot.AddComponent<Autopilot>().pressRetry = options.retry;
         engine.DontDestroyOnLoad(pilot);

@@ -288,6 +288,84 @@ Texture ComboIcon() {
     return Badge({1.0f, 0.9f, 0.25f, 1}, {0.95f, 0.5f, 0.05f, 1}, bolt);
 }
 
+// ---- the ride's on-screen controls: white symbols, shown over a tinted disc ----
+
+constexpr int kSymbol = 128;
+
+/// A solid arrow head pointing left, or right when mirrored.
+Texture ControlArrow(bool right) {
+    Sketch s(kSymbol, kSymbol);
+    auto x = [right](float v) { return right ? kSymbol - v : v; };
+    s.Fill(Polygon({{x(30), 64}, {x(86), 26}, {x(86), 102}}), kWhite);
+    return s.Finish();
+}
+
+/// A steering wheel: rim, three spokes and a hub.
+Texture ControlWheel() {
+    Sketch s(256, 256);
+    s.Fill(Outline(Circle(128, 128, 108), 22), kWhite);
+    s.Fill(Stroke({{128, 128}, {28, 128}}, 18), kWhite);
+    s.Fill(Stroke({{128, 128}, {228, 128}}, 18), kWhite);
+    s.Fill(Stroke({{128, 128}, {128, 228}}, 18), kWhite);
+    s.Fill(Circle(128, 128, 30), kWhite);
+    return s.Finish();
+}
+
+/// Two chevrons pointing up: more speed.
+Texture ControlThrottle() {
+    Sketch s(kSymbol, kSymbol);
+    s.Fill(Stroke({{30, 70}, {64, 36}, {98, 70}}, 14), kWhite);
+    s.Fill(Stroke({{30, 100}, {64, 66}, {98, 100}}, 14), kWhite);
+    return s.Finish();
+}
+
+/// An octagon with a bar across: stop.
+Texture ControlBrake() {
+    Sketch s(kSymbol, kSymbol);
+    std::vector<Vec2> octagon;
+    for (int i = 0; i < 8; ++i) {
+        float a = (22.5f + 45.0f * i) * kDegToRad;
+        octagon.push_back({64 + 46 * std::cos(a), 64 + 46 * std::sin(a)});
+    }
+    s.Fill(Outline(Polygon(octagon), 10), kWhite);
+    s.Fill(RoundBox(64, 64, 26, 7, 3), kWhite);
+    return s.Finish();
+}
+
+/// A horn's bell with two sound waves.
+Texture ControlHorn() {
+    Sketch s(kSymbol, kSymbol);
+    s.Fill(Polygon({{22, 52}, {44, 52}, {76, 28}, {76, 100}, {44, 76}, {22, 76}}), kWhite);
+    auto wave = [](float radius) {
+        std::vector<Vec2> arc;
+        for (float deg = -40; deg <= 40; deg += 8)
+            arc.push_back({70 + radius * std::cos(deg * kDegToRad), 64 + radius * std::sin(deg * kDegToRad)});
+        return arc;
+    };
+    s.Fill(Stroke(wave(24), 8), kWhite);
+    s.Fill(Stroke(wave(42), 8), kWhite);
+    return s.Finish();
+}
+
+/// A wheel lifting off the ground: the wheelie.
+Texture ControlWheelie() {
+    Sketch s(kSymbol, kSymbol);
+    s.Fill(Outline(Circle(38, 88, 20), 9), kWhite);  // the back wheel on the ground
+    s.Fill(Outline(Circle(94, 46, 20), 9), kWhite);  // the front wheel in the air
+    s.Fill(Stroke({{52, 76}, {80, 56}}, 9), kWhite);
+    s.Fill(RoundBox(52, 116, 46, 4, 4), kWhite);
+    return s.Finish();
+}
+
+/// A camera body and lens: switch the view.
+Texture ControlCamera() {
+    Sketch s(kSymbol, kSymbol);
+    s.Fill(Outline(RoundBox(64, 70, 46, 30, 10), 9), kWhite);
+    s.Fill(RoundBox(50, 36, 16, 6, 3), kWhite);
+    s.Fill(Outline(Circle(64, 70, 15), 8), kWhite);
+    return s.Finish();
+}
+
 // generic shapes carry "Ui" in their names, so the 3D look's pictures never collide with them
 [[maybe_unused]] const bool kRegistered =
     Textures::Register("UiRoundedPanel", RoundedPanel) &&
@@ -296,7 +374,14 @@ Texture ComboIcon() {
     Textures::Register("UiCheckMark", CheckMark) && Textures::Register("UiArrowDown", ArrowDown) &&
     Textures::Register("UiClock", Clock) && Textures::Register("UiCoin", Coin) &&
     Textures::Register("ComboBar", ComboBar) && Textures::Register("SecondIcon", SecondIcon) &&
-    Textures::Register("OppositeIcon", OppositeIcon) && Textures::Register("ComboIcon", ComboIcon);
+    Textures::Register("OppositeIcon", OppositeIcon) && Textures::Register("ComboIcon", ComboIcon) &&
+    Textures::Register("ControlArrowLeft", [] { return ControlArrow(false); }) &&
+    Textures::Register("ControlArrowRight", [] { return ControlArrow(true); }) &&
+    Textures::Register("ControlWheel", ControlWheel) &&
+    Textures::Register("ControlThrottle", ControlThrottle) &&
+    Textures::Register("ControlBrake", ControlBrake) && Textures::Register("ControlHorn", ControlHorn) &&
+    Textures::Register("ControlWheelie", ControlWheelie) &&
+    Textures::Register("ControlCamera", ControlCamera);
 
 }  // namespace
 }  // namespace ls

@@ -19,6 +19,8 @@
 #include "platform/ui/Label.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
+#include "rider/InputSystem.h"
+#include "rider/VehicleAudio.h"
 #include "traffic/TrafficCar.h"
 #include "traffic/VehicleSpawner.h"
 
@@ -79,6 +81,8 @@ void CollisionController::Start() {
     Engine& e = engine();
     manager = MakeRef(e.FindObjectOfType<GameManager>());
     bike = MakeRef(GetComponent<BikeController>());
+    vehicleAudio = MakeRef(GetComponent<VehicleAudio>());
+    inputSystem = MakeRef(e.FindObjectOfType<InputSystem>());
     // absent in the drive type without spawned traffic: the crash then leaves spawning alone
     vehicleSpawner = MakeRef(e.FindObjectOfType<VehicleSpawner>());
     canvasTransform = FindNamed<GameObject>(e, "Canvas");
@@ -173,10 +177,14 @@ void CollisionController::Dead() {
     if (bike) {
         bike->SetEnabled(false);
         bike->currentSpeed = 0.0f;
-        bike->isThrottle = false;
-        bike->steerInput = 0.0f;
     }
     rider_ = Freeze(GetComponent<Rigidbody>());
+    if (vehicleAudio) vehicleAudio->MuteEngine();
+    // the controls let go, through the input system's bike (which is this one)
+    if (BikeController* held = inputSystem && inputSystem->bike() ? inputSystem->bike() : bike.get()) {
+        held->isThrottle = false;
+        held->steerInput = 0.0f;
+    }
     --maxDead;
     if (deadSource) deadSource->PlayOneShot(deadSound);
     FreezeTraffic();
@@ -186,7 +194,9 @@ void CollisionController::Dead() {
 
 Routine CollisionController::ReSpawn() {
     PlayCollision();
+    HideControls();
     co_await Wait(respawnTime);
+    ShowControls();
     const bool timeTrial = engine().prefs().GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType;
     if (timeTrial || maxDead >= 1)
         ReSpawnFunction();
@@ -200,6 +210,7 @@ void CollisionController::ReSpawnFunction() {
     transform().SetPosition({kRespawnX, p.y, p.z});
     if (manager && manager->healthImage) manager->healthImage->SetActive(false);
     if (deadAnimation) deadAnimation->SetBool("Dead", false);
+    if (vehicleAudio) vehicleAudio->ApplyStoredEngineVolume();
     if (bike) {
         bike->SetEnabled(true);
         bike->speedFactor = 0.0f;
@@ -223,6 +234,18 @@ void CollisionController::ReleaseTraffic() {
     // cars removed while the rider was down read as absent and are skipped
     for (const Frozen& car : trafficVehicles) Release(car);
     trafficVehicles.clear();
+}
+
+void CollisionController::HideControls() {
+    GameObject* controls = inputSystem ? inputSystem->controlsParent.get() : nullptr;
+    controlsWereShown_ = controls && controls->activeSelf();
+    if (controls) controls->SetActive(false);
+}
+
+void CollisionController::ShowControls() {
+    // back as they were: in keyboard mode they stay hidden
+    if (GameObject* controls = inputSystem ? inputSystem->controlsParent.get() : nullptr)
+        controls->SetActive(controlsWereShown_);
 }
 
 void CollisionController::SetSpawning(bool on) {

@@ -13,8 +13,10 @@ class AudioSource;
 class BikeController;
 class GameManager;
 class Image;
+class InputSystem;
 class Label;
 class Rigidbody;
+class VehicleAudio;
 class VehicleSpawner;
 
 /// The rider's contacts and close overtakes. Close overtakes build a combo: each one inside the
@@ -61,6 +63,8 @@ class CollisionController : public Component {
     void FreezeTraffic();
     void ReleaseTraffic();
     void SetSpawning(bool on);
+    void HideControls();
+    void ShowControls();
     void PlayCollision();
 
     // a body frozen by a crash and whether it was kinematic before, so the respawn puts it back as it was
@@ -76,10 +80,13 @@ class CollisionController : public Component {
     Ref<GameManager> manager;
     Ref<BikeController> bike;
     Ref<VehicleSpawner> vehicleSpawner;
+    Ref<InputSystem> inputSystem;
+    Ref<VehicleAudio> vehicleAudio;
     int scoreMultiply = 0;
     int imageFillIconIn = 0;
     std::vector<Frozen> trafficVehicles;
     Frozen rider_;
+    bool controlsWereShown_ = false;
     bool isDead_ = false;
     int crashes_ = 0;
     int respawns_ = 0;

@@ -13,6 +13,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "rider/BikeController.h"
+#include "rider/CameraShake.h"
+#include "rider/InputSystem.h"
+#include "rider/VehicleAudio.h"
 
 namespace ls {
 
@@ -67,6 +70,9 @@ void PauseMenu::Start() {
 
 Routine PauseMenu::Opening() {
     PrefStore& prefs = engine().prefs();
+    // the input system sits on this object
+    inputSystem = MakeRef(GetComponent<InputSystem>());
+    if (!inputSystem) inputSystem = MakeRef(engine().FindObjectOfType<InputSystem>());
     if (steerSpeed) {
         steerSpeed->SetValueWithoutNotify(prefs.GetFloat(keys::kSteerSpeed));
         if (steerValueText) steerValueText->SetText(PlainNumber(steerSpeed->value()));
@@ -78,8 +84,20 @@ Routine PauseMenu::Opening() {
     SelectThrottleMode(storedThrottle);
     SelectSteerMode(storedSteer);
     if (useKeyboard) useKeyboard->SetIsOnWithoutNotify(prefs.GetInt(keys::kUseKeyboard) == keys::kYes);
+    if (inputSystem && useKeyboard) inputSystem->useKeyboard = useKeyboard->isOn();
+    UpdateInputSettings();
     engine().audioPaused = false;
     co_await EndOfFrame();
+    camShake = MakeRef(engine().FindObjectOfType<CameraShake>());
+}
+
+void PauseMenu::UpdateInputSettings() {
+    if (inputSystem) inputSystem->UpdateSettings();
+}
+
+VehicleAudio* PauseMenu::RiderSound() const {
+    // the rider of this ride: a retry brings a new one
+    return engine().FindObjectOfType<VehicleAudio>();
 }
 
 void PauseMenu::Update() {
@@ -94,14 +112,22 @@ void PauseMenu::OnApplicationPause(bool paused) {
 void PauseMenu::Pause() {
     if (isFinished) return;
     engine().audioPaused = true;
+    if (camShake) camShake->isActive = false;
+    if (VehicleAudio* sound = RiderSound()) sound->MuteEngine();
     if (pauseMenu) pauseMenu->SetActive(true);
     engine().time().timeScale = 0.0f;
 }
 
 void PauseMenu::Resume() {
+    if (camShake) camShake->isActive = engine().prefs().GetInt(keys::kVibrate) == keys::kYes;
+    if (VehicleAudio* sound = RiderSound()) sound->ApplyStoredEngineVolume();
+    // the ride's music follows the stored volume only with the menus' music settings in memory (a ride
+    // started from the garage); a ride started on its own keeps the volume its source read
     if (pauseMenu) pauseMenu->SetActive(false);
     engine().time().timeScale = 1.0f;
     engine().audioPaused = false;
+    // control changes made on the panel take effect
+    UpdateInputSettings();
 }
 
 void PauseMenu::Retry() {
@@ -138,12 +164,14 @@ void PauseMenu::SelectSteerMode(int value) {
     if (!IsMode(value, kSteerModes, "steer")) return;
     engine().prefs().SetInt(keys::kSteerMode, value);
     ShowSelected(SteerModeImage, SteerSpriteOn, SteerSpriteOff, value);
+    UpdateInputSettings();
 }
 
 void PauseMenu::SelectThrottleMode(int value) {
     if (!IsMode(value, kThrottleModes, "throttle")) return;
     engine().prefs().SetInt(keys::kThrottleMode, value);
     ShowSelected(ThrottleModeImage, ThrottleSpriteOn, ThrottleSpriteOff, value);
+    UpdateInputSettings();
 }
 
 void PauseMenu::ShowSelected(std::vector<Ref<Image>>& icons, const std::vector<Sprite>& on,
@@ -163,6 +191,8 @@ Routine PauseMenu::save_UseKeyboard() {
     co_await EndOfFrame();
     if (!useKeyboard) co_return;
     engine().prefs().SetInt(keys::kUseKeyboard, useKeyboard->isOn() ? keys::kYes : 0);
+    // the next Resume sets the controls up for it
+    if (inputSystem) inputSystem->useKeyboard = useKeyboard->isOn();
 }
 
 }  // namespace ls

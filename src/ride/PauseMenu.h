@@ -9,10 +9,13 @@
 namespace ls {
 
 class AudioSource;
+class CameraShake;
 class Dropdown;
+class InputSystem;
 class Label;
 class Slider;
 class Toggle;
+class VehicleAudio;
 
 /// The ride's pause panel and its control settings. The back key, a pause button or the window losing
 /// focus freezes the ride and all sound and opens the panel; from there the player resumes, retries or
@@ -60,10 +63,15 @@ class PauseMenu : public Component {
 
   private:
     Routine Opening();
+    void UpdateInputSettings();
+    VehicleAudio* RiderSound() const;
     Routine save_UseKeyboard();
     void LeaveRide();
     static void ShowSelected(std::vector<Ref<Image>>& icons, const std::vector<Sprite>& on,
                              const std::vector<Sprite>& off, int selected);
+
+    Ref<CameraShake> camShake;
+    Ref<InputSystem> inputSystem;
 };
 
 }  // namespace ls

@@ -6,50 +6,51 @@
 #include "data/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Button.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
-#include "traffic/VehicleSpawner.h"
+#include "rider/InputSystem.h"
 
 namespace ls {
 
 LS_REGISTER_COMPONENT(Autopilot) {
     t.Field("holdThrottle", &Autopilot::holdThrottle)
-        .Field("pressRetry", &Autopilot::pressRetry)
-        .Field("retryDelay", &Autopilot::retryDelay)
+        .Field("laneCentres", &Autopilot::laneCentres)
         .Field("minLaneTime", &Autopilot::minLaneTime)
         .Field("maxLaneTime", &Autopilot::maxLaneTime)
-        .Field("oncomingShare", &Autopilot::oncomingShare);
+        .Field("oncomingShare", &Autopilot::oncomingShare)
+        .Field("pressRetry", &Autopilot::pressRetry)
+        .Field("retryDelay", &Autopilot::retryDelay);
 }
 
 namespace {
-// the lanes of the game's roads, for a scene without a spawner to show them
-constexpr float kLanes[] = {-15.0f, -5.0f, 5.0f, 15.0f};
+constexpr const char* kTrafficTag = "Traffic Car";
 // cars farther ahead than this are not looked at
 constexpr float kSight = 400.0f;
+// how close to its line counts as on it
+constexpr float kOnLine = 0.05f;
+// the tilt or steering value per metre off its line
+constexpr float kTiltPerMetre = 1.0f;
+constexpr float kSteerPerMetre = 0.5f;
+// metres a second across the road per unit of the bike's steering input, and how far off its line the
+// keys wait before they steer
+constexpr float kLateralPerSteer = 32.0f;
+constexpr float kKeyMargin = 0.2f;
+// a short press of the horn at each car the probe finds in the way, this near
+constexpr double kHornSeconds = 0.3;
+constexpr float kHornReach = 80.0f;
 }  // namespace
 
-void Autopilot::Update() {
-    if (FindBike()) {
-        bike_->isThrottle = holdThrottle;
-        Ride();
-    }
-    if (pressRetry) RetryWhenEnded();
-}
-
-bool Autopilot::FindBike() {
+bool Autopilot::FindControls() {
     // the bike appears with the scene and reappears with a new one: look again only when it is gone
-    if (bike_) return true;
-    bike_ = MakeRef(engine().FindObjectOfType<BikeController>());
+    if (input_ && bike_) return true;
+    input_ = MakeRef(engine().FindObjectOfType<InputSystem>());
+    bike_ = MakeRef(input_ ? input_->bike() : nullptr);
     if (!bike_) return false;
-    lanes_.clear();
-    if (auto* spawner = engine().FindObjectOfType<VehicleSpawner>())
-        for (const Ref<Transform>& lane : spawner->Lines)
-            if (lane) lanes_.push_back(lane->position().x);
-    if (lanes_.empty()) lanes_.assign(std::begin(kLanes), std::end(kLanes));
-    std::sort(lanes_.begin(), lanes_.end());
+    std::sort(laneCentres.begin(), laneCentres.end());
     twoWay_ = engine().prefs().GetInt(keys::kWayId) == 1;
     planner.Reset();
     planner.homeX = bike_->transform().position().x;
@@ -57,28 +58,41 @@ bool Autopilot::FindBike() {
     return true;
 }
 
-void Autopilot::ChooseLane() {
-    Random& random = engine().random();
-    nextLaneChoice_ = engine().time().time + random.Range(minLaneTime, maxLaneTime);
-    // on the two-way road the two left lanes come towards the rider
-    const int count = static_cast<int>(lanes_.size());
-    const int oncoming = twoWay_ ? std::min(2, count - 1) : 0;
-    int lane = random.Range(oncoming, count - 1);
-    if (oncoming > 0 && random.Value() < oncomingShare) lane = random.Range(0, oncoming - 1);
-    planner.homeX = lanes_[lane];
-}
-
-void Autopilot::Ride() {
+void Autopilot::Update() {
+    if (pressRetry) RetryWhenEnded();
+    if (!FindControls()) return;
     // a crashed rider starts its next line afresh
     if (!bike_->enabled()) {
         planner.Reset();
         return;
     }
     if (engine().time().time >= nextLaneChoice_) ChooseLane();
+    const float x = PlanLine();
+    Throttle();
+    // only when no line is clear: a line kept keeps the speed, the brake loses it
+    Brake(!planner.clear());
+    Steer(x - bike_->transform().position().x);
+    Horn();
+}
+
+void Autopilot::ChooseLane() {
+    Random& random = engine().random();
+    nextLaneChoice_ = engine().time().time + random.Range(minLaneTime, maxLaneTime);
+    if (laneCentres.empty()) return;
+    // on the two-way road the two left lanes come towards the rider
+    const int count = static_cast<int>(laneCentres.size());
+    const int oncoming = twoWay_ ? std::min(2, count - 1) : 0;
+    int lane = random.Range(oncoming, count - 1);
+    if (oncoming > 0 && random.Value() < oncomingShare) lane = random.Range(0, oncoming - 1);
+    planner.homeX = laneCentres[lane];
+}
+
+float Autopilot::PlanLine() {
+    // the cars ahead as a rider sees them: where they are and how fast it closes on them
     const Vec3 p = bike_->transform().position();
     const float speed = bike_->currentSpeed;
     cars_.clear();
-    engine().VisitWithTag("Traffic Car", [&](GameObject& car) {
+    engine().VisitWithTag(kTrafficTag, [&](GameObject& car) {
         const Vec3 c = car.transform().position();
         const float dz = c.z - p.z;
         if (dz < -10 || dz > kSight) return false;
@@ -86,10 +100,81 @@ void Autopilot::Ride() {
         cars_.push_back({&car, c.x, dz, speed - (body ? body->velocity().z : 0.0f)});
         return false;
     });
-    const float dx = planner.Plan(p.x, cars_, engine().random()) - p.x;
-    // tilt steering: the tilt that closes the gap, as a rider leans
-    const float tilt = std::fabs(dx) > 0.05f ? std::clamp(dx, -1.0f, 1.0f) : 0.0f;
-    bike_->steerInput = 2.0f * tilt * engine().time().deltaTime * bike_->steerSpeed;
+    return planner.Plan(p.x, cars_, engine().random());
+}
+
+void Autopilot::Throttle() {
+    if (input_->throttleMode != ThrottleMode::Manual) return;
+    if (input_->useKeyboard)
+        engine().input().SetKey(Key::W, holdThrottle);
+    else
+        input_->Throttle(holdThrottle);
+}
+
+void Autopilot::Brake(bool brake) {
+    if (input_->useKeyboard) {
+        engine().input().SetKey(Key::S, brake);
+    } else if (brake != braking_) {
+        input_->Brake(brake);
+    }
+    braking_ = brake;
+}
+
+void Autopilot::Steer(float dx) {
+    if (input_->useKeyboard)
+        SteerByKeys(dx);
+    else if (input_->steerMode == SteerMode::Accelerometer)
+        SteerByTilt(dx);
+    else
+        SteerByControls(dx);
+}
+
+void Autopilot::SteerByKeys(float dx) {
+    // the keys steer through the smoothed axis, which runs on after a release: let go as soon as the
+    // bike would coast the rest of the way, and press again only once it would fall short
+    Input& input = engine().input();
+    const float axis = input.GetAxis(Axis::Horizontal);
+    const float fullSpeed = kLateralPerSteer * 2.0f * engine().time().deltaTime * bike_->steerSpeed;
+    const float coast = fullSpeed * axis * axis / (2.0f * std::max(input.axisGravity, 0.1f));
+    const bool movingOn = axis != 0 && (axis > 0) == (dx > 0);
+    int want = 0;
+    if (std::fabs(dx) > (movingOn ? coast : 0.0f) + kKeyMargin) want = dx > 0 ? 1 : -1;
+    keyHeld_ = want;
+    input.SetKey(Key::D, keyHeld_ > 0);
+    input.SetKey(Key::A, keyHeld_ < 0);
+}
+
+void Autopilot::SteerByControls(float dx) {
+    // a held steering button calls Steer every frame and SteerUp when let go
+    if (std::fabs(dx) > kOnLine) {
+        input_->Steer(std::clamp(dx * kSteerPerMetre, -1.0f, 1.0f));
+        steering_ = true;
+    } else if (steering_) {
+        input_->SteerUp();
+        steering_ = false;
+    }
+}
+
+void Autopilot::SteerByTilt(float dx) {
+    engine().input().acceleration.x =
+        std::fabs(dx) > kOnLine ? std::clamp(dx * kTiltPerMetre, -1.0f, 1.0f) : 0.0f;
+}
+
+void Autopilot::Horn() {
+    // one short press for each car the bike's own probe finds in its way; the input system then nudges
+    // that car into another lane
+    const double now = engine().time().time;
+    GameObject* ahead = bike_->rayColor == Color::Red() ? bike_->hitInfo.gameObject.get() : nullptr;
+    if (ahead && ahead->CompareTag(kTrafficTag) && bike_->hitInfo.distance < kHornReach &&
+        ahead != honkedAt_.get()) {
+        honkedAt_ = MakeRef(ahead);
+        hornUntil_ = now + kHornSeconds;
+    }
+    const bool press = now < hornUntil_;
+    if (input_->useKeyboard)
+        engine().input().SetKey(Key::Space, press);
+    else
+        input_->Horn(press);
 }
 
 void Autopilot::RetryWhenEnded() {

@@ -15,6 +15,7 @@
 #include "platform/ui/NumberFormat.h"
 #include "ride/GameManager.h"
 #include "rider/BikeTuning.h"
+#include "rider/InputSystem.h"
 
 namespace ls {
 
@@ -48,12 +49,6 @@ LS_REGISTER_COMPONENT(BikeController) {
 namespace {
 constexpr float kRoadEdge = 19.5f;
 constexpr const char* kThrottleClip = "Throttle";
-
-// The steer mode the bike starts with. Ride scenes carry no input system yet, so the bike starts as
-// with steering buttons: a lean scale of 1 and no tilt.
-SteerMode SceneSteerMode(Engine&) {
-    return SteerMode::Buttons;
-}
 }  // namespace
 
 std::string BikeController::SpeedLabel(float speed) {
@@ -72,7 +67,8 @@ void BikeController::Start() {
     lastPosition = transform().position();
     // the first physics step measures from here, not from the origin
     previous = lastPosition;
-    if (SceneSteerMode(engine()) != SteerMode::Accelerometer) {
+    // the scene's mode: the input system applies the stored one only after this
+    if (InputSystem::SceneSteerMode(engine()) != SteerMode::Accelerometer) {
         accelInput = 1.0f;
         isAccel = false;
     } else {

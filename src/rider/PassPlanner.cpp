@@ -22,6 +22,7 @@ float PassPlanner::Arrival(const Car& car) {
 }
 
 float PassPlanner::Plan(float riderX, std::span<const Car> cars, Random& random) {
+    clear_ = true;
     if (const Car* target = Committed(riderX, cars)) return target->x + side_ * offset_;
     // the next car it can line up beside: soonest first, and on the side of the road it likes
     const float typical = (minOffset + maxOffset) / 2;
@@ -100,7 +101,7 @@ float PassPlanner::Margin(float riderX, float x, float arrival, std::span<const 
     return margin;
 }
 
-float PassPlanner::Evade(float riderX, std::span<const Car> cars) const {
+float PassPlanner::Evade(float riderX, std::span<const Car> cars) {
     // with nothing to pass it heads for the side it likes while the way there is clear
     if (Clear(riderX, homeX, horizon, cars, nullptr)) return homeX;
     // else the nearest line that stays clear of every car within the horizon; with none, the one that
@@ -121,7 +122,8 @@ float PassPlanner::Evade(float riderX, std::span<const Car> cars) const {
                 widestMargin = margin;
             }
         }
-    return nearestMove < std::numeric_limits<float>::max() ? nearest : widest;
+    clear_ = nearestMove < std::numeric_limits<float>::max();
+    return clear_ ? nearest : widest;
 }
 
 }  // namespace ls

@@ -42,6 +42,9 @@ class PassPlanner {
     float Plan(float riderX, std::span<const Car> cars, Random& random);
     /// Forgets the line it was on (the rider crashed, or a new ride began).
     void Reset() { target_ = drawnFor_ = nullptr; }
+    /// Whether the last line planned keeps clear of every car; when none does, it is the one that keeps
+    /// farthest from them.
+    bool clear() const { return clear_; }
     /// The car it is lining up to pass, if any.
     const void* target() const { return target_; }
 
@@ -56,12 +59,13 @@ class PassPlanner {
     bool Clear(float riderX, float x, float arrival, std::span<const Car> cars, const void* passing) const;
     /// How far the rider keeps from the nearest car body on its way to x (all cars but `passing`).
     float Margin(float riderX, float x, float arrival, std::span<const Car> cars, const void* passing) const;
-    float Evade(float riderX, std::span<const Car> cars) const;
+    float Evade(float riderX, std::span<const Car> cars);
     static float Arrival(const Car& car);
 
     const void* target_ = nullptr;
     const void* drawnFor_ = nullptr;
     float side_ = 1;
+    bool clear_ = true;
     float offset_ = 0;
 };
 

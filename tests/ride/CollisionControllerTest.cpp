@@ -13,6 +13,8 @@
 #include "platform/ui/Image.h"
 #include "ride/CollisionController.h"
 #include "ride/ScoreAnimation.h"
+#include "rider/InputSystem.h"
+#include "rider/VehicleAudio.h"
 #include "support/RideFixture.h"
 #include "traffic/TrafficCar.h"
 #include "traffic/VehicleSpawner.h"
@@ -253,6 +255,29 @@ TEST_F(CrashFixture, TheSpawnerRestsWhileTheRiderIsDown) {
     EXPECT_FALSE(spawner.isActive);
     scene.RunFor(3.1);
     EXPECT_TRUE(spawner.isActive);
+}
+
+TEST_F(CrashFixture, ACrashSilencesTheEngineAndHidesTheControlsUntilTheRespawn) {
+    struct Case {
+        bool keyboard;
+        bool controlsAfter;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        scene.prefs->SetFloat(keys::kFxVolume, 1.0f);
+        Start();
+        auto* input = scene->FindObjectOfType<InputSystem>();
+        auto* sound = bike->GetComponent<VehicleAudio>();
+        ASSERT_TRUE(input && sound && input->controlsParent);
+        input->useKeyboard = c.keyboard;  // as the pause panel's toggle leaves it
+        input->UpdateSettings();
+        Crash();
+        EXPECT_EQ(sound->engineSource->volume(), 0.0f);
+        scene.RunFor(1);
+        EXPECT_FALSE(input->controlsParent->activeSelf());
+        scene.RunFor(2.1);
+        EXPECT_FLOAT_EQ(sound->engineSource->volume(), 0.7f);
+        EXPECT_EQ(input->controlsParent->activeSelf(), c.controlsAfter) << "keyboard " << c.keyboard;
+    }
 }
 
 TEST_F(CrashFixture, TrafficRemovedWhileTheRiderIsDownIsSkippedAtTheRespawn) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "data/PrefKeys.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -11,6 +12,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "ride/PauseMenu.h"
+#include "rider/CameraShake.h"
+#include "rider/InputSystem.h"
+#include "rider/VehicleAudio.h"
 #include "support/RideFixture.h"
 
 namespace ls::test {
@@ -19,12 +23,22 @@ namespace {
 struct PauseFixture : ::testing::Test, RideFixture {
     PauseMenu* menu = nullptr;
 
+    // the controls' ride: the display with its input system, the chase camera with its shake, and the
+    // game's bike with its sound
     void Start() {
-        Load();
+        Load("ControlsRide");
         menu = scene->FindObjectOfType<PauseMenu>();
         ASSERT_NE(menu, nullptr);
         scene.Run(1);
+        input = scene->FindObjectOfType<InputSystem>();
+        shake = scene->FindObjectOfType<CameraShake>();
+        sound = scene->FindObjectOfType<VehicleAudio>();
+        ASSERT_TRUE(input && shake && sound);
     }
+    float EngineVolume() { return sound->engineSource->volume(); }
+    InputSystem* input = nullptr;
+    CameraShake* shake = nullptr;
+    VehicleAudio* sound = nullptr;
     bool Paused() {
         return scene->time().timeScale == 0.0f && scene->audioPaused && menu->pauseMenu->activeSelf();
     }
@@ -59,17 +73,33 @@ TEST_F(PauseFixture, TheOpeningShowsTheStoredSettings) {
     EXPECT_FALSE(menu->pauseMenu->activeSelf());
 }
 
-TEST_F(PauseFixture, TheBackKeyPausesEverythingAndResumeUndoesIt) {
-    Start();
-    Press(Key::Escape);
-    EXPECT_TRUE(Paused());
-    Press(Key::Escape);
-    EXPECT_TRUE(Paused()) << "the back key again changes nothing";
-    menu->Resume();
-    EXPECT_FALSE(Paused());
-    EXPECT_EQ(scene->time().timeScale, 1.0f);
-    EXPECT_FALSE(scene->audioPaused);
-    EXPECT_FALSE(menu->pauseMenu->activeSelf());
+TEST_F(PauseFixture, TheBackKeyPausesEverythingAndResumeUndoesItWithTheStoredSettings) {
+    struct Case {
+        int vibrate;
+        bool shakes;
+    };
+    for (const Case c : {Case{keys::kYes, true}, Case{0, false}}) {
+        scene.prefs->SetInt(keys::kVibrate, keys::kYes);
+        scene.prefs->SetFloat(keys::kFxVolume, 0.9f);
+        Start();
+        ASSERT_TRUE(shake->isActive);
+        Press(Key::Escape);
+        EXPECT_TRUE(Paused());
+        EXPECT_FALSE(shake->isActive);
+        EXPECT_EQ(EngineVolume(), 0.0f);
+        Press(Key::Escape);
+        EXPECT_TRUE(Paused()) << "the back key again changes nothing";
+        scene.prefs->SetInt(keys::kVibrate, c.vibrate);
+        scene.prefs->SetInt(keys::kSteerMode, 2);  // as the settings would leave it
+        menu->Resume();
+        EXPECT_FALSE(Paused());
+        EXPECT_EQ(scene->time().timeScale, 1.0f);
+        EXPECT_FALSE(scene->audioPaused);
+        EXPECT_FALSE(menu->pauseMenu->activeSelf());
+        EXPECT_EQ(shake->isActive, c.shakes);
+        EXPECT_FLOAT_EQ(EngineVolume(), 0.6f);
+        EXPECT_EQ(input->steerMode, SteerMode::SteeringWheel) << "the stored controls apply again";
+    }
 }
 
 TEST_F(PauseFixture, LosingFocusPausesAsTheBackKeyDoesAndComingBackLeavesThePanelOpen) {
@@ -118,6 +148,11 @@ TEST_F(PauseFixture, ModeListsStoreTheModeAndShowItsIconSelected) {
         c.list->SetValue(c.value);  // the list's binding calls SelectSteerMode / SelectThrottleMode
         EXPECT_EQ(scene.prefs->GetInt(c.key), c.value) << c.key;
         EXPECT_EQ(Pictures(*c.icons), c.pictures) << c.key << " " << c.value;
+        // the input system takes the mode at once
+        if (c.key == keys::kSteerMode)
+            EXPECT_EQ(static_cast<int>(input->steerMode), c.value);
+        else
+            EXPECT_EQ(static_cast<int>(input->throttleMode), c.value);
     }
 }
 
@@ -140,6 +175,7 @@ TEST_F(PauseFixture, TheKeyboardToggleIsStoredAtTheEndOfTheFrame) {
         menu->useKeyboard->SetIsOn(on);  // the toggle's binding calls SetUseKeyboard
         scene.Run(1);
         EXPECT_EQ(scene.prefs->GetInt(keys::kUseKeyboard), on ? keys::kYes : 0);
+        EXPECT_EQ(input->useKeyboard, on);
     }
 }
 
@@ -163,7 +199,7 @@ TEST_F(PauseFixture, RetryReloadsTheRideAtTheEndOfTheFrameFromThePauseOrTheResul
         ASSERT_NE(manager, nullptr);
         EXPECT_NE(manager, before);
         EXPECT_FALSE(manager->ended());
-        EXPECT_EQ(scene->sceneName(), "BikeRide");
+        EXPECT_EQ(scene->sceneName(), "ControlsRide");
         menu = scene->FindObjectOfType<PauseMenu>();
         EXPECT_FALSE(menu->pauseMenu->activeSelf());
         EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), dollars) << "the left ride paid, if at all, once";

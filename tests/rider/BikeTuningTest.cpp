@@ -19,6 +19,8 @@ TEST(BikeTuning, EveryBikeCoastsBetween40And60AndTopsOutBetween200And300WithTheL
         TestScene scene(DefaultContentDir());
         scene.prefs->SetInt(keys::kCurrentBike, bikeIndex);
         scene.prefs->SetInt(keys::kSelectedDriveType, 3);
+        // as the first run seeds them: the throttle is the rider's, not the input system's
+        scene.prefs->SetInt(keys::kThrottleMode, static_cast<int>(ThrottleMode::Manual));
         scene.prefs->SetFloat(keys::kSteerSpeed, 14.0f);
         scene->LoadSceneNow("Level1");
         auto* bike = scene->FindObjectOfType<BikeController>();

@@ -175,7 +175,9 @@ AppResult RunApp(const AppOptions& options, EngineSetup setup, const std::functi
                           painter->PaintWorld(e, viewProjection, w, h);
                       },
                       [painter](Engine& e, int w, int h) { painter->PaintScreen(e, w, h); }});
-    auto input = std::make_shared<SdlInput>();
+    auto input = options.controlsFile.empty() || options.picture
+                     ? std::make_shared<SdlInput>()
+                     : std::make_shared<SdlInput>(LoadControls(options.controlsFile, SdlInput::KeyCodes()));
     // the input pump runs first in each frame, the renderer draws after every other service's step
     std::vector<std::shared_ptr<EngineService>> services{input};
     for (auto& service : setup.services) services.push_back(service);

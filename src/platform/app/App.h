@@ -24,6 +24,9 @@ struct AppOptions {
     /// rate where there is no vsync.
     int fpsCap = 0;
     std::optional<PictureOptions> picture;
+    /// The player's controls file (keys, buttons, dead zone, tilt emulation), read once the window is
+    /// open and written with the defaults when missing; none plays with the defaults.
+    std::filesystem::path controlsFile;
     /// Further services of the session (the sound output), made once the window is open, so a run
     /// that cannot open one opens nothing else; they come after the input pump, before the renderer.
     std::function<std::vector<std::shared_ptr<EngineService>>()> makeServices;

@@ -1,14 +1,174 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
+
 #include "platform/input/SdlInput.h"
 #include "support/TestScene.h"
 
 namespace ls::test {
 namespace {
+
+// An engine fed by the SDL pump, with events made up by the test or sent by a virtual gamepad.
+struct PumpRig {
+    std::shared_ptr<SdlInput> pump =
+        std::make_shared<SdlInput>(ControlSettings::Defaults(SdlInput::KeyCodes()));
+    std::shared_ptr<PrefStore> prefs = PrefStore::InMemory();
+    Engine engine{EngineSetup{std::make_shared<ContentLibrary>(test::FixtureDir()), prefs, 1, {pump}}};
+
+    Input& input() { return engine.input(); }
+    void Send(const SDL_Event& e) { EXPECT_TRUE(pump->HandleEvent(e)); }
+    void Key(SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        Send(e);
+    }
+    void Finger(int64_t id, float x, float y, Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        Send(e);
+    }
+    void PumpSdl() {
+        SDL_GameControllerUpdate();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) pump->HandleEvent(e);
+    }
+    void Frame() { engine.RunFrame(1.0f / 60.0f); }
+};
+
+TEST(SdlInput, KeysByTheirScancodesAndTapsShorterThanAFrame) {
+    PumpRig rig;
+    rig.Key(SDL_SCANCODE_LSHIFT, true);
+    rig.Key(SDL_SCANCODE_C, true);
+    rig.Key(SDL_SCANCODE_C, false);
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKeyDown(Key::LeftShift));
+    EXPECT_TRUE(rig.input().GetKeyDown(Key::C));
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKey(Key::LeftShift));
+    EXPECT_TRUE(rig.input().GetKeyUp(Key::C));
+
+    SDL_Event away{};
+    away.type = SDL_WINDOWEVENT;
+    away.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_FALSE(rig.pump->HandleEvent(away)) << "window events are the window's";
+    SDL_PushEvent(&away);
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKeyUp(Key::LeftShift)) << "keys let go of while the window was away";
+}
+
+TEST(SdlInput, TwoFingersHoldTwoTouchesAndTheMouseIsAThird) {
+    PumpRig rig;
+    rig.Finger(77, 0.25f, 0.75f, SDL_FINGERDOWN);
+    rig.Finger(91, 0.75f, 0.5f, SDL_FINGERDOWN);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 100;
+    click.button.y = 20;
+    rig.Send(click);
+    rig.Frame();
+    const auto& touches = rig.input().touches();
+    ASSERT_EQ(touches.size(), 3u);
+    EXPECT_EQ(touches[0].fingerId, 0);
+    EXPECT_EQ(touches[0].position, (Vec2{320, 180})) << "window pixels from the lower left";
+    EXPECT_EQ(touches[1].fingerId, 1);
+    EXPECT_EQ(touches[2].fingerId, kMouseFinger);
+    EXPECT_EQ(touches[2].position, (Vec2{100, 700}));
+
+    rig.Finger(77, 0.25f, 0.75f, SDL_FINGERUP);
+    rig.Finger(12, 0.5f, 0.5f, SDL_FINGERDOWN);
+    rig.Frame();
+    ASSERT_EQ(rig.input().touches().size(), 4u);
+    EXPECT_EQ(rig.input().touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(rig.input().touches()[3].fingerId, 2) << "a number let go of waits for the next frame";
+    rig.Frame();
+    rig.Finger(55, 0.5f, 0.5f, SDL_FINGERDOWN);
+    rig.Frame();
+    EXPECT_EQ(rig.input().touches().back().fingerId, 0) << "then it is taken again";
+
+    SDL_Event fromTouch = click;
+    fromTouch.type = SDL_MOUSEBUTTONUP;
+    fromTouch.button.which = SDL_TOUCH_MOUSEID;
+    rig.Send(fromTouch);
+    rig.Frame();
+    EXPECT_EQ(rig.input().touches().size(), 4u) << "mouse events made from fingers are not a mouse";
+}
+
+TEST(SdlInput, AGamepadPluggedInRidesAndPulledOutLeavesTheKeyboard) {
+    PumpRig rig;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr);
+    rig.PumpSdl();
+    ASSERT_EQ(rig.pump->padCount(), 1u);
+
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_Y, 1);
+    rig.PumpSdl();
+    rig.Key(SDL_SCANCODE_S, true);
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKey(Key::W)) << "right trigger";
+    EXPECT_TRUE(rig.input().GetKey(Key::C)) << "Y switches the camera";
+    EXPECT_FLOAT_EQ(rig.input().GetAxis("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(rig.input().acceleration.x, -1.0f) << "the stick tilts while pushed";
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    rig.PumpSdl();
+    EXPECT_EQ(rig.pump->padCount(), 0u);
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKeyUp(Key::W));
+    EXPECT_FALSE(rig.input().GetKey(Key::C));
+    EXPECT_EQ(rig.input().GetAxis("Horizontal"), 0.0f);
+    EXPECT_TRUE(rig.input().GetKey(Key::S)) << "the keyboard still rides";
+}
+
+TEST(SdlInput, WhileAMenuIsShownThePadsAAndBUseAndLeaveIt) {
+    PumpRig rig;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    rig.PumpSdl();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    rig.PumpSdl();
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKey(Key::LeftShift)) << "riding, A pulls a wheelie";
+    EXPECT_FALSE(rig.input().GetKey(Key::Return));
+
+    GameObject& menu = rig.engine.Instantiate(*rig.engine.content().GetTemplate("UiControls"));
+    rig.Frame();  // the canvas lays its controls out
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKey(Key::Return)) << "in a menu, A uses the focused control";
+    EXPECT_FALSE(rig.input().GetKey(Key::LeftShift));
+
+    rig.engine.Destroy(&menu);
+    rig.Frame();
+    rig.Frame();
+    EXPECT_TRUE(rig.input().GetKey(Key::LeftShift));
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    rig.PumpSdl();
+}
 
 /// Counts the pauses and resumes the app sends.
 class FocusPauseProbe : public Component {
@@ -98,6 +258,34 @@ TEST_F(SdlInputTest, TheMouseIsAPointerInPixelsFromTheLowerLeft) {
     scene->Run(1);
     EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
     EXPECT_EQ(input.mousePosition(), (Vec2{220, 600}));
+}
+
+TEST(SdlInput, PullingOutAGamepadThePlayerUsedPausesTheGame) {
+    for (bool used : {false, true}) {
+        PumpRig rig;
+        auto& probe = rig.engine.CreateObject("Probe").AddComponent<FocusPauseProbe>();
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        int device = SDL_JoystickAttachVirtualEx(&desc);
+        if (device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
+        SDL_Joystick* stick = SDL_JoystickOpen(device);
+        ASSERT_NE(stick, nullptr);
+        rig.PumpSdl();
+        rig.Frame();
+        if (used) SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+        rig.PumpSdl();
+        rig.Frame();
+        SDL_JoystickClose(stick);
+        SDL_JoystickDetachVirtual(device);
+        rig.PumpSdl();
+        rig.Frame();
+        const std::vector<bool> expected = used ? std::vector<bool>{true, false} : std::vector<bool>{};
+        EXPECT_EQ(probe.calls, expected) << used;
+    }
 }
 
 TEST_F(SdlInputTest, WindowEventsReachTheLoopAndFocusPausesTheGame) {

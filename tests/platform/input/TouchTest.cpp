@@ -42,5 +42,20 @@ TEST(Touch, TwoFingersAtOnce) {
     EXPECT_EQ(input.touches()[0].fingerId, kMouseFinger);
 }
 
+TEST(Touch, AClickBetweenTwoFramesIsStillSeen) {
+    Input input;
+    input.SetPointer(kMouseFinger, {30, 40}, true);
+    input.SetPointer(kMouseFinger, {30, 40}, false);
+    input.BeginFrame(0.016f);
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(input.touches()[0].position, (Vec2{30, 40}));
+    input.BeginFrame(0.016f);
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+    input.BeginFrame(0.016f);
+    EXPECT_TRUE(input.touches().empty());
+}
+
 }  // namespace
 }  // namespace ls

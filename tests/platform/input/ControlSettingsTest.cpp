@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/input/ControlSettings.h"
+#include "support/TempDir.h"
+
+namespace ls {
+namespace {
+
+// key codes of a small keyboard, standing in for the window system's
+int CodeOf(std::string_view name) {
+    static const std::pair<std::string_view, int> kCodes[] = {{"W", 26},
+                                                              {"A", 4},
+                                                              {"S", 22},
+                                                              {"D", 7},
+                                                              {"C", 6},
+                                                              {"H", 11},
+                                                              {"I", 12},
+                                                              {"J", 13},
+                                                              {"K", 14},
+                                                              {"Space", 44},
+                                                              {"Escape", 41},
+                                                              {"Left Shift", 225},
+                                                              {"Left", 80},
+                                                              {"Right", 79},
+                                                              {"Up", 82},
+                                                              {"Down", 81},
+                                                              {"Tab", 43},
+                                                              {"Return", 40},
+                                                              {"Keypad Enter", 88},
+                                                              {"Right Shift", 229},
+                                                              {"AC Back", 270}};
+    for (auto [n, code] : kCodes)
+        if (n == name) return code;
+    return -1;
+}
+const KeyCodeOf kCodes = CodeOf;
+
+std::vector<int> Codes(std::initializer_list<std::string_view> names) {
+    std::vector<int> out;
+    for (auto n : names) out.push_back(CodeOf(n));
+    return out;
+}
+
+const ControlSettings& Defaults() {
+    static const ControlSettings kDefaults = ControlSettings::Defaults(kCodes);
+    return kDefaults;
+}
+
+std::size_t At(Key key) {
+    return static_cast<std::size_t>(key);
+}
+
+TEST(ControlSettings, DefaultsBindTheGameKeysTheirOwnKeysAndThePadItsButtons) {
+    const ControlSettings& s = Defaults();
+    EXPECT_EQ(s.keys[At(Key::W)], Codes({"W"}));
+    EXPECT_EQ(s.keys[At(Key::LeftShift)], Codes({"Left Shift", "Right Shift"}));
+    EXPECT_EQ(s.keys[At(Key::Escape)], Codes({"Escape", "AC Back"}));
+    EXPECT_EQ(s.keys[At(Key::Return)], Codes({"Return", "Keypad Enter"}));
+    EXPECT_EQ(s.padButtons[At(Key::W)], std::vector<PadButton>{PadButton::RightTrigger});
+    EXPECT_EQ(s.padButtons[At(Key::S)], std::vector<PadButton>{PadButton::LeftTrigger});
+    EXPECT_EQ(s.padButtons[At(Key::Left)], std::vector<PadButton>{PadButton::DpadLeft});
+    EXPECT_EQ(s.padButtons[At(Key::Escape)], (std::vector<PadButton>{PadButton::Start, PadButton::Back}));
+    EXPECT_FLOAT_EQ(s.deadZone, 0.2f);
+    EXPECT_EQ(s.tiltEmulation, TiltEmulation::Mouse);
+}
+
+TEST(ControlSettings, TheDefaultFileReadsBackAsTheDefaults) {
+    ControlsFile parsed = ParseControls(DefaultControlsText(), "controls.ini", kCodes);
+    EXPECT_TRUE(parsed.warnings.empty()) << parsed.warnings.front();
+    EXPECT_EQ(parsed.settings.keys, Defaults().keys);
+    EXPECT_EQ(parsed.settings.padButtons, Defaults().padButtons);
+    EXPECT_EQ(parsed.settings.deadZone, Defaults().deadZone);
+}
+
+TEST(ControlSettings, RebindsKeysButtonsDeadZoneAndTilt) {
+    ControlsFile parsed = ParseControls(
+        "# mine\n"
+        "[Keyboard]\r\n"
+        "  throttle = I, Up\n"
+        "steer_left = J\n"
+        "Horn = none\n"
+        "[gamepad]\n"
+        "wheelie = Right Shoulder, x\n"
+        "dead zone = 0.35\n"
+        "[tilt]\n"
+        "emulation = Stick\n",
+        "controls.ini", kCodes);
+    EXPECT_TRUE(parsed.warnings.empty()) << parsed.warnings.front();
+    const ControlSettings& s = parsed.settings;
+    EXPECT_EQ(s.keys[At(Key::W)], Codes({"I", "Up"}));
+    EXPECT_EQ(s.keys[At(Key::A)], Codes({"J"}));
+    EXPECT_TRUE(s.keys[At(Key::Space)].empty());
+    EXPECT_EQ(s.keys[At(Key::Left)], Codes({"Left"})) << "the arrows always steer";
+    EXPECT_EQ(s.padButtons[At(Key::LeftShift)],
+              (std::vector<PadButton>{PadButton::RightShoulder, PadButton::X}));
+    EXPECT_FLOAT_EQ(s.deadZone, 0.35f);
+    EXPECT_EQ(s.tiltEmulation, TiltEmulation::Stick);
+}
+
+TEST(ControlSettings, EachBrokenLineIsNamedAndKeepsItsDefault) {
+    struct Case {
+        const char* text;
+        const char* warning;  // part of the one warning
+    };
+    const Case cases[] = {
+        {"[keyboard]\nthrottle = Lft Shift\n",
+         "controls.ini:2: unknown key 'Lft Shift' for throttle; keeping W"},
+        {"[keyboard]\nnitro = N\n", "controls.ini:2: unknown action 'nitro'"},
+        {"[keyboard]\nthrottle W\n", "controls.ini:2: expected 'name = value'"},
+        {"throttle = W\n", "controls.ini:1: 'throttle' comes before any [keyboard]"},
+        {"[keys]\nthrottle = I\n", "controls.ini:1: unknown section '[keys]'"},
+        {"[keyboard\nthrottle = I\n", "controls.ini:1: unclosed section header"},
+        {"[gamepad]\nhorn = Z\n", "controls.ini:2: unknown gamepad button 'Z' for horn; keeping B"},
+        {"[gamepad]\nsteer left = X\n", "controls.ini:2: unknown gamepad setting 'steer left'"},
+        {"[gamepad]\ndead zone = 2\n", "controls.ini:2: dead zone must be a number from 0 to 0.9, got '2'"},
+        {"[gamepad]\ndead zone = -0.1\n", "got '-0.1'"},
+        {"[gamepad]\ndead zone = 0.2x\n", "got '0.2x'"},
+        {"[gamepad]\ndead zone = nan\n", "got 'nan'"},
+        {"[tilt]\nemulation = wobble\n",
+         "controls.ini:2: tilt emulation must be mouse or stick, got 'wobble'"},
+        {"[tilt]\nmode = mouse\n", "controls.ini:2: unknown tilt setting 'mode'"},
+        {"\n\n[keyboard]\n\x01\xff = \x02\n",
+         "controls.ini:4: unknown action '?"
+         "?'"},
+    };
+    for (const Case& c : cases) {
+        ControlsFile parsed = ParseControls(c.text, "controls.ini", kCodes);
+        ASSERT_EQ(parsed.warnings.size(), 1u) << c.text;
+        EXPECT_NE(parsed.warnings[0].find(c.warning), std::string::npos) << parsed.warnings[0];
+        EXPECT_EQ(parsed.settings.keys, Defaults().keys) << c.text;
+        EXPECT_EQ(parsed.settings.padButtons, Defaults().padButtons) << c.text;
+        EXPECT_EQ(parsed.settings.deadZone, Defaults().deadZone) << c.text;
+        EXPECT_EQ(parsed.settings.tiltEmulation, Defaults().tiltEmulation) << c.text;
+    }
+}
+
+TEST(ControlSettings, GoodLinesAroundABadOneStillCount) {
+    ControlsFile parsed = ParseControls(
+        "[keyboard]\nthrottle = I\nbrake = ???\nhorn = K\n[bogus]\nwheelie = J\n", "c.ini", kCodes);
+    EXPECT_EQ(parsed.warnings.size(), 2u);
+    EXPECT_EQ(parsed.settings.keys[At(Key::W)], Codes({"I"}));
+    EXPECT_EQ(parsed.settings.keys[At(Key::S)], Codes({"S"}));
+    EXPECT_EQ(parsed.settings.keys[At(Key::Space)], Codes({"K"}));
+    EXPECT_EQ(parsed.settings.keys[At(Key::LeftShift)], Codes({"Left Shift", "Right Shift"}))
+        << "under an unknown section";
+}
+
+TEST(ControlSettings, AHugeFileIsRefusedWhole) {
+    std::string text = "[keyboard]\nthrottle = I\n" + std::string(70 * 1024, '#');
+    ControlsFile parsed = ParseControls(text, "controls.ini", kCodes);
+    ASSERT_EQ(parsed.warnings.size(), 1u);
+    EXPECT_NE(parsed.warnings[0].find("controls.ini: is larger than 64 KiB"), std::string::npos);
+    EXPECT_EQ(parsed.settings.keys, Defaults().keys);
+}
+
+TEST(ControlSettings, AMissingFileIsWrittenWithTheDefaultsAndAFolderInItsPlaceGivesThem) {
+    test::TempDir dir;
+    auto file = ControlsFilePath(dir.path());
+    ControlSettings first = LoadControls(file, kCodes);
+    EXPECT_EQ(first.keys, Defaults().keys);
+    std::ifstream in(file);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, DefaultControlsText());
+
+    std::ofstream(file) << "[keyboard]\nthrottle = I\nbrake = nope\n";
+    Log::StartCapture();
+    ControlSettings second = LoadControls(file, kCodes);
+    std::string log = Log::StopCapture();
+    EXPECT_EQ(second.keys[At(Key::W)], Codes({"I"}));
+    EXPECT_NE(log.find(file.string() + ":3: unknown key 'nope' for brake; keeping S"), std::string::npos)
+        << log;
+
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    Log::StartCapture();
+    ControlSettings third = LoadControls(file, kCodes);
+    log = Log::StopCapture();
+    EXPECT_EQ(third.keys, Defaults().keys);
+    EXPECT_NE(log.find("cannot be read; using the default controls"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace ls
