@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "\n"
     "Usage:\n"
     "  lanesprinter [--data-dir DIR] [--content DIR] [--scene NAME] [--size WxH] [--quality Q]\n"
-    "               [--fps-cap N] [--autopilot]\n"
+    "               [--fps-cap N] [--autopilot [--retry]]\n"
     "      Starts the game in a window (F11 switches to full screen); the controls are in the README\n"
     "      and in controls.ini in the data folder. --autopilot rides for you.\n"
     "  lanesprinter --screenshot FILE [--frames N] [--size WxH] [--quality Q] [--scene NAME]\n"
