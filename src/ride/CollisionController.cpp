@@ -97,8 +97,9 @@ void CollisionController::Start() {
 void CollisionController::SpawnScorePrefab(int score) {
     ++scoreMultiply;
     comboMax_ = std::max(comboMax_, scoreMultiply);
-    const int points = score * scoreMultiply;
-    if (bike) bike->currentScore += points;
+    const int points = WholeNumber<int>(static_cast<double>(score) * scoreMultiply);
+    // a combo of thousands in a day-long ride must not wrap the score round
+    if (bike) bike->currentScore = WholeNumber<int>(static_cast<double>(bike->currentScore) + points);
     ShowPopup(points);
     if (GameManager::Instance) {
         ++GameManager::Instance->totalOvertake;
@@ -237,15 +238,14 @@ void CollisionController::ReleaseTraffic() {
 }
 
 void CollisionController::HideControls() {
-    GameObject* controls = inputSystem ? inputSystem->controlsParent.get() : nullptr;
-    controlsWereShown_ = controls && controls->activeSelf();
-    if (controls) controls->SetActive(false);
+    if (GameObject* controls = inputSystem ? inputSystem->controlsParent.get() : nullptr)
+        controls->SetActive(false);
 }
 
 void CollisionController::ShowControls() {
-    // back as they were: in keyboard mode they stay hidden
+    // in keyboard mode, chosen before the crash or during its pause, they stay hidden
     if (GameObject* controls = inputSystem ? inputSystem->controlsParent.get() : nullptr)
-        controls->SetActive(controlsWereShown_);
+        controls->SetActive(!inputSystem->useKeyboard);
 }
 
 void CollisionController::SetSpawning(bool on) {

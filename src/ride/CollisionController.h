@@ -86,7 +86,6 @@ class CollisionController : public Component {
     int imageFillIconIn = 0;
     std::vector<Frozen> trafficVehicles;
     Frozen rider_;
-    bool controlsWereShown_ = false;
     bool isDead_ = false;
     int crashes_ = 0;
     int respawns_ = 0;

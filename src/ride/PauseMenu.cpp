@@ -121,8 +121,8 @@ void PauseMenu::Pause() {
 void PauseMenu::Resume() {
     if (camShake) camShake->isActive = engine().prefs().GetInt(keys::kVibrate) == keys::kYes;
     if (VehicleAudio* sound = RiderSound()) sound->ApplyStoredEngineVolume();
-    // the ride's music follows the stored volume only with the menus' music settings in memory (a ride
-    // started from the garage); a ride started on its own keeps the volume its source read
+    // the music keeps the volume its source read: it follows the store again only with the menus' music
+    // settings loaded, which a ride does not have yet
     if (pauseMenu) pauseMenu->SetActive(false);
     engine().time().timeScale = 1.0f;
     engine().audioPaused = false;

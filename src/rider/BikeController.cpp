@@ -265,7 +265,7 @@ Routine BikeController::ScoreIncrement() {
                 if (dt > 0.0f) due += PointsPerSecond() * dt;
             }
         }
-        currentScore += currentSpeed > 100.0f ? 2 : 1;
+        currentScore = WholeNumber<int>(static_cast<double>(currentScore) + (currentSpeed > 100.0f ? 2 : 1));
         if (manager && manager->scoreText) manager->scoreText->SetText(std::to_string(currentScore));
         co_await NextFrame();
     }

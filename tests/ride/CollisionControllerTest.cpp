@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "data/PrefKeys.h"
@@ -139,6 +140,13 @@ TEST_F(ComboFixture, PausingFreezesTheBarWhereItStands) {
     EXPECT_EQ(ComboLabel(), "1X") << "the window goes on from where it stood";
     scene.Run(2 * 60);
     EXPECT_EQ(ComboLabel(), "0X");
+}
+
+TEST_F(ComboFixture, TheScoreStopsAtTheLargestNumberInsteadOfWrappingRound) {
+    Start();
+    bike->currentScore = std::numeric_limits<int>::max() - 50;
+    combo->SpawnScorePrefab(100);
+    EXPECT_EQ(bike->currentScore, std::numeric_limits<int>::max());
 }
 
 TEST_F(ComboFixture, EachOvertakeCountsOnceWhateverTheMultiplier) {
