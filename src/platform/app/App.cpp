@@ -54,6 +54,13 @@ void RunPicture(const PictureOptions& picture, Engine& engine, Renderer& rendere
                 AppResult& result) {
     // a framebuffer the size of the picture, so the picture does not depend on the window system
     OffscreenTarget target(width, height);
+    if (!target.complete()) {
+        // a picture drawn into nothing would be written blank and look like success
+        result.status = AppStatus::PictureNotWritten;
+        result.message = "the GL driver cannot make a " + std::to_string(width) + "x" +
+                         std::to_string(height) + " picture to draw into";
+        return;
+    }
     renderer.SetOutput(target.framebuffer(), width, height);
     engine.screen().width = width;
     engine.screen().height = height;
