@@ -1,5 +1,7 @@
 #include "content/BikeLayout.h"
 
+#include <iterator>
+
 #include "content/MeshParams.h"
 
 namespace ls {
@@ -27,6 +29,9 @@ constexpr BikeLayout kLayouts[] = {
 };
 // clang-format on
 
+constexpr std::string_view kNames[] = {"sport", "naked", "cruiser", "enduro"};
+static_assert(std::size(kNames) == std::size(kLayouts));
+
 }  // namespace
 
 const BikeLayout& LayoutOf(BikeStyle style) {
@@ -34,15 +39,10 @@ const BikeLayout& LayoutOf(BikeStyle style) {
 }
 
 BikeStyle ReadBikeStyle(MeshParams& params) {
-    std::string style = params.Choice("style", {"sport", "naked", "cruiser", "enduro"});
-    if (style == "naked") return BikeStyle::Naked;
-    if (style == "cruiser") return BikeStyle::Cruiser;
-    if (style == "enduro") return BikeStyle::Enduro;
-    return BikeStyle::Sport;
+    return static_cast<BikeStyle>(params.ChoiceIndex("style", kNames));
 }
 
 std::string_view BikeStyleName(BikeStyle style) {
-    constexpr std::string_view kNames[] = {"sport", "naked", "cruiser", "enduro"};
     return kNames[static_cast<int>(style)];
 }
 

@@ -1,7 +1,6 @@
 #include "content/CarLayout.h"
 
 #include <iterator>
-#include <string>
 
 #include "content/MeshParams.h"
 
@@ -44,11 +43,7 @@ const CarLayout& LayoutOf(CarKind kind) {
 }
 
 CarKind ReadCarKind(MeshParams& params) {
-    const std::string kind = params.Choice(
-        "kind", {kNames[0], kNames[1], kNames[2], kNames[3], kNames[4], kNames[5], kNames[6], kNames[7]});
-    for (int i = 0; i < kCarKindCount; ++i)
-        if (kind == kNames[i]) return static_cast<CarKind>(i);
-    return CarKind::Hatchback;
+    return static_cast<CarKind>(params.ChoiceIndex("kind", kNames));
 }
 
 std::string_view CarKindName(CarKind kind) {

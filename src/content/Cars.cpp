@@ -28,8 +28,7 @@ void AddBox(ModelBuilder& m, const Vec3& centre, const Vec3& size, const Color& 
 
 /// A thin panel along the segment from `a` to `b` (in the zy plane at x), `width` across.
 void AddStrip(ModelBuilder& m, const Vec3& a, const Vec3& b, float width, float thickness, const Color& c) {
-    m.Add(BoxShape({thickness, (b - a).Length(), width}), c,
-          Pose((a + b) * 0.5f, FromToRotation(Vec3::Up(), b - a)));
+    m.Add(BeamShape(a, b, {thickness, width}), c);
 }
 
 /// What every car has: bumpers, plates, arches round the wheels, mirrors.

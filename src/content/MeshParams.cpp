@@ -111,12 +111,16 @@ bool MeshParams::Flag(std::string_view key, bool fallback) {
 }
 
 std::string MeshParams::Choice(std::string_view key, std::initializer_list<std::string_view> choices) {
+    return std::string(choices.begin()[ChoiceIndex(key, {choices.begin(), choices.size()})]);
+}
+
+std::size_t MeshParams::ChoiceIndex(std::string_view key, std::span<const std::string_view> choices) {
     const Json* j = Find(key);
-    if (!j) return std::string(*choices.begin());
+    if (!j) return 0;
     std::string known;
-    for (std::string_view c : choices) {
-        if (j->is_string() && j->get_ref<const std::string&>() == c) return std::string(c);
-        known += (known.empty() ? "" : ", ") + std::string(c);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (j->is_string() && j->get_ref<const std::string&>() == choices[i]) return i;
+        known += (known.empty() ? "" : ", ") + std::string(choices[i]);
     }
     Fail(key, "expected one of " + known + ", got " + Describe(*j));
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ class MeshParams {
     bool Flag(std::string_view key, bool fallback);
     /// One of `choices`; the first choice is the default.
     std::string Choice(std::string_view key, std::initializer_list<std::string_view> choices);
+    /// The same, as its place in `choices`: an enum's value where they are its names in order.
+    std::size_t ChoiceIndex(std::string_view key, std::span<const std::string_view> choices);
     /// Any whole number; the same number always builds the same mesh.
     uint32_t Seed(std::string_view key, uint32_t fallback = 1);
 

@@ -60,55 +60,58 @@ void Put(Texture& t, int x, int y, float r, float g, float b) {
     t.rgba[i + 3] = 255;
 }
 
-/// Fine grain and a few darker specks, around 0.9.
-Texture Asphalt() {
-    constexpr int kSize = 256;
-    Texture t = Blank(kSize);
-    TileNoise coarse(8, 11), fine(64, 12), specks(128, 13);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
-            float value = 0.86f + 0.08f * coarse.At(u, v) + 0.08f * (fine.At(u, v) - 0.5f);
-            float s = specks.At(u, v);
-            if (s > 0.8f) value -= (s - 0.8f) * 1.2f;
-            if (s < 0.12f) value += 0.06f;
-            Put(t, x, y, value, value, value * 1.01f);
+/// Where a pixel of a square picture is: its column and row, and the same as fractions of the side.
+struct Pixel {
+    int x, y;
+    float u, v;
+};
+
+/// A square picture `size` pixels a side, each pixel coloured (red, green, blue) by `shade(Pixel)`.
+template <typename Shade>
+Texture Paint(int size, Shade shade) {
+    Texture t = Blank(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Vec3 c = shade(Pixel{x, y, static_cast<float>(x) / size, static_cast<float>(y) / size});
+            Put(t, x, y, c.x, c.y, c.z);
         }
     return t;
+}
+
+/// Fine grain and a few darker specks, around 0.9.
+Texture Asphalt() {
+    TileNoise coarse(8, 11), fine(64, 12), specks(128, 13);
+    return Paint(256, [&](Pixel p) {
+        float value = 0.86f + 0.08f * coarse.At(p.u, p.v) + 0.08f * (fine.At(p.u, p.v) - 0.5f);
+        float s = specks.At(p.u, p.v);
+        if (s > 0.8f) value -= (s - 0.8f) * 1.2f;
+        if (s < 0.12f) value += 0.06f;
+        return Vec3{value, value, value * 1.01f};
+    });
 }
 
 /// Square paving slabs, four by four, each a little different, with dark joints.
 Texture Pavement() {
     constexpr int kSize = 128, kSlabs = 4, kSlab = kSize / kSlabs;
-    Texture t = Blank(kSize);
     TileNoise grain(32, 21);
     Random random(22);
     float slab[kSlabs][kSlabs];
     for (auto& row : slab)
         for (float& s : row) s = random.Range(0.84f, 1.0f);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            int lx = x % kSlab, ly = y % kSlab;
-            bool joint = lx == 0 || ly == 0;
-            float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
-            float value = joint ? 0.55f : slab[y / kSlab][x / kSlab] + 0.08f * (grain.At(u, v) - 0.5f);
-            Put(t, x, y, value, value, value);
-        }
-    return t;
+    return Paint(kSize, [&](Pixel p) {
+        bool joint = p.x % kSlab == 0 || p.y % kSlab == 0;
+        float value = joint ? 0.55f : slab[p.y / kSlab][p.x / kSlab] + 0.08f * (grain.At(p.u, p.v) - 0.5f);
+        return Vec3{value, value, value};
+    });
 }
 
 /// Weathered concrete: large faint stains over fine grain.
 Texture Concrete() {
-    constexpr int kSize = 128;
-    Texture t = Blank(kSize);
     TileNoise stains(4, 31), grain(64, 32);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
-            float value = 0.84f + 0.12f * stains.At(u, v) + 0.06f * (grain.At(u, v) - 0.5f);
-            Put(t, x, y, value, value, value * 0.99f);
-        }
-    return t;
+    return Paint(128, [&](Pixel p) {
+        float value = 0.84f + 0.12f * stains.At(p.u, p.v) + 0.06f * (grain.At(p.u, p.v) - 0.5f);
+        return Vec3{value, value, value * 0.99f};
+    });
 }
 
 /// One bay of a facade: wall around a window with a frame. The pane spans 0.2 to 0.8 across and
@@ -116,56 +119,42 @@ Texture Concrete() {
 /// plain surfaces take their colour from.
 Texture Facade() {
     constexpr int kSize = 64;
-    Texture t = Blank(kSize);
     TileNoise grain(16, 41);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;
-            bool pane = u > 0.2f && u < 0.8f && v > 0.2f && v < 0.8f;
-            bool frame = u > 0.16f && u < 0.84f && v > 0.16f && v < 0.84f;
-            float wall = 0.9f + 0.1f * grain.At(u, v);
-            if (pane) {
-                // dark glass with a soft reflection towards the top corner
-                float sheen = 0.08f * Clamp01((u - 0.2f) / 0.6f + (0.8f - v) / 0.6f - 0.6f);
-                bool mullion = std::fabs(u - 0.5f) < 0.02f;
-                float g = mullion ? 0.55f : 0.2f + sheen;
-                Put(t, x, y, g * 0.9f, g, g * 1.25f);
-            } else if (frame) {
-                Put(t, x, y, 0.62f, 0.62f, 0.64f);
-            } else {
-                Put(t, x, y, wall, wall, wall);
-            }
+    return Paint(kSize, [&](Pixel p) {
+        // measured from the pixels' centres, so the pane sits evenly in the bay
+        float u = (p.x + 0.5f) / kSize, v = (p.y + 0.5f) / kSize;
+        bool pane = u > 0.2f && u < 0.8f && v > 0.2f && v < 0.8f;
+        bool frame = u > 0.16f && u < 0.84f && v > 0.16f && v < 0.84f;
+        float wall = 0.9f + 0.1f * grain.At(u, v);
+        if (pane) {
+            // dark glass with a soft reflection towards the top corner
+            float sheen = 0.08f * Clamp01((u - 0.2f) / 0.6f + (0.8f - v) / 0.6f - 0.6f);
+            bool mullion = std::fabs(u - 0.5f) < 0.02f;
+            float g = mullion ? 0.55f : 0.2f + sheen;
+            return Vec3{g * 0.9f, g, g * 1.25f};
         }
-    return t;
+        if (frame) return Vec3{0.62f, 0.62f, 0.64f};
+        return Vec3{wall, wall, wall};
+    });
 }
 
 /// Ripples for water under bridges.
 Texture Water() {
-    constexpr int kSize = 128;
-    Texture t = Blank(kSize);
     TileNoise waves(16, 51), fine(64, 52);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
-            float w = waves.At(u, v * 0.5f + 0.25f * fine.At(u, v));
-            float value = 0.78f + 0.22f * w * w;
-            Put(t, x, y, value, value, value);
-        }
-    return t;
+    return Paint(128, [&](Pixel p) {
+        float w = waves.At(p.u, p.v * 0.5f + 0.25f * fine.At(p.u, p.v));
+        float value = 0.78f + 0.22f * w * w;
+        return Vec3{value, value, value};
+    });
 }
 
 /// Grass and earth for verges and parks.
 Texture Grass() {
-    constexpr int kSize = 128;
-    Texture t = Blank(kSize);
     TileNoise patches(8, 61), blades(128, 62);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
-            float value = 0.75f + 0.15f * patches.At(u, v) + 0.1f * blades.At(u, v);
-            Put(t, x, y, value, value, value * 0.95f);
-        }
-    return t;
+    return Paint(128, [&](Pixel p) {
+        float value = 0.75f + 0.15f * patches.At(p.u, p.v) + 0.1f * blades.At(p.u, p.v);
+        return Vec3{value, value, value * 0.95f};
+    });
 }
 
 const bool kRegistered = Textures::Register("Asphalt", Asphalt) && Textures::Register("Pavement", Pavement) &&

@@ -328,6 +328,11 @@ Mesh RodShape(const Vec3& a, const Vec3& b, float radius, int segments) {
     return Placed(std::move(rod), Pose((a + b) * 0.5f, FromToRotation(Vec3::Up(), d)));
 }
 
+Mesh BeamShape(const Vec3& a, const Vec3& b, const Vec2& section) {
+    return Placed(BoxShape({section.x, (b - a).Length(), section.y}),
+                  Pose((a + b) * 0.5f, FromToRotation(Vec3::Up(), b - a)));
+}
+
 // ---- operations ----
 
 Quat FromToRotation(const Vec3& from, const Vec3& to) {

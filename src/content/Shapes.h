@@ -63,6 +63,9 @@ Mesh TorusShape(float radius, float tube, int segments, int sides);
 Mesh LoftShape(const std::vector<LoftPoint>& profile, bool smooth);
 /// A capsule from `a` to `b`: a limb, a tube, a rail.
 Mesh RodShape(const Vec3& a, const Vec3& b, float radius, int segments = 6);
+/// A box from `a` to `b`: a leg, a stay, a panel. `section` is its size across x and z before it is
+/// turned from pointing up to pointing from `a` to `b`.
+Mesh BeamShape(const Vec3& a, const Vec3& b, const Vec2& section);
 
 // ---- operations ----
 

@@ -50,18 +50,14 @@ Mesh Bridge(MeshParams& p) {
         const float legX = edge + 1.2f;
         for (float s : {-1.0f, 1.0f}) {
             Vec3 foot{s * legX, -depth - 1, z}, top{s * (legX - 2.5f), height, z};
-            m.Add(Placed(BoxShape({2.4f, (top - foot).Length(), 2.8f}),
-                         Pose((foot + top) * 0.5f, FromToRotation(Vec3::Up(), top - foot))),
-                  concrete);
+            m.Add(BeamShape(foot, top, {2.4f, 2.8f}), concrete);
             // stays fanning from the pylon's head to the girder, forwards and backwards
             for (int k = 1; k <= 6; ++k)
                 for (float dir : {-1.0f, 1.0f}) {
                     Vec3 anchor{s * (hw + 1.2f), 0.2f, z + dir * 11.0f * k};
                     if (anchor.z < 0 || anchor.z > length) continue;
                     Vec3 head{s * (legX - 2.4f), height - 1.5f - 1.6f * k, z};
-                    m.Add(Placed(BoxShape({0.12f, (head - anchor).Length(), 0.12f}),
-                                 Pose((head + anchor) * 0.5f, FromToRotation(Vec3::Up(), head - anchor))),
-                          stays);
+                    m.Add(BeamShape(anchor, head, {0.12f, 0.12f}), stays);
                 }
         }
         AddBlock(m, {-legX + 2.2f, height - 7, z - 1.2f}, {legX - 2.2f, height - 4.5f, z + 1.2f}, concrete);

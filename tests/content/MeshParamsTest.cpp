@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -51,10 +50,8 @@ TEST(MeshParams, BadParametersAreRefusedNamingTheParameter) {
 
 TEST(MeshParams, AFileWithABadMeshIsRefusedWithFileObjectFieldAndParameter) {
     test::TempDir dir;
-    std::filesystem::create_directories(dir.path() / "templates");
-    std::ofstream(dir.path() / "templates" / "BadBike.json")
-        << R"({"name": "BadBike", "children": [{"name": "Frame",
-        "components": [{"type": "MeshRenderer", "mesh": {"generator": "Motorbike", "style": "tricycle"}}]}]})";
+    dir.Write("templates/BadBike.json", R"({"name": "BadBike", "children": [{"name": "Frame",
+        "components": [{"type": "MeshRenderer", "mesh": {"generator": "Motorbike", "style": "tricycle"}}]}]})");
     ContentLibrary content(dir.path());
     try {
         content.GetTemplate("BadBike");

@@ -5,10 +5,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/render/OffscreenTarget.h"
+
 namespace ls::test {
+
+/// The kinds of GL context the tests draw or compile with.
+enum class GlApi { Core33, Es30 };
+
+/// Makes the test run's context of that kind current, made on first use and kept to the end; returns
+/// why there is none, or nothing.
+std::string MakeOffscreenContextCurrent(GlApi api);
 
 class OffscreenGl {
   public:
@@ -33,7 +43,7 @@ class OffscreenGl {
     int width_, height_;
     bool ok_ = false;
     std::string problem_;
-    unsigned framebuffer_ = 0, color_ = 0, depth_ = 0;
+    std::unique_ptr<OffscreenTarget> target_;
 };
 
 }  // namespace ls::test

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace ls::test {
@@ -25,6 +26,13 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    /// Writes `text` to the file at `relative` below the folder, making the folders on the way.
+    std::filesystem::path Write(const std::filesystem::path& relative, const std::string& text) const {
+        const std::filesystem::path file = path_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+        return file;
+    }
 
   private:
     std::filesystem::path path_;

@@ -10,6 +10,7 @@
 #include "platform/app/AppInfo.h"
 #include "platform/app/Png.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/OffscreenTarget.h"
 #include "platform/ui/UiPainter.h"
 
 namespace ls {
@@ -43,46 +44,24 @@ std::unique_ptr<Window> OpenWindow(const AppOptions& options, std::string& error
     return Window::Open(window, error);
 }
 
-/// A framebuffer the size of the picture, so the picture does not depend on the window system.
-struct PictureTarget {
-    unsigned framebuffer = 0, color = 0, depth = 0;
-    PictureTarget(int width, int height) {
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    }
-    ~PictureTarget() {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &color);
-        glDeleteRenderbuffers(1, &depth);
-    }
-};
-
-std::string SavePicture(unsigned framebuffer, int width, int height, const std::filesystem::path& file) {
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL's rows run from the bottom; a PNG's from the top
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<uint8_t> flipped(pixels.size());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.data() + row * (height - 1 - y), row, flipped.data() + row * y);
-    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;  // the picture is opaque
-    return WritePng(file, width, height, flipped.data());
+std::string SavePicture(const OffscreenTarget& target, const std::filesystem::path& file) {
+    std::vector<uint8_t> pixels = target.Read();
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the picture is opaque
+    return WritePng(file, target.width(), target.height(), pixels.data());
 }
 
 void RunPicture(const PictureOptions& picture, Engine& engine, Renderer& renderer, int width, int height,
                 AppResult& result) {
-    PictureTarget target(width, height);
-    renderer.SetOutput(target.framebuffer, width, height);
+    // a framebuffer the size of the picture, so the picture does not depend on the window system
+    OffscreenTarget target(width, height);
+    if (!target.complete()) {
+        // a picture drawn into nothing would be written blank and look like success
+        result.status = AppStatus::PictureNotWritten;
+        result.message = "the GL driver cannot make a " + std::to_string(width) + "x" +
+                         std::to_string(height) + " picture to draw into";
+        return;
+    }
+    renderer.SetOutput(target.framebuffer(), width, height);
     engine.screen().width = width;
     engine.screen().height = height;
     Clock::time_point afterFirst;
@@ -104,7 +83,7 @@ void RunPicture(const PictureOptions& picture, Engine& engine, Renderer& rendere
     result.framesPerSecond = frames > 1 && seconds > 0 ? (frames - 1) / seconds : 0;
     if (frames > 1)
         result.processorSecondsPerFrame = (ProcessorSeconds() - processorAfterFirst) / (frames - 1);
-    std::string error = SavePicture(target.framebuffer, width, height, picture.file);
+    std::string error = SavePicture(target, picture.file);
     if (!error.empty()) {
         result.status = AppStatus::PictureNotWritten;
         result.message = error;

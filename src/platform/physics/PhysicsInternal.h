@@ -34,6 +34,17 @@ inline Quat FromBt(const btQuaternion& q) {
 /// Marks an index into a list that the entry is not in.
 constexpr std::size_t kUnlisted = std::numeric_limits<std::size_t>::max();
 
+/// Takes the entry at `at` out of `list` by moving the last entry into its place. Every entry keeps its
+/// own place in the list (`placeOf` reaches it), which follows the move; the removed entry's is left as
+/// it was.
+template <typename T, typename Index, typename PlaceOf>
+void SwapOut(std::vector<T*>& list, Index at, PlaceOf placeOf) {
+    T* last = list.back();
+    list[static_cast<std::size_t>(at)] = last;
+    placeOf(*last) = at;
+    list.pop_back();
+}
+
 // collision groups: rays and wheels look for bodies and static colliders, never triggers
 constexpr int kGroupBody = 1;
 constexpr int kGroupStatic = 2;

@@ -132,9 +132,7 @@ void PhysicsWorld::Impl::RemoveChild(Rigidbody::Body& b, Collider& c) {
     int index = s.childIndex;
     b.compound.removeChildShapeByIndex(index);
     b.compound.recalculateLocalAabb();
-    b.solids[index] = b.solids.back();
-    b.solids[index]->shape_->childIndex = index;
-    b.solids.pop_back();
+    SwapOut(b.solids, index, [](Collider& m) -> int& { return m.shape_->childIndex; });
     s.childIndex = -1;
     b.massDirty = true;
     if (index == 0 && !b.solids.empty()) ApplyMaterial(b);

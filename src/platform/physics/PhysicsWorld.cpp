@@ -122,10 +122,7 @@ void PhysicsWorld::Impl::AddBodyToList(Rigidbody::Body& b) {
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromList(Rigidbody::Body& b) {
-    auto& list = bodies_[b.depth];
-    list[b.slot] = list.back();
-    list[b.slot]->slot = b.slot;
-    list.pop_back();
+    SwapOut(bodies_[b.depth], b.slot, [](Rigidbody::Body& m) -> std::size_t& { return m.slot; });
 }
 
 void PhysicsWorld::Impl::Rebucket(Rigidbody::Body& b) {
@@ -136,9 +133,7 @@ void PhysicsWorld::Impl::Rebucket(Rigidbody::Body& b) {
 
 void PhysicsWorld::Impl::Unlist(PhysicsFollower& f) {
     if (f.movedIndex == kUnlisted) return;
-    moved_[f.movedIndex] = moved_.back();
-    moved_[f.movedIndex]->movedIndex = f.movedIndex;
-    moved_.pop_back();
+    SwapOut(moved_, f.movedIndex, [](PhysicsFollower& m) -> std::size_t& { return m.movedIndex; });
     f.movedIndex = kUnlisted;
 }
 
@@ -258,10 +253,7 @@ void PhysicsWorld::Impl::Remove(Collider& c, bool notify) {
     Unlist(s);
     c.transform().RemoveFollower(s);
     Detach(c);
-    Collider* last = colliders_.back();
-    colliders_[s.listIndex] = last;
-    last->shape_->listIndex = s.listIndex;
-    colliders_.pop_back();
+    SwapOut(colliders_, s.listIndex, [](Collider& m) -> std::size_t& { return m.shape_->listIndex; });
     s.world = nullptr;
 
     // its touches end by themselves: the next step finds none for its id. Its overlaps end now, and the
@@ -319,10 +311,8 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
     }
     if (s.body) {
         if (s.trigger) {
-            auto& triggers = s.body->triggers;
-            triggers[s.triggerIndex] = triggers.back();
-            triggers[s.triggerIndex]->shape_->triggerIndex = s.triggerIndex;
-            triggers.pop_back();
+            SwapOut(s.body->triggers, s.triggerIndex,
+                    [](Collider& m) -> std::size_t& { return m.shape_->triggerIndex; });
         } else {
             RemoveChild(*s.body, c);
         }

@@ -98,10 +98,7 @@ void PhysicsWorld::Impl::Remove(WheelCollider& w) {
     Unlist(wheel);
     w.transform().RemoveFollower(wheel);
     DetachWheel(w);
-    WheelCollider* last = wheels_.back();
-    wheels_[wheel.listIndex] = last;
-    last->wheel_->listIndex = wheel.listIndex;
-    wheels_.pop_back();
+    SwapOut(wheels_, wheel.listIndex, [](WheelCollider& m) -> std::size_t& { return m.wheel_->listIndex; });
     wheel.world = nullptr;
 }
 
@@ -137,9 +134,7 @@ void PhysicsWorld::Impl::DetachWheel(WheelCollider& w) {
     int last = vehicle.getNumWheels() - 1;
     vehicle.m_wheelInfo.swap(wheel.index, last);
     vehicle.m_wheelInfo.pop_back();
-    body->wheels[wheel.index] = body->wheels.back();
-    body->wheels[wheel.index]->wheel_->index = wheel.index;
-    body->wheels.pop_back();
+    SwapOut(body->wheels, wheel.index, [](WheelCollider& m) -> int& { return m.wheel_->index; });
     if (body->wheels.empty()) {
         body->vehicle.reset();
         body->raycaster.reset();

@@ -30,9 +30,13 @@ unsigned Compile(GLenum stage, const std::string& source) {
 
 }  // namespace
 
+const char* VersionLine(GlslDialect dialect) {
+    return dialect == GlslDialect::Es300 ? "#version 300 es\n" : "#version 330 core\n";
+}
+
 std::string ShaderSource(GlslDialect dialect, std::string_view defines, std::string_view prelude,
                          const char* body) {
-    std::string source = dialect == GlslDialect::Es300 ? "#version 300 es\n" : "#version 330 core\n";
+    std::string source = VersionLine(dialect);
     source += defines;
     source += shaders::kFrameBlock;
     source += prelude;
@@ -41,11 +45,19 @@ std::string ShaderSource(GlslDialect dialect, std::string_view defines, std::str
 }
 
 GlProgram::GlProgram(std::string_view defines, std::string_view prelude, const char* vertex,
-                     const char* fragment, GlslDialect dialect) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, ShaderSource(dialect, defines, prelude, vertex));
+                     const char* fragment, GlslDialect dialect)
+    : GlProgram(ShaderSource(dialect, defines, prelude, vertex),
+                ShaderSource(dialect, defines, prelude, fragment)) {
+    // every renderer's program reads the per-view values from binding point 0
+    const GLuint block = glGetUniformBlockIndex(id_, "Frame");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(id_, block, 0);
+}
+
+GlProgram::GlProgram(const std::string& vertexSource, const std::string& fragmentSource) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, vertexSource);
     unsigned fs = 0;
     try {
-        fs = Compile(GL_FRAGMENT_SHADER, ShaderSource(dialect, defines, prelude, fragment));
+        fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -65,9 +77,6 @@ GlProgram::GlProgram(std::string_view defines, std::string_view prelude, const c
         id_ = 0;
         throw std::runtime_error(std::string("shader program does not link: ") + log);
     }
-    // every program reads the per-view values from binding point 0
-    const GLuint block = glGetUniformBlockIndex(id_, "Frame");
-    if (block != GL_INVALID_INDEX) glUniformBlockBinding(id_, block, 0);
 }
 
 GlProgram::~GlProgram() {

@@ -13,10 +13,12 @@ enum class GlslDialect { Desktop330, Es300 };
 class GlProgram {
   public:
     GlProgram() = default;
-    /// Each stage is compiled from the version line, `defines`, the shared frame block, `prelude` (code
-    /// both stages share) and its own body.
+    /// A renderer's program: each stage is compiled from the version line, `defines`, the shared frame
+    /// block (bound to binding point 0), `prelude` (code both stages share) and its own body.
     GlProgram(std::string_view defines, std::string_view prelude, const char* vertex, const char* fragment,
               GlslDialect dialect = GlslDialect::Desktop330);
+    /// A program from the two stages' complete sources, each with its version line.
+    GlProgram(const std::string& vertexSource, const std::string& fragmentSource);
     ~GlProgram();
     GlProgram(GlProgram&& other) noexcept;
     GlProgram& operator=(GlProgram&& other) noexcept;
@@ -31,7 +33,9 @@ class GlProgram {
     unsigned id_ = 0;
 };
 
-/// The full source text of one stage as compiled.
+/// The version line a stage's source starts with.
+const char* VersionLine(GlslDialect dialect);
+/// The full source text of one stage of a renderer's program as compiled.
 std::string ShaderSource(GlslDialect dialect, std::string_view defines, std::string_view prelude,
                          const char* body);
 

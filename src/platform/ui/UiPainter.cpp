@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/GlProgram.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiAtlas.h"
@@ -74,23 +77,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* body) {
-    const char* sources[2] = {"#version 330 core\n", body};
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 2, sources, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Error("UI shader does not compile: ", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 /// The GL state the painter changes, taken before and put back after.
 struct SavedState {
     GLint program, vao, arrayBuffer, activeTexture, texture, sampler, viewport[4];
@@ -154,7 +140,8 @@ void Ortho(float width, float height, float* m) {
 
 struct UiPainter::Gl {
     bool ready = false, failed = false;
-    GLuint program = 0, atlasTexture = 0;
+    GlProgram program;
+    GLuint atlasTexture = 0;
     GLint uTransform = -1, uAtlasSize = -1, uAtlas = -1;
     GLuint screenVao = 0, screenBuffer = 0, worldVao = 0, worldBuffer = 0;
     std::size_t screenCapacity = 0, worldCapacity = 0;  // bytes
@@ -185,32 +172,18 @@ struct UiPainter::Gl {
 
 bool UiPainter::Gl::Build() {
     if (ready || failed) return ready;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vs && fs) {
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            Log::Error("UI shaders do not link: ", log);
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    if (!program) {
+    const char* version = VersionLine(GlslDialect::Desktop330);
+    try {
+        program = GlProgram(version + std::string(kVertexShader), version + std::string(kFragmentShader));
+    } catch (const std::runtime_error& e) {
         failed = true;
+        Log::Error("UI ", e.what());
         Log::Error("the UI is not drawn");
         return false;
     }
-    uTransform = glGetUniformLocation(program, "uTransform");
-    uAtlasSize = glGetUniformLocation(program, "uAtlasSize");
-    uAtlas = glGetUniformLocation(program, "uAtlas");
+    uTransform = program.Uniform("uTransform");
+    uAtlasSize = program.Uniform("uAtlasSize");
+    uAtlas = program.Uniform("uAtlas");
 
     auto layout = [](GLuint& vao, GLuint& buffer, int positionSize, GLsizei stride, std::size_t uv,
                      std::size_t color, std::size_t kind) {
@@ -244,7 +217,7 @@ bool UiPainter::Gl::Build() {
 
 void UiPainter::Gl::Free() {
     if (!ready) return;
-    glDeleteProgram(program);
+    program = GlProgram();
     glDeleteVertexArrays(1, &screenVao);
     glDeleteVertexArrays(1, &worldVao);
     glDeleteBuffers(1, &screenBuffer);
@@ -293,7 +266,7 @@ void UiPainter::Gl::Upload(GLuint buffer, std::size_t& capacity, const std::vect
 
 void UiPainter::Gl::BeginDraw(int width, int height, bool depthTested) {
     glViewport(0, 0, width, height);
-    glUseProgram(program);
+    glUseProgram(program.id());
     glUniform1i(uAtlas, 0);
     BindAtlas();
     glUniform2f(uAtlasSize, float(atlasWidth), float(atlasHeight));

@@ -1,39 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/ControlMapper.h"
+#include "support/KeyCodes.h"
 
 namespace ls {
 namespace {
 
-int CodeOf(std::string_view name) {
-    static const std::pair<std::string_view, int> kCodes[] = {{"W", 26},
-                                                              {"A", 4},
-                                                              {"S", 22},
-                                                              {"D", 7},
-                                                              {"C", 6},
-                                                              {"H", 11},
-                                                              {"I", 12},
-                                                              {"Space", 44},
-                                                              {"Escape", 41},
-                                                              {"Left Shift", 225},
-                                                              {"Left", 80},
-                                                              {"Right", 79},
-                                                              {"Up", 82},
-                                                              {"Down", 81},
-                                                              {"Tab", 43},
-                                                              {"Return", 40},
-                                                              {"Keypad Enter", 88}};
-    for (auto [n, code] : kCodes)
-        if (n == name) return code;
-    return -1;
-}
+using test::KeyCode;
 
 std::size_t At(PadButton b) {
     return static_cast<std::size_t>(b);
 }
 
 struct Rig {
-    ControlSettings settings = ControlSettings::Defaults(CodeOf);
+    ControlSettings settings = ControlSettings::Defaults(KeyCode);
     DeviceState devices;
     ControlMapper mapper;
     Input input;
@@ -53,21 +33,21 @@ struct Rig {
 
 TEST(ControlMapper, BoundKeysPressTheGameKeysAndATapLastsAFrame) {
     Rig rig;
-    rig.devices.keysDown[CodeOf("Left Shift")] = true;
+    rig.devices.keysDown[KeyCode("Left Shift")] = true;
     rig.Frame();
     EXPECT_TRUE(rig.input.GetKeyDown(Key::LeftShift));
 
     rig.devices.keysDown.reset();
-    rig.devices.keysTapped[CodeOf("Space")] = true;
+    rig.devices.keysTapped[KeyCode("Space")] = true;
     rig.Frame();
     EXPECT_TRUE(rig.input.GetKeyUp(Key::LeftShift));
     EXPECT_TRUE(rig.input.GetKeyDown(Key::Space));
     rig.Frame();
     EXPECT_TRUE(rig.input.GetKeyUp(Key::Space));
 
-    rig.settings.keys[static_cast<std::size_t>(Key::W)] = {CodeOf("I")};
-    rig.devices.keysDown[CodeOf("W")] = true;
-    rig.devices.keysDown[CodeOf("Return")] = true;
+    rig.settings.keys[static_cast<std::size_t>(Key::W)] = {KeyCode("I")};
+    rig.devices.keysDown[KeyCode("W")] = true;
+    rig.devices.keysDown[KeyCode("Return")] = true;
     rig.Frame();
     EXPECT_FALSE(rig.input.GetKey(Key::W)) << "W was rebound to I";
     EXPECT_TRUE(rig.input.GetKey(Key::Return));
@@ -88,7 +68,7 @@ TEST(ControlMapper, ThePadRidesAndPullingItOutLetsGoOfEverything) {
     EXPECT_TRUE(rig.input.GetKey(Key::Right));
     EXPECT_NEAR(rig.input.GetAxis(Axis::Horizontal), 0.5f, 1e-5f);
 
-    rig.devices.keysDown[CodeOf("S")] = true;
+    rig.devices.keysDown[KeyCode("S")] = true;
     rig.devices.pads.clear();
     rig.Frame();
     EXPECT_TRUE(rig.input.GetKeyUp(Key::W));
@@ -183,7 +163,7 @@ TEST(ControlMapper, HeldSteeringKeysTiltLikeTheAxisOverEverythingElse) {
     Rig rig;
     rig.devices.mouseInWindow = true;
     rig.devices.mouse = {0, 0};  // tilting fully left
-    rig.devices.keysDown[CodeOf("D")] = true;
+    rig.devices.keysDown[KeyCode("D")] = true;
     const float expected[] = {0.3f, 0.6f, 0.9f};
     for (float e : expected) {
         rig.Frame();

@@ -4,43 +4,18 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/ControlSettings.h"
+#include "support/KeyCodes.h"
 #include "support/TempDir.h"
 
 namespace ls {
 namespace {
 
-// key codes of a small keyboard, standing in for the window system's
-int CodeOf(std::string_view name) {
-    static const std::pair<std::string_view, int> kCodes[] = {{"W", 26},
-                                                              {"A", 4},
-                                                              {"S", 22},
-                                                              {"D", 7},
-                                                              {"C", 6},
-                                                              {"H", 11},
-                                                              {"I", 12},
-                                                              {"J", 13},
-                                                              {"K", 14},
-                                                              {"Space", 44},
-                                                              {"Escape", 41},
-                                                              {"Left Shift", 225},
-                                                              {"Left", 80},
-                                                              {"Right", 79},
-                                                              {"Up", 82},
-                                                              {"Down", 81},
-                                                              {"Tab", 43},
-                                                              {"Return", 40},
-                                                              {"Keypad Enter", 88},
-                                                              {"Right Shift", 229},
-                                                              {"AC Back", 270}};
-    for (auto [n, code] : kCodes)
-        if (n == name) return code;
-    return -1;
-}
-const KeyCodeOf kCodes = CodeOf;
+using test::KeyCode;
+const KeyCodeOf kCodes = KeyCode;
 
 std::vector<int> Codes(std::initializer_list<std::string_view> names) {
     std::vector<int> out;
-    for (auto n : names) out.push_back(CodeOf(n));
+    for (auto n : names) out.push_back(KeyCode(n));
     return out;
 }
 

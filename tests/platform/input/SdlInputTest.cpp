@@ -42,6 +42,34 @@ struct PumpRig {
     void Frame() { engine.RunFrame(1.0f / 60.0f); }
 };
 
+// A gamepad plugged in for a test: SDL's virtual one, with every axis and button of a gamepad, pulled
+// out again at the end. `device` is negative where SDL has no virtual gamepads.
+struct VirtualPad {
+    int device = -1;
+    SDL_Joystick* stick = nullptr;
+
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        device = SDL_JoystickAttachVirtualEx(&desc);
+        if (device >= 0) stick = SDL_JoystickOpen(device);
+    }
+    ~VirtualPad() { Unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    void Unplug() {
+        if (stick) SDL_JoystickClose(stick);
+        if (device >= 0) SDL_JoystickDetachVirtual(device);
+        stick = nullptr;
+        device = -1;
+    }
+};
+
 TEST(SdlInput, KeysByTheirScancodesAndTapsShorterThanAFrame) {
     PumpRig rig;
     rig.Key(SDL_SCANCODE_LSHIFT, true);
@@ -103,22 +131,15 @@ TEST(SdlInput, TwoFingersHoldTwoTouchesAndTheMouseIsAThird) {
 
 TEST(SdlInput, AGamepadPluggedInRidesAndPulledOutLeavesTheKeyboard) {
     PumpRig rig;
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    int device = SDL_JoystickAttachVirtualEx(&desc);
-    if (device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
-    SDL_Joystick* stick = SDL_JoystickOpen(device);
-    ASSERT_NE(stick, nullptr);
+    VirtualPad pad;
+    if (pad.device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
+    ASSERT_NE(pad.stick, nullptr);
     rig.PumpSdl();
     ASSERT_EQ(rig.pump->padCount(), 1u);
 
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
-    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_Y, 1);
+    SDL_JoystickSetVirtualAxis(pad.stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    SDL_JoystickSetVirtualAxis(pad.stick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    SDL_JoystickSetVirtualButton(pad.stick, SDL_CONTROLLER_BUTTON_Y, 1);
     rig.PumpSdl();
     rig.Key(SDL_SCANCODE_S, true);
     rig.Frame();
@@ -127,8 +148,7 @@ TEST(SdlInput, AGamepadPluggedInRidesAndPulledOutLeavesTheKeyboard) {
     EXPECT_FLOAT_EQ(rig.input().GetAxis("Horizontal"), -1.0f);
     EXPECT_FLOAT_EQ(rig.input().acceleration.x, -1.0f) << "the stick tilts while pushed";
 
-    SDL_JoystickClose(stick);
-    SDL_JoystickDetachVirtual(device);
+    pad.Unplug();
     rig.PumpSdl();
     EXPECT_EQ(rig.pump->padCount(), 0u);
     rig.Frame();
@@ -140,16 +160,10 @@ TEST(SdlInput, AGamepadPluggedInRidesAndPulledOutLeavesTheKeyboard) {
 
 TEST(SdlInput, WhileAMenuIsShownThePadsAAndBUseAndLeaveIt) {
     PumpRig rig;
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    int device = SDL_JoystickAttachVirtualEx(&desc);
-    if (device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
-    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    VirtualPad pad;
+    if (pad.device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
     rig.PumpSdl();
-    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(pad.stick, SDL_CONTROLLER_BUTTON_A, 1);
     rig.PumpSdl();
     rig.Frame();
     EXPECT_TRUE(rig.input().GetKey(Key::LeftShift)) << "riding, A pulls a wheelie";
@@ -165,8 +179,7 @@ TEST(SdlInput, WhileAMenuIsShownThePadsAAndBUseAndLeaveIt) {
     rig.Frame();
     rig.Frame();
     EXPECT_TRUE(rig.input().GetKey(Key::LeftShift));
-    SDL_JoystickClose(stick);
-    SDL_JoystickDetachVirtual(device);
+    pad.Unplug();
     rig.PumpSdl();
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "platform/core/Json.h"
@@ -12,6 +11,12 @@
 
 namespace ls::test {
 namespace {
+
+/// Every one of `parts` stands in `message`.
+void ExpectMentions(const std::string& message, const std::vector<std::string>& parts) {
+    for (const std::string& part : parts)
+        EXPECT_NE(message.find(part), std::string::npos) << "'" << part << "' not in: " << message;
+}
 
 TEST(SceneLoad, BuildsHierarchyFieldsReferencesAndTemplateInstances) {
     TestScene scene;
@@ -114,10 +119,8 @@ TEST(TemplateOverrides, BadOverridesAndReferencesAreRefusedNamingFileObjectAndFi
     };
     auto refusal = [](const std::string& sceneText, const std::string& templateText = "") -> std::string {
         TempDir dir;
-        std::filesystem::create_directories(dir.path() / "scenes");
-        std::filesystem::create_directories(dir.path() / "templates");
-        std::ofstream(dir.path() / "scenes" / "Bad.json") << sceneText;
-        if (!templateText.empty()) std::ofstream(dir.path() / "templates" / "Old.json") << templateText;
+        dir.Write("scenes/Bad.json", sceneText);
+        if (!templateText.empty()) dir.Write("templates/Old.json", templateText);
         ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
         try {
             content.BuildScene("Bad", content.ReadScene("Bad"));
@@ -131,8 +134,7 @@ TEST(TemplateOverrides, BadOverridesAndReferencesAreRefusedNamingFileObjectAndFi
             refusal(R"({"objects": [{"template": "OverrideCar", "name": "Car", "set": )" + c.set + "}]}");
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         EXPECT_NE(message.find("Bad.json"), std::string::npos) << message;
-        for (const std::string& part : c.expected)
-            EXPECT_NE(message.find(part), std::string::npos) << "'" << part << "' not in: " << message;
+        ExpectMentions(message, c.expected);
     }
     std::string message = refusal(R"({"objects": [{"name": "A", "set": {}}]})");
     EXPECT_NE(message.find("\"set\" changes a copy of a template: it goes with \"template\""),
@@ -142,9 +144,8 @@ TEST(TemplateOverrides, BadOverridesAndReferencesAreRefusedNamingFileObjectAndFi
     message = refusal(R"({"objects": [{"template": "Old"}]})",
                       R"({"name": "Old", "components": [{"type": "Recorder", "other": "Old/Child"}],
                           "children": [{"name": "Child"}]})");
-    for (const char* part :
-         {"Old.json", "field 'Recorder.other'", "dangling reference 'Old/Child'", "write 'Child'"})
-        EXPECT_NE(message.find(part), std::string::npos) << "'" << part << "' not in: " << message;
+    ExpectMentions(message,
+                   {"Old.json", "field 'Recorder.other'", "dangling reference 'Old/Child'", "write 'Child'"});
 }
 
 TEST(SceneLoad, LoadingReplacesTheSceneAtTheEndOfTheFrameExceptSurvivors) {
@@ -191,8 +192,7 @@ std::string DeepChildren(int levels) {
 
 TEST(SceneLoad, ADeepButAllowedHierarchyLoads) {
     TempDir dir;
-    std::filesystem::create_directories(dir.path() / "scenes");
-    std::ofstream(dir.path() / "scenes" / "Deep.json") << DeepChildren(kMaxObjectDepth);
+    dir.Write("scenes/Deep.json", DeepChildren(kMaxObjectDepth));
     TestScene scene(dir.path());
     scene->LoadSceneNow("Deep");
     EXPECT_EQ(scene->objectCount(), static_cast<std::size_t>(kMaxObjectDepth));
@@ -265,8 +265,7 @@ TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        std::filesystem::create_directories(dir.path() / "scenes");
-        std::ofstream(dir.path() / "scenes" / "Bad.json") << c.scene;
+        dir.Write("scenes/Bad.json", c.scene);
         TestScene scene(dir.path());
         try {
             scene->LoadSceneNow("Bad");
@@ -274,8 +273,7 @@ TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
         } catch (const ContentError& e) {
             std::string message = e.what();
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-            for (const std::string& part : c.expected)
-                EXPECT_NE(message.find(part), std::string::npos) << "'" << part << "' not in: " << message;
+            ExpectMentions(message, c.expected);
         }
     }
 }
