@@ -84,6 +84,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     // object runs once per step too: on the traffic benchmark that beat its deferred search of the
     // whole tree
     world_.setForceUpdateAllAabbs(false);
+    // the broadphase keeps each moving object's box stretched ahead along its motion by half its size,
+    // so that a car moving less than that per step leaves the tree and its pairs alone for a few steps
+    // instead of being taken out, put back and searched against the others every step: a quarter less
+    // work on the traffic benchmark. The pairs are a few more and each is tested exactly, so contacts
+    // and overlaps are the same; pairs are found at other moments, though, and Bullet solves the
+    // contacts of bodies touching one another in the order it met their pairs, so such a group may come
+    // out different in the last digits
+    broadphase_.m_prediction = 1;
     appliedGravity_ = owner_.gravity;
     world_.setGravity(ToBt(appliedGravity_));
 }
