@@ -138,9 +138,10 @@ struct Rigidbody::Body : PhysicsFollower {
     Rigidbody* owner;
     btCompoundShape compound;  // declared before rigid, which points at it
     btRigidBody rigid;
-    std::vector<Collider*> solids;       // in compound child order
-    std::vector<Collider*> triggers;     // Shape::triggerIndex is the place
-    std::vector<WheelCollider*> wheels;  // in the vehicle's wheel order
+    std::vector<Collider*> solids;           // in compound child order
+    std::vector<uint32_t> solidIds;          // their ids, for the contacts' bookkeeping
+    std::vector<Collider::Shape*> triggers;  // Shape::triggerIndex is the place; placed every step
+    std::vector<WheelCollider*> wheels;      // in the vehicle's wheel order
     std::unique_ptr<WheelRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;  // while the body has wheels
     int depth = 0;         // ancestors in the hierarchy: parents' poses are written back before children's
@@ -203,12 +204,17 @@ struct PhysicsWorld::Impl {
     void TestTrigger(const btCollisionObject& trigger, const btCollisionObject& other);
 
     static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
+    /// The id of that collider, or 0 for none, read without touching the collider.
+    static uint32_t ColliderId(const btCollisionObject* object, int childIndex);
 
   private:
+    /// A contact of two colliders, each named by its Bullet object and child index; a has the lower id.
     struct PointHit {
         uint64_t key;
-        Collider* a;  // the lower id
-        Collider* b;
+        const btCollisionObject* objectA;
+        int indexA;
+        const btCollisionObject* objectB;
+        int indexB;
         float distance;
         Vec3 point;
     };

@@ -113,6 +113,15 @@ Collider* PhysicsWorld::Impl::ResolveCollider(const btCollisionObject* object, i
     return b->solids[childIndex];
 }
 
+uint32_t PhysicsWorld::Impl::ColliderId(const btCollisionObject* object, int childIndex) {
+    if (object->getUserIndex() == kObjectCollider)
+        return static_cast<const Collider::Shape*>(object->getUserPointer())->id;
+    if (object->getUserIndex() != kObjectBody) return 0;
+    auto* b = static_cast<const Rigidbody::Body*>(object->getUserPointer());
+    if (childIndex < 0 || childIndex >= static_cast<int>(b->solidIds.size())) return 0;
+    return b->solidIds[childIndex];
+}
+
 Rigidbody::Body* PhysicsWorld::Impl::FindBody(const Transform& from) const {
     for (const Transform* t = &from; t; t = t->parent())
         if (Rigidbody* r = t->gameObject().GetComponent<Rigidbody>();
@@ -231,7 +240,7 @@ void PhysicsWorld::Impl::Remove(Rigidbody& r) {
     // its colliders fall to the next body up at once; those with none become static at the next sync,
     // since when a body goes with its object its colliders usually go too before that
     reattach_.assign(b.solids.begin(), b.solids.end());
-    reattach_.insert(reattach_.end(), b.triggers.begin(), b.triggers.end());
+    for (Collider::Shape* t : b.triggers) reattach_.push_back(t->owner);
     for (Collider* c : reattach_) {
         Detach(*c);
         if (FindBody(c->transform()))
@@ -310,7 +319,7 @@ void PhysicsWorld::Impl::Attach(Collider& c) {
         s.local = ChildLocal(c, *body);
         s.object.forceActivationState(DISABLE_DEACTIVATION);
         s.triggerIndex = body->triggers.size();
-        body->triggers.push_back(&c);
+        body->triggers.push_back(&s);
     } else {
         // a static collider never moves by itself: Bullet leaves it alone until it is placed again
         s.object.forceActivationState(ISLAND_SLEEPING);
@@ -329,7 +338,7 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
         if (s.trigger) {
             auto& triggers = s.body->triggers;
             triggers[s.triggerIndex] = triggers.back();
-            triggers[s.triggerIndex]->shape_->triggerIndex = s.triggerIndex;
+            triggers[s.triggerIndex]->triggerIndex = s.triggerIndex;
             triggers.pop_back();
         } else {
             RemoveChild(*s.body, c);
@@ -406,10 +415,7 @@ void PhysicsWorld::Impl::WriteBack() {
             const btTransform& t = b.rigid.getCenterOfMassTransform();
             Quat q = FromBt(t.getRotation());
             b.owner->transform().SetWorldPoseSilently(FromBt(t.getOrigin()) - q * b.owner->centerOfMass_, q);
-            for (Collider* c : b.triggers) {
-                Collider::Shape& s = *c->shape_;
-                s.object.setWorldTransform(t * s.local);
-            }
+            for (Collider::Shape* s : b.triggers) s->object.setWorldTransform(t * s->local);
         }
 }
 
