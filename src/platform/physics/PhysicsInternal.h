@@ -178,6 +178,16 @@ class PhysicsDispatcher : public btCollisionDispatcher {
     PhysicsWorld::Impl& world;
 };
 
+/// Bullet's tree of bounding boxes, which stretches the box of a moving object ahead along its motion:
+/// such an object then leaves the tree and its pairs alone for a few steps instead of being taken out,
+/// put back and searched against the others every step. A slow one gets a short stretch, since a
+/// stretched box finds more pairs to test.
+class MotionBroadphase : public btDbvtBroadphase {
+  public:
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+};
+
 /// Decides which objects may pair at all, instead of Bullet's static/kinematic groups.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -303,7 +313,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& owner_;
     btDefaultCollisionConfiguration config_;
     PhysicsDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
+    MotionBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     PairFilter filter_;
     btDiscreteDynamicsWorld world_;

@@ -40,6 +40,27 @@ void ForEachBelow(const Transform& t, F&& f) {
 
 }  // namespace
 
+// ---- the broadphase ----
+
+namespace {
+// an object's box reaches this many steps of its motion ahead, at most half its size further
+constexpr float kStepsAhead = 8;
+}  // namespace
+
+void MotionBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                               btDispatcher* dispatcher) {
+    // a quarter less work on the traffic benchmark, and nothing lost on a slow crowd. The pairs are a few
+    // more and each is tested exactly, so contacts and overlaps are the same; pairs are found at other
+    // moments, though, and Bullet solves the contacts of bodies touching one another in the order it met
+    // their pairs, so such a group may come out different in the last digits
+    btVector3 move = (aabbMin - proxy->m_aabbMin).absolute();
+    btVector3 half = (proxy->m_aabbMax - proxy->m_aabbMin) * 0.5f;
+    float size = half[half.maxAxis()];
+    // Bullet stretches each axis by that share of the half size, in the direction of the move
+    m_prediction = size > 0 ? std::min(1.0f, kStepsAhead * move[move.maxAxis()] / size) : 0.0f;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+
 // ---- filters ----
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -84,14 +105,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     // object runs once per step too: on the traffic benchmark that beat its deferred search of the
     // whole tree
     world_.setForceUpdateAllAabbs(false);
-    // the broadphase keeps each moving object's box stretched ahead along its motion by half its size,
-    // so that a car moving less than that per step leaves the tree and its pairs alone for a few steps
-    // instead of being taken out, put back and searched against the others every step: a quarter less
-    // work on the traffic benchmark. The pairs are a few more and each is tested exactly, so contacts
-    // and overlaps are the same; pairs are found at other moments, though, and Bullet solves the
-    // contacts of bodies touching one another in the order it met their pairs, so such a group may come
-    // out different in the last digits
-    broadphase_.m_prediction = 1;
     appliedGravity_ = owner_.gravity;
     world_.setGravity(ToBt(appliedGravity_));
 }
