@@ -1,6 +1,7 @@
 // Whole-ride figures: how many simulated seconds one wall second runs for a headless ride, and how
 // long the game takes from process start to its first frame; then the traffic figures. Prints figures;
-// never fails on a time. `lanesprinter_bench traffic [CARS...]` prints the traffic figures alone.
+// never fails on a time. `lanesprinter_bench traffic [CARS...]` prints the ride figure and the traffic
+// figures alone.
 
 #include <unistd.h>
 #include <chrono>
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
         std::vector<int> counts;
         for (int i = 2; i < argc; ++i)
             if (int count = std::atoi(argv[i]); count > 0) counts.push_back(count);
+        auto data = ScratchDir();
+        RideFigures(data, 120.0);
+        std::filesystem::remove_all(data);
         if (counts.empty())
             ls::PrintTrafficFigures();
         else

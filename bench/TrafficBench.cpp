@@ -1,14 +1,17 @@
 // Traffic figures: the cost of one frame of logic and physics against the number of live traffic cars.
-// Each stand-in car is a dynamic body with a solid box tagged "Traffic Car", two side sensors and a
-// score volume (triggers), pushed by a small force every frame and casting a forward ray every 0.2 s,
-// on one ground box; a second table puts the same cars on four wheel colliders. Prints figures; never
-// fails on a time.
+// The first table drives copies of the game's own car kinds (TrafficCar_Hatchback ... TrafficCar_Bus) by
+// their own components: the push, the forward ray, lane changes, lamps, side sensors, wheels and the
+// removal check, on a long road deck with four lanes and a stand-in rider tagged "Player". The others
+// take stand-in cars: a dynamic body with a solid box tagged "Traffic Car", two side sensors and a score
+// volume (triggers), pushed by a small force every frame and casting a forward ray every 0.2 s, on one
+// ground box; then the same cars on four wheel colliders. Prints figures; never fails on a time.
 
 #include "TrafficBench.h"
 #include "platform/app/Paths.h"
 #include "platform/core/Json.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -23,6 +26,9 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scenes/Content.h"
+#include "traffic/DestroyByDistance.h"
+#include "traffic/TrafficCar.h"
+#include "traffic/TrafficCensus.h"
 
 namespace ls {
 
@@ -116,6 +122,23 @@ std::unique_ptr<ObjectTemplate> CarTemplate(bool onWheels) {
     return std::make_unique<ObjectTemplate>("Car", std::move(tree));
 }
 
+/// Processor time per frame over one-second blocks, counted on this thread only so that the machine's
+/// other work shows as little as it can: the median block and the best one. `frame` runs one frame.
+struct Figure {
+    double median, best;
+};
+template <typename Frame>
+Figure MillisecondsPerFrame(int seconds, Frame frame) {
+    std::vector<double> blocks;
+    for (int block = 0; block < seconds; ++block) {
+        double start = ThreadSeconds();
+        for (int i = 0; i < kFramesPerSecond; ++i) frame();
+        blocks.push_back(1000.0 * (ThreadSeconds() - start) / kFramesPerSecond);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return {blocks[blocks.size() / 2], blocks.front()};
+}
+
 struct Road {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<ObjectTemplate> car;
@@ -149,38 +172,133 @@ struct Road {
         Spawn();
     }
 
-    /// Processor time per frame over one-second blocks, counted on this thread only so that the machine's
-    /// other work shows as little as it can: the median block and the best one.
-    struct Figure {
-        double median, best;
-    };
-    Figure MillisecondsPerFrame(int seconds, bool churn) {
-        std::vector<double> blocks;
-        for (int block = 0; block < seconds; ++block) {
-            double start = ThreadSeconds();
-            for (int i = 0; i < kFramesPerSecond; ++i) {
-                if (churn) Replace();
-                engine->RunFrame(kFrame);
-            }
-            blocks.push_back(1000.0 * (ThreadSeconds() - start) / kFramesPerSecond);
-        }
-        std::sort(blocks.begin(), blocks.end());
-        return {blocks[blocks.size() / 2], blocks.front()};
+    Figure Measure(int seconds, bool churn) {
+        return MillisecondsPerFrame(seconds, [&] {
+            if (churn) Replace();
+            engine->RunFrame(kFrame);
+        });
     }
 };
+
+// ---- the game's own cars ----
+
+constexpr std::array<const char*, 6> kCarKinds{"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Taxi",
+                                               "TrafficCar_Van",       "TrafficCar_Pickup", "TrafficCar_Bus"};
+// the spawner's four lane points and the segments' road sides
+constexpr std::array<float, 4> kLaneX{-15, -5, 5, 15};
+constexpr float kRoadSideX = 20.3f;
+// between the pivots of cars one behind the other in a lane, about the spawner's far copies' spacing
+constexpr float kColumnGap = 40.0f;
+
+/// Copies of the game's car kinds in four lanes, one column behind another, driven by their own
+/// components. The rider stand-in stands behind the column, so no car is ever left behind; the cars'
+/// distance limit is lifted so that a column of a thousand (10 km) stays whole, while the check itself
+/// runs as in the game. A car that crashes into another removes itself, as in the game; a new one
+/// takes its place ahead of its lane, so that the count stays.
+struct TrafficColumn {
+    std::shared_ptr<TrafficCensus> census = std::make_shared<TrafficCensus>();
+    std::unique_ptr<Engine> engine;
+    std::vector<std::shared_ptr<const ObjectTemplate>> kinds;
+    std::deque<Ref<GameObject>> cars;  // oldest first: the rear of the column
+    std::array<Ref<GameObject>, kLaneX.size()> heads;
+    int count;
+    int spawned = 0;
+    int crashed = 0;  // replaced after removing themselves
+
+    explicit TrafficColumn(int n) : count(n) {
+        auto content = std::make_shared<ContentLibrary>(DefaultContentDir());
+        engine = std::make_unique<Engine>(EngineSetup{content, PrefStore::InMemory(), 1, {census}});
+        for (const char* kind : kCarKinds) kinds.push_back(content->GetTemplate(kind));
+        float length = kColumnGap * float(count / kLaneX.size() + 1) + 3000;
+        GameObject& deck = engine->CreateObject("Deck");
+        deck.SetTag("Road");
+        auto& box = deck.AddComponent<BoxCollider>();
+        box.size = {40, 1, length};
+        box.center = {0, -0.5f, length / 2 - 100};
+        for (float x : {-kRoadSideX, kRoadSideX}) {
+            GameObject& side = engine->CreateObject("RoadSide");
+            side.SetTag("Road");
+            side.transform().SetPosition({x, 1, 0});
+            auto& wall = side.AddComponent<BoxCollider>();
+            wall.size = {1, 2, length};
+            wall.center = {0, 0, length / 2 - 100};
+        }
+        GameObject& rider = engine->CreateObject("Rider");
+        rider.SetTag("Player");
+        rider.transform().SetPosition({kLaneX[1], 0, -50});
+        for (int i = 0; i < count; ++i)
+            Spawn(i % int(kLaneX.size()), float(i / int(kLaneX.size())) * kColumnGap);
+    }
+
+    void Spawn(int lane, float z) {
+        const ObjectTemplate& kind = *kinds[std::size_t(spawned) % kinds.size()];
+        GameObject& go = engine->Instantiate(kind, {kLaneX[std::size_t(lane)], 0.02f, z}, Quat());
+        go.GetComponent<TrafficCar>()->TrafficCarLineNo = lane;
+        go.GetComponent<DestroyByDistance>()->distanceToDestroy = 1e6f;
+        cars.push_back(MakeRef(&go));
+        heads[std::size_t(lane)] = MakeRef(&go);
+        ++spawned;
+    }
+
+    /// A new car ahead of the lane's front car, at rest.
+    void SpawnAhead() {
+        int lane = spawned % int(kLaneX.size());
+        const Ref<GameObject>& head = heads[std::size_t(lane)];
+        Spawn(lane, (head ? head->transform().position().z : 0) + kColumnGap);
+    }
+
+    /// Cars that crashed are replaced; with `churn` the rearmost car goes too, as when the rider leaves
+    /// it behind.
+    void Frame(bool churn) {
+        if (churn) {
+            while (!cars.front()) cars.pop_front();
+            engine->Destroy(cars.front().get());
+            cars.pop_front();
+            SpawnAhead();
+        }
+        engine->RunFrame(kFrame);
+        if (census->live() >= count) return;
+        std::erase_if(cars, [](const Ref<GameObject>& car) { return !car; });
+        for (int live = int(cars.size()); live < count; ++live, ++crashed) SpawnAhead();
+    }
+
+    Figure Measure(int seconds, bool churn) {
+        return MillisecondsPerFrame(seconds, [&] { Frame(churn); });
+    }
+};
+
+void PrintCarFigures(const std::vector<int>& counts) {
+    std::printf(
+        "traffic of the game's cars (%zu kinds, lamps, sensors, rays, wheels): one frame (1/60 s) of logic "
+        "and physics against live cars\n",
+        kCarKinds.size());
+    for (int count : counts) {
+        TrafficColumn column(count);
+        column.Measure(1, false);  // cars settle on the deck
+        int seconds = std::clamp(2000 / count, 7, 25);
+        Figure steady = column.Measure(seconds, false);
+        Figure churn = column.Measure(7, true);
+        std::printf(
+            "traffic %5d cars: %7.3f ms per frame (best %7.3f), %7.4f ms per car; one car replaced each "
+            "frame: %7.3f ms per frame (best %7.3f); %d crashed and replaced\n",
+            count, steady.median, steady.best, steady.median / count, churn.median, churn.best,
+            column.crashed);
+    }
+}
 
 }  // namespace
 
 void PrintTrafficFigures(const std::vector<int>& counts) {
+    PrintCarFigures(counts);
     for (bool onWheels : {false, true}) {
-        std::printf("traffic%s: one frame (1/60 s) of logic and physics against live cars\n",
+        std::printf("traffic of stand-in cars%s: one frame (1/60 s) of logic and physics against live cars\n",
                     onWheels ? " on four wheel colliders each" : "");
         for (int count : counts) {
             Road road(count, onWheels);
-            road.MillisecondsPerFrame(1, false);  // cars settle on the ground
+            road.Measure(1, false);  // cars settle on the ground
             int seconds = std::clamp(2000 / count, 7, 25);
-            Road::Figure steady = road.MillisecondsPerFrame(seconds, false);
-            Road::Figure churn = road.MillisecondsPerFrame(7, true);
+            Figure steady = road.Measure(seconds, false);
+            Figure churn = road.Measure(7, true);
             std::printf(
                 "traffic %5d cars: %7.3f ms per frame (best %7.3f), %7.4f ms per car; one car replaced each "
                 "frame: %7.3f ms per frame (best %7.3f)\n",

@@ -13,14 +13,19 @@ LS_REGISTER_COMPONENT(WheelRotator) {
 
 void WheelRotator::Start() {
     TC = MakeRef(transform().root().gameObject().GetComponent<TrafficCar>());
+    step_ = direction * speed;
+    stepRotation_ = Quat::Euler(step_);
 }
 
 void WheelRotator::Update() {
     if (!TC || !TC->isActive) return;
     // per frame, not per second: the wheels' look, not the car's speed
-    Vec3 step = direction * speed;
+    if (Vec3 step = direction * speed; !(step == step_)) {
+        step_ = step;
+        stepRotation_ = Quat::Euler(step_);
+    }
     for (const Ref<Transform>& wheel : wheels)
-        if (wheel) wheel->Rotate(step);
+        if (wheel) wheel->Rotate(stepRotation_);
 }
 
 }  // namespace ls

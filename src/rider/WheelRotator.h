@@ -22,6 +22,9 @@ class WheelRotator : public Component {
 
   private:
     Ref<TrafficCar> TC;
+    // the step as a rotation, worked out again only when the fields change
+    Vec3 step_;
+    Quat stepRotation_;
 };
 
 }  // namespace ls

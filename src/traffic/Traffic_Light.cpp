@@ -24,18 +24,13 @@ void Traffic_Light::Start() {
 }
 
 void Traffic_Light::Update() {
-    if (!carController || !_light) return;
+    // a headlamp stays as placed: it reads nothing else
+    if (!carController || !_light || lightType == LightType::HeadLight) return;
     float dt = engine().time().deltaTime;
-    switch (lightType) {
-        case LightType::HeadLight:
-            break;
-        case LightType::BrakeLight:
-            FadeTowards(carController->_brakeInput ? 1.0f : 0.0f, dt);
-            break;
-        case LightType::Indicator:
-            UpdateIndicator(dt);
-            break;
-    }
+    if (lightType == LightType::BrakeLight)
+        FadeTowards(carController->_brakeInput ? 1.0f : 0.0f, dt);
+    else if (lightType == LightType::Indicator)
+        UpdateIndicator(dt);
 }
 
 void Traffic_Light::UpdateIndicator(float dt) {

@@ -83,6 +83,9 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool inStartQueue_ = false;
+    // started, enabled, shown and not being removed: the per-frame passes call its hooks. Kept by the
+    // engine at each of those changes, so a pass reads one flag instead of walking up the hierarchy
+    bool live_ = false;
     std::size_t order_ = 0;  // index among its object's components
     std::size_t slots_[kListCount] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
     std::size_t startSlot_ = kNoSlot;

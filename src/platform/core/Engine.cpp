@@ -145,6 +145,11 @@ const std::vector<const Engine::TypeBucket*>& Engine::BucketsOf(const std::type_
     return found->second;
 }
 
+void Engine::Relive(Component& c) {
+    const GameObject& go = c.gameObject();
+    c.live_ = c.started_ && c.enabled_ && !go.destroyPending_ && go.activeInHierarchy();
+}
+
 void Engine::QueueStart(Component& c) {
     // only shown and enabled components wait for Start; hidden ones are queued when they are shown
     if (c.started_ || c.inStartQueue_) return;
@@ -164,6 +169,7 @@ void Engine::ActivateComponents(GameObject& object) {
     if (object.destroyPending_) return;
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
+        Relive(c);
         if (!c.awoken_) {
             c.awoken_ = true;
             c.Awake();
@@ -180,8 +186,11 @@ void Engine::ActivateComponents(GameObject& object) {
 }
 
 void Engine::DeactivateComponents(GameObject& object) {
-    for (auto& c : object.components_)
+    for (auto& c : object.components_) {
+        // from the state itself: a handler may have shown the object again
+        Relive(*c);
         if (c->awoken_ && c->enabled_) c->OnDisable();
+    }
     // hiding an object ends its routines
     routines_.StopAllOf(&object);
     for (std::size_t i = 0; i < object.transform().children().size(); ++i) {
@@ -191,6 +200,7 @@ void Engine::DeactivateComponents(GameObject& object) {
 }
 
 void Engine::OnEnabledChanged(Component& c) {
+    Relive(c);
     if (!c.gameObject().activeInHierarchy() || !c.awoken_) return;
     if (c.enabled_) {
         c.OnEnable();
@@ -207,6 +217,7 @@ void Engine::Destroy(GameObject* object) {
         GameObject* go = stack.back();
         stack.pop_back();
         go->destroyPending_ = true;
+        for (auto& c : go->components_) c->live_ = false;
         for (Transform* child : go->transform().children()) stack.push_back(&child->gameObject());
     }
     removals_.push_back(object);
@@ -276,6 +287,7 @@ void Engine::RunStarts() {
         // hidden or disabled since it was queued: it is queued again when shown or enabled
         if (!c->isActiveAndEnabled() || c->gameObject().destroyPending_) continue;
         c->started_ = true;
+        Relive(*c);
         c->Start();
     }
 }
@@ -301,9 +313,7 @@ void Engine::RunHook(SlotList<Component>& list, Hook hook) {
     std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (c && c->started_ && c->enabled_ && !c->gameObject().destroyPending_ &&
-            c->gameObject().activeInHierarchy())
-            hook(*c);
+        if (c && c->live_) hook(*c);
     }
     --hookDepth_;
 }

@@ -189,6 +189,8 @@ class Engine {
     void UnregisterComponent(Component& component);
     void CompactLists();
 
+    /// Sets the component's live flag from its state and its object's.
+    static void Relive(Component& component);
     void QueueStart(Component& component);
     void RunStarts();
     void RunPhysicsSteps();

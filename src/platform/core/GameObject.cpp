@@ -144,7 +144,11 @@ void Transform::SetWorldPoseSilently(const Vec3& p, const Quat& q) {
 }
 
 void Transform::Rotate(const Vec3& eulerDegrees) {
-    SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees));
+    Rotate(Quat::Euler(eulerDegrees));
+}
+
+void Transform::Rotate(const Quat& rotation) {
+    SetLocalRotation(localRotation_ * rotation);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

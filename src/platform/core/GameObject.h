@@ -62,6 +62,8 @@ class Transform {
     Vec3 up() const { return rotation() * Vec3::Up(); }
     /// Rotates about the object's own axes by Euler angles in degrees.
     void Rotate(const Vec3& eulerDegrees);
+    /// Rotates about the object's own axes by a rotation.
+    void Rotate(const Quat& rotation);
 
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;

@@ -219,25 +219,37 @@ void PhysicsWorld::Impl::FindTouches() {
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
         int points = m->getNumContacts();
-        // the points of one manifold nearly always name the same two colliders: resolve them once, and
+        // the points of one manifold nearly always name the same two colliders: name them once, and
         // keep the deepest point of each run
         int index0 = -2, index1 = -2;
-        Collider *a = nullptr, *b = nullptr;
+        bool named = false;
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
             if (p.m_index0 != index0 || p.m_index1 != index1) {
                 index0 = p.m_index0;
                 index1 = p.m_index1;
-                a = ResolveCollider(m->getBody0(), index0);
-                b = ResolveCollider(m->getBody1(), index1);
-                if (!a || !b || a == b) {
-                    a = b = nullptr;
-                } else {
-                    if (a->shape_->id > b->shape_->id) std::swap(a, b);
-                    hits_.push_back({PairKey(a->shape_->id, b->shape_->id), a, b, BT_LARGE_FLOAT, {}});
+                uint32_t a = ColliderId(m->getBody0(), index0), b = ColliderId(m->getBody1(), index1);
+                named = a && b && a != b;
+                if (named) {
+                    if (a < b)
+                        hits_.push_back({PairKey(a, b),
+                                         m->getBody0(),
+                                         index0,
+                                         m->getBody1(),
+                                         index1,
+                                         BT_LARGE_FLOAT,
+                                         {}});
+                    else
+                        hits_.push_back({PairKey(a, b),
+                                         m->getBody1(),
+                                         index1,
+                                         m->getBody0(),
+                                         index0,
+                                         BT_LARGE_FLOAT,
+                                         {}});
                 }
             }
-            if (!a || p.getDistance() >= hits_.back().distance) continue;
+            if (!named || p.getDistance() >= hits_.back().distance) continue;
             hits_.back().distance = p.getDistance();
             hits_.back().point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
         }
@@ -284,12 +296,12 @@ void PhysicsWorld::Impl::FindOverlapChanges() {
 }
 
 void PhysicsWorld::Impl::QueueCollision(const PointHit& p) {
-    Vec3 va = VelocityOf(*p.a), vb = VelocityOf(*p.b);
-    uint32_t ia = p.a->shape_->id, ib = p.b->shape_->id;
-    events_.push_back(
-        {EventKind::Collision, false, MakeRef(p.a), MakeRef(p.b), ia, ib, p.key, vb - va, p.point});
-    events_.push_back(
-        {EventKind::Collision, false, MakeRef(p.b), MakeRef(p.a), ib, ia, p.key, va - vb, p.point});
+    Collider* a = ResolveCollider(p.objectA, p.indexA);
+    Collider* b = ResolveCollider(p.objectB, p.indexB);
+    Vec3 va = VelocityOf(*a), vb = VelocityOf(*b);
+    uint32_t ia = a->shape_->id, ib = b->shape_->id;
+    events_.push_back({EventKind::Collision, false, MakeRef(a), MakeRef(b), ia, ib, p.key, vb - va, p.point});
+    events_.push_back({EventKind::Collision, false, MakeRef(b), MakeRef(a), ib, ia, p.key, va - vb, p.point});
 }
 
 void PhysicsWorld::Impl::QueueTriggerEnter(const Overlap& o) {

@@ -93,10 +93,16 @@ struct PhysicsFollower : TransformFollower {
 struct Collider::Shape : PhysicsFollower {
     Shape(Collider& c, ShapeKind k);
 
+    // what every step glances at first, together: the fields as registered, to notice game code
+    // changing them
     Collider* owner;
     ShapeKind kind;
     uint32_t id = 0;            // new for every registration, so stale events and pairs never match
     std::size_t listIndex = 0;  // in the world's collider list
+    bool trigger = false;
+    Vec3 center, dims, scale;  // what the Bullet shape was last built from
+    float friction = 0, bounciness = 0;
+
     std::unique_ptr<btCollisionShape> primitive;
     btCollisionObject object;  // the collider's own Bullet object when static or a trigger
     bool objectInWorld = false;
@@ -104,11 +110,7 @@ struct Collider::Shape : PhysicsFollower {
     int childIndex = -1;              // in the body's compound, for a solid collider of a body
     std::size_t triggerIndex = 0;     // in the body's trigger list, for a trigger of a body
     btTransform local;                // a body's trigger: its pose in the body's frame
-    bool trigger = false;             // as registered
     std::vector<uint32_t> overlaps;   // the world's overlap records this collider takes part in
-    // what the Bullet shape was last built from, to notice game code changing it
-    Vec3 center, dims, scale;
-    float friction = 0, bounciness = 0;
 };
 
 /// The closest solid collider along the segment from `from` to `to`. Triggers never count; nor do
@@ -146,24 +148,27 @@ struct WheelRaycaster : btVehicleRaycaster {
 struct Rigidbody::Body : PhysicsFollower {
     explicit Body(Rigidbody& r);
 
+    // what every step reads first, together
     Rigidbody* owner;
-    btCompoundShape compound;  // declared before rigid, which points at it
-    btRigidBody rigid;
-    std::vector<Collider*> solids;       // in compound child order
-    std::vector<Collider*> triggers;     // Shape::triggerIndex is the place
-    std::vector<WheelCollider*> wheels;  // in the vehicle's wheel order
-    std::unique_ptr<WheelRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;  // while the body has wheels
-    int depth = 0;         // ancestors in the hierarchy: parents' poses are written back before children's
-    std::size_t slot = 0;  // in the world's list of bodies of that depth
-    bool restWritten = false;  // asleep, and its last pose is written back already
-    Vec3 stepStartVelocity;
     // settings as applied to Bullet, to notice game code changing the fields
     float mass = 0;
     bool kinematic = false;
     bool useGravity = true;
-    int constraints = kFreezeNone;
     bool massDirty = true;
+    bool restWritten = false;  // asleep, and its last pose is written back already
+    int constraints = kFreezeNone;
+    int depth = 0;  // ancestors in the hierarchy: parents' poses are written back before children's
+    std::vector<Collider::Shape*> triggers;  // Shape::triggerIndex is the place; placed every step
+    Vec3 stepStartVelocity;
+
+    btCompoundShape compound;  // declared before rigid, which points at it
+    btRigidBody rigid;
+    std::vector<Collider*> solids;       // in compound child order
+    std::vector<uint32_t> solidIds;      // their ids, for the contacts' bookkeeping
+    std::vector<WheelCollider*> wheels;  // in the vehicle's wheel order
+    std::unique_ptr<WheelRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;  // while the body has wheels
+    std::size_t slot = 0;                       // in the world's list of bodies of that depth
 };
 
 struct WheelCollider::Wheel : PhysicsFollower {
@@ -182,6 +187,16 @@ class PhysicsDispatcher : public btCollisionDispatcher {
   public:
     PhysicsDispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl& world);
     PhysicsWorld::Impl& world;
+};
+
+/// Bullet's tree of bounding boxes, which stretches the box of a moving object ahead along its motion:
+/// such an object then leaves the tree and its pairs alone for a few steps instead of being taken out,
+/// put back and searched against the others every step. A slow one gets a short stretch, since a
+/// stretched box finds more pairs to test.
+class MotionBroadphase : public btDbvtBroadphase {
+  public:
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
 };
 
 /// Decides which objects may pair at all, instead of Bullet's static/kinematic groups.
@@ -214,12 +229,17 @@ struct PhysicsWorld::Impl {
     void TestTrigger(const btCollisionObject& trigger, const btCollisionObject& other);
 
     static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
+    /// The id of that collider, or 0 for none, read without touching the collider.
+    static uint32_t ColliderId(const btCollisionObject* object, int childIndex);
 
   private:
+    /// A contact of two colliders, each named by its Bullet object and child index; a has the lower id.
     struct PointHit {
         uint64_t key;
-        Collider* a;  // the lower id
-        Collider* b;
+        const btCollisionObject* objectA;
+        int indexA;
+        const btCollisionObject* objectB;
+        int indexB;
         float distance;
         Vec3 point;
     };
@@ -304,7 +324,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& owner_;
     btDefaultCollisionConfiguration config_;
     PhysicsDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
+    MotionBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     PairFilter filter_;
     btDiscreteDynamicsWorld world_;

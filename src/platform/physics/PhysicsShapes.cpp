@@ -120,6 +120,7 @@ void PhysicsWorld::Impl::AddChild(Rigidbody::Body& b, Collider& c) {
     b.compound.addChildShape(ChildLocal(c, b), s.primitive.get());
     s.childIndex = static_cast<int>(b.solids.size());
     b.solids.push_back(&c);
+    b.solidIds.push_back(s.id);
     b.massDirty = true;
     if (b.solids.size() == 1) ApplyMaterial(b);
     b.rigid.activate(true);
@@ -133,6 +134,8 @@ void PhysicsWorld::Impl::RemoveChild(Rigidbody::Body& b, Collider& c) {
     b.compound.removeChildShapeByIndex(index);
     b.compound.recalculateLocalAabb();
     SwapOut(b.solids, index, [](Collider& m) -> int& { return m.shape_->childIndex; });
+    b.solidIds[index] = b.solidIds.back();
+    b.solidIds.pop_back();
     s.childIndex = -1;
     b.massDirty = true;
     if (index == 0 && !b.solids.empty()) ApplyMaterial(b);
@@ -259,7 +262,7 @@ void PhysicsWorld::Impl::Relayout(Rigidbody::Body& b) {
     // moving the centre of mass is no motion, not even for a kinematic body
     b.rigid.setInterpolationWorldTransform(b.rigid.getWorldTransform());
     for (Collider* c : b.solids) Place(*c);
-    for (Collider* c : b.triggers) Place(*c);
+    for (Collider::Shape* t : b.triggers) Place(*t->owner);
     for (WheelCollider* w : b.wheels) PlaceWheel(*w);
     b.massDirty = true;
 }

@@ -40,6 +40,27 @@ void ForEachBelow(const Transform& t, F&& f) {
 
 }  // namespace
 
+// ---- the broadphase ----
+
+namespace {
+// an object's box reaches this many steps of its motion ahead, at most half its size further
+constexpr float kStepsAhead = 8;
+}  // namespace
+
+void MotionBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                               btDispatcher* dispatcher) {
+    // a quarter less work on the traffic benchmark, and nothing lost on a slow crowd. The pairs are a few
+    // more and each is tested exactly, so contacts and overlaps are the same; pairs are found at other
+    // moments, though, and Bullet solves the contacts of bodies touching one another in the order it met
+    // their pairs, so such a group may come out different in the last digits
+    btVector3 move = (aabbMin - proxy->m_aabbMin).absolute();
+    btVector3 half = (proxy->m_aabbMax - proxy->m_aabbMin) * 0.5f;
+    float size = half[half.maxAxis()];
+    // Bullet stretches each axis by that share of the half size, in the direction of the move
+    m_prediction = size > 0 ? std::min(1.0f, kStepsAhead * move[move.maxAxis()] / size) : 0.0f;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+
 // ---- filters ----
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -103,6 +124,15 @@ Collider* PhysicsWorld::Impl::ResolveCollider(const btCollisionObject* object, i
     auto* b = static_cast<const Rigidbody::Body*>(object->getUserPointer());
     if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return nullptr;
     return b->solids[childIndex];
+}
+
+uint32_t PhysicsWorld::Impl::ColliderId(const btCollisionObject* object, int childIndex) {
+    if (object->getUserIndex() == kObjectCollider)
+        return static_cast<const Collider::Shape*>(object->getUserPointer())->id;
+    if (object->getUserIndex() != kObjectBody) return 0;
+    auto* b = static_cast<const Rigidbody::Body*>(object->getUserPointer());
+    if (childIndex < 0 || childIndex >= static_cast<int>(b->solidIds.size())) return 0;
+    return b->solidIds[childIndex];
 }
 
 Rigidbody::Body* PhysicsWorld::Impl::FindBody(const Transform& from) const {
@@ -218,7 +248,7 @@ void PhysicsWorld::Impl::Remove(Rigidbody& r) {
     // its colliders fall to the next body up at once; those with none become static at the next sync,
     // since when a body goes with its object its colliders usually go too before that
     reattach_.assign(b.solids.begin(), b.solids.end());
-    reattach_.insert(reattach_.end(), b.triggers.begin(), b.triggers.end());
+    for (Collider::Shape* t : b.triggers) reattach_.push_back(t->owner);
     for (Collider* c : reattach_) {
         Detach(*c);
         if (FindBody(c->transform()))
@@ -294,7 +324,7 @@ void PhysicsWorld::Impl::Attach(Collider& c) {
         s.local = ChildLocal(c, *body);
         s.object.forceActivationState(DISABLE_DEACTIVATION);
         s.triggerIndex = body->triggers.size();
-        body->triggers.push_back(&c);
+        body->triggers.push_back(&s);
     } else {
         // a static collider never moves by itself: Bullet leaves it alone until it is placed again
         s.object.forceActivationState(ISLAND_SLEEPING);
@@ -312,7 +342,7 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
     if (s.body) {
         if (s.trigger) {
             SwapOut(s.body->triggers, s.triggerIndex,
-                    [](Collider& m) -> std::size_t& { return m.shape_->triggerIndex; });
+                    [](Collider::Shape& m) -> std::size_t& { return m.triggerIndex; });
         } else {
             RemoveChild(*s.body, c);
         }
@@ -388,10 +418,7 @@ void PhysicsWorld::Impl::WriteBack() {
             const btTransform& t = b.rigid.getCenterOfMassTransform();
             Quat q = FromBt(t.getRotation());
             b.owner->transform().SetWorldPoseSilently(FromBt(t.getOrigin()) - q * b.owner->centerOfMass_, q);
-            for (Collider* c : b.triggers) {
-                Collider::Shape& s = *c->shape_;
-                s.object.setWorldTransform(t * s.local);
-            }
+            for (Collider::Shape* s : b.triggers) s->object.setWorldTransform(t * s->local);
         }
 }
 

@@ -20,8 +20,11 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
     state.waitStart = scheduler.time;
     state.waitSeconds = seconds;
     state.until = std::move(until);
-    // an end-of-frame wait that begins during the end of a frame means the next frame's end
-    if (kind == WaitKind::EndOfFrame && scheduler.inEndOfFrame) state.waitFrame = scheduler.frame + 1;
+    if (kind == WaitKind::EndOfFrame) {
+        scheduler.endOfFrameWaits_ = true;
+        // an end-of-frame wait that begins during the end of a frame means the next frame's end
+        if (scheduler.inEndOfFrame) state.waitFrame = scheduler.frame + 1;
+    }
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -54,7 +57,7 @@ void RoutineScheduler::Resume(RoutineState& state) {
     if (state.handle.done() || state.cancelled) {
         state.handle.destroy();
         state.handle = {};
-        state.finished = true;
+        MarkFinished(state);
         Detach(state);
     }
     if (error) {
@@ -85,7 +88,12 @@ void RoutineScheduler::Cancel(RoutineState& state) {
     }
     state.handle.destroy();
     state.handle = {};
+    MarkFinished(state);
+}
+
+void RoutineScheduler::MarkFinished(RoutineState& state) {
     state.finished = true;
+    ++finished_;
 }
 
 // each component keeps its own routines, so stopping them costs what it stops
@@ -139,21 +147,27 @@ void RoutineScheduler::ResumeDue() {
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
+    if (!endOfFrameWaits_) return;
     inEndOfFrame = true;
+    // waits begun during the pass set the mark again
+    endOfFrameWaits_ = false;
     std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineState& state = *routines_[i];
-        if (!state.finished && !state.running && state.wait == WaitKind::EndOfFrame &&
-            state.waitFrame <= frame)
+        if (state.finished || state.running || state.wait != WaitKind::EndOfFrame) continue;
+        if (state.waitFrame <= frame)
             Resume(state);
+        else
+            endOfFrameWaits_ = true;
     }
     inEndOfFrame = false;
     Compact();
 }
 
 void RoutineScheduler::Compact() {
-    if (depth_ > 0) return;
+    if (depth_ > 0 || finished_ * 4 < routines_.size() || finished_ == 0) return;
     std::erase_if(routines_, [](const auto& r) { return r->finished; });
+    finished_ = 0;
 }
 
 }  // namespace ls

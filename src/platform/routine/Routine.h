@@ -102,10 +102,18 @@ class RoutineScheduler {
     static void Attach(RoutineState& state, Component* owner);
     static void Detach(RoutineState& state);
     bool IsDue(const RoutineState& state) const;
+    void MarkFinished(RoutineState& state);
     void Compact();
 
     std::vector<std::unique_ptr<RoutineState>> routines_;
     int depth_ = 0;
+    // finished routines stay in the list, skipped, until they are a quarter of it
+    std::size_t finished_ = 0;
+    // set by every end-of-frame wait and cleared by a pass that leaves none: most frames have none,
+    // and then the end of the frame looks at no routine
+    bool endOfFrameWaits_ = false;
+
+    friend struct WaitAwaiter;
 };
 
 struct WaitAwaiter {

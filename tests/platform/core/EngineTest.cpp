@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 #include "support/Recorder.h"
@@ -150,6 +152,65 @@ TEST(Engine, DisablingAComponentStopsItsUpdatesButNotItsRoutines) {
     r.SetEnabled(false);
     scene.Run(1);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a.OnDisable", "a.routine"}));
+}
+
+/// Runs an action in its Update: changes made in the middle of a pass.
+class PassAction : public Component {
+    LS_COMPONENT(PassAction)
+  public:
+    std::function<void()> act;
+    void Update() override {
+        if (act) act();
+    }
+};
+LS_REGISTER_COMPONENT(PassAction) {}
+
+TEST(Engine, ChangesDuringAPassDecideWhoseHooksRunInTheRestOfIt) {
+    // an early object changes a later one in its Update; the later one's Update follows at once
+    struct Case {
+        const char* change;
+        std::function<void(Recorder&, GameObject& holder, GameObject& hidden)> act;
+        bool updates;
+    };
+    const Case cases[] = {
+        {"disabled", [](Recorder& r, GameObject&, GameObject&) { r.SetEnabled(false); }, false},
+        {"disabled and enabled again",
+         [](Recorder& r, GameObject&, GameObject&) {
+             r.SetEnabled(false);
+             r.SetEnabled(true);
+         },
+         true},
+        {"parent hidden", [](Recorder&, GameObject& holder, GameObject&) { holder.SetActive(false); }, false},
+        {"moved below a hidden object",
+         [](Recorder& r, GameObject&, GameObject& hidden) { r.transform().SetParent(&hidden.transform()); },
+         false},
+        {"removed", [](Recorder& r, GameObject&, GameObject&) { r.engine().Destroy(&r.gameObject()); },
+         false},
+        {"parent hidden and shown again",
+         [](Recorder&, GameObject& holder, GameObject&) {
+             holder.SetActive(false);
+             holder.SetActive(true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        TestScene scene;
+        GameObject& first = scene->CreateObject("First");
+        auto& action = first.AddComponent<PassAction>();
+        GameObject& hidden = scene->CreateObject("Hidden");
+        hidden.SetActive(false);
+        GameObject& holder = scene->CreateObject("Holder");
+        Recorder& r = AddRecorder(scene->CreateObject("Later", &holder.transform()), "later");
+        scene.Run(1);
+        action.act = [&] {
+            c.act(r, holder, hidden);
+            action.act = nullptr;
+        };
+        TakeLog();
+        scene.Run(1);
+        auto log = TakeLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "later.Update"), c.updates ? 1 : 0) << c.change;
+    }
 }
 
 TEST(Engine, LookupsSeeShownObjectsThatAreNotBeingRemoved) {

@@ -124,6 +124,55 @@ TEST_F(RoutineFixture, ARoutineCanStopItselfAndStartAFreshCopy) {
     EXPECT_EQ(scene->routines().Count(), 1u);
 }
 
+TEST_F(RoutineFixture, EndOfFrameWaitsResumeOncePerFrameEndAfterQuietFrames) {
+    // frames with no end-of-frame wait, then a routine that waits for the end of every frame: a wait
+    // begun at the end of a frame is for the next frame's end
+    scene.Run(5);
+    std::vector<uint64_t> ends;
+    struct Loop {
+        static Routine Run(Engine* e, std::vector<uint64_t>* ends) {
+            for (int i = 0; i < 3; ++i) {
+                co_await EndOfFrame();
+                ends->push_back(e->time().frameCount);
+            }
+        }
+    };
+    host->StartRoutine(Loop::Run(scene.engine.get(), &ends));
+    uint64_t first = Frame() + 1;
+    scene.Run(5);
+    EXPECT_EQ(ends, (std::vector<uint64_t>{first, first + 1, first + 2}));
+    // and again once the loop has ended and frames were quiet
+    uint64_t late = 0;
+    host->StartRoutine(MarkAfter(EndOfFrame(), &late, scene.engine.get()));
+    scene.Run(1);
+    EXPECT_EQ(late, Frame());
+}
+
+TEST_F(RoutineFixture, ManyRoutinesEndingLeaveTheOthersResumingInStartOrder) {
+    // routines end every frame, so ended ones pile up and are cleared on the way
+    std::vector<int> order;
+    struct Note {
+        static Routine Run(std::vector<int>* order, int id, int frames) {
+            for (int i = 0; i < frames; ++i) {
+                co_await NextFrame();
+                order->push_back(id);
+            }
+        }
+    };
+    for (int id = 0; id < 40; ++id) host->StartRoutine(Note::Run(&order, id, 1 + id % 5));
+    for (int frame = 0; frame < 5; ++frame) {
+        order.clear();
+        scene.Run(1);
+        std::vector<int> expected;
+        for (int id = 0; id < 40; ++id)
+            if (frame < 1 + id % 5) expected.push_back(id);
+        EXPECT_EQ(order, expected) << "frame " << frame;
+        EXPECT_EQ(scene->routines().Count(),
+                  static_cast<std::size_t>(std::count_if(
+                      expected.begin(), expected.end(), [frame](int id) { return frame + 1 < 1 + id % 5; })));
+    }
+}
+
 TEST_F(RoutineFixture, InvokeCallsAfterTheDelayUnlessCancelled) {
     int calls = 0;
     host->Invoke("ping", 0.5f, [&] { ++calls; });
