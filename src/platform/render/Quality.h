@@ -23,7 +23,7 @@ struct QualityLevel {
     bool trilinearFiltering = false;
     /// With shadows: the shadow map's width and height in texels, and how far from the camera shadows
     /// reach, in metres (they fade out towards there).
-    int shadowMapSize = 1024;
+    int shadowMapSize = 2048;
     float shadowDistance = 70;
 };
 

@@ -76,14 +76,15 @@ layout(std140) uniform Shadow {
 uniform highp sampler2DShadow uShadowMap;
 
 // how much of the sun reaches a point of the map (1 lit, 0 shadowed), from four filtered lookups half
-// a texel apart (each compares four texels and blends them): soft edges from few lookups; faded out
-// towards the map's far end
+// a texel apart (each compares four texels and blends them): soft edges from few lookups. Faded out
+// towards the far end of the shadows' reach; off the map's sides (another camera's view) all lit.
 float SunShare(vec3 coord, float depth) {
     float d = uShadowParams.x * 0.5;
     float lit = texture(uShadowMap, coord + vec3(-d, -d, 0.0)) + texture(uShadowMap, coord + vec3(d, -d, 0.0)) +
                 texture(uShadowMap, coord + vec3(-d, d, 0.0)) + texture(uShadowMap, coord + vec3(d, d, 0.0));
     float fade = clamp((depth - uShadowParams.y) / max(uShadowParams.z - uShadowParams.y, 0.001), 0.0, 1.0);
-    return mix(lit * 0.25, 1.0, fade);
+    vec2 off = step(vec2(1.0), abs(coord.xy * 2.0 - 1.0));
+    return mix(lit * 0.25, 1.0, max(fade, max(off.x, off.y)));
 }
 #endif
 
