@@ -285,8 +285,8 @@ void Renderer::DrawCalls(const std::vector<DrawCall>& calls) {
         const Lighting lighting = m.unlit                   ? Lighting::None
                                   : vertexLit || !pixelWork ? Lighting::Vertex
                                                             : Lighting::Pixel;
-        const bool shadowed = shadowsDrawn_ && call.sunLit && call.receiveShadows() &&
-                              shadowBox_.frustum.Intersects(call.bounds());
+        const bool shadowed =
+            shadowsDrawn_ && call.sunLit && call.receiveShadows() && shadowBox_.Reaches(call.bounds());
         const RenderPrograms::Surface& p = programs_->Get(lighting, textured, call.lights.count, shadowed);
         if (boundProgram_ != p.program->id()) {
             boundProgram_ = p.program->id();

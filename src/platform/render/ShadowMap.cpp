@@ -43,6 +43,8 @@ ShadowBox FitShadowBox(const Vec3& eye, const Vec3& forward, float tanHalfWidth,
     const Vec3 up = Vec3::Cross(rays, across);
 
     ShadowBox box;
+    box.eye = eye;
+    box.distance = distance;
     box.texelSize = 2 * radius / static_cast<float>(std::max(size, 1));
     // the centre moves across the sun's view in whole texels only
     const float x = std::round(Vec3::Dot(across, centre) / box.texelSize) * box.texelSize;

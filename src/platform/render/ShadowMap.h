@@ -18,6 +18,10 @@ struct ShadowBox {
     Frustum frustum;
     /// The width of one texel of the map, in metres.
     float texelSize = 0;
+    /// Shadows reach this far from the eye, and nothing farther receives any.
+    Vec3 eye;
+    float distance = 0;
+    bool Reaches(const Bounds& receiver) const { return DistanceToBounds(eye, receiver) < distance; }
 };
 
 /// The box around the first `distance` metres of a perspective view from `eye` along `forward` (the
