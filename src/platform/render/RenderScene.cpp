@@ -187,8 +187,7 @@ void RenderScene::UpdateBatches() {
         auto [begin, end] = batchesByCell_.equal_range(cell);
         for (auto it = begin; it != end && found < 0; ++it) {
             const StaticBatch& b = *batches_[it->second];
-            if (b.layer == layer && b.material == material && b.castShadows == r->castShadows &&
-                b.receiveShadows == r->receiveShadows)
+            if (b.layer == layer && b.material == material && b.receiveShadows == r->receiveShadows)
                 found = it->second;
         }
         if (found < 0) {
@@ -197,7 +196,6 @@ void RenderScene::UpdateBatches() {
             batch->material = material;
             batch->layer = layer;
             batch->cell = cell;
-            batch->castShadows = r->castShadows;
             batch->receiveShadows = r->receiveShadows;
             batches_.push_back(std::move(batch));
             batchesByCell_.emplace(cell, found);
@@ -227,6 +225,10 @@ void RenderScene::RebuildBatch(StaticBatch& batch) {
     out.uvs.clear();
     out.indices.clear();
     out.bounds = Bounds();
+    // shadow casters first, so the shadow pass draws the start of the indices and the view all of them
+    std::partition(batch.members.begin(), batch.members.end(),
+                   [](const MeshRenderer* r) { return r->castShadows; });
+    batch.casterIndexCount = 0;
     for (MeshRenderer* r : batch.members) {
         RenderItem& item = items_[r->renderSlot_];
         UpdateWorld(item);
@@ -241,6 +243,7 @@ void RenderScene::RebuildBatch(StaticBatch& batch) {
             out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2{});
         }
         for (uint32_t i : m.indices) out.indices.push_back(base + i);
+        if (r->castShadows) batch.casterIndexCount = static_cast<int>(out.indices.size());
         out.bounds.Encapsulate(item.bounds);
     }
     batch.bounds = out.bounds;
@@ -359,7 +362,7 @@ void RenderScene::Collect(const CameraView& view, DrawList& out) {
 void RenderScene::CollectCasters(const Frustum& box, int cullingMask, std::vector<DrawCall>& out) {
     out.clear();
     for (const auto& batch : batches_)
-        if (batch->castShadows && !batch->members.empty() && InMask(cullingMask, batch->layer) &&
+        if (batch->casterIndexCount > 0 && InMask(cullingMask, batch->layer) &&
             box.Intersects(batch->bounds)) {
             DrawCall call;
             call.batch = batch.get();

@@ -39,13 +39,15 @@ struct RenderItem {
     const Mesh* gpuMeshOf = nullptr;
 };
 
-/// Static renderers of one material, layer, patch of ground and shadow flags, merged into one mesh in
-/// world space.
+/// Static renderers of one material, layer, patch of ground and receiveShadows flag, merged into one
+/// mesh in world space.
 struct StaticBatch {
     Material material;
     int layer = 0;
     int64_t cell = 0;
-    bool castShadows = true, receiveShadows = true;
+    bool receiveShadows = true;
+    /// The mesh's first this many indices are the members that cast shadows.
+    int casterIndexCount = 0;
     std::vector<MeshRenderer*> members;
     Mesh mesh;
     Bounds bounds;

@@ -399,8 +399,11 @@ void Renderer::DrawShadowMap() {
     static const Mat4 kIdentity;
     for (const DrawCall& call : shadowCasters_) {
         const GpuMesh& mesh = gpu_->mesh(GpuMeshOf(call));
-        shadowMap_->DrawCaster(
-            call.batch ? kIdentity.m : call.item->renderer->transform().localToWorldMatrix().m, mesh);
+        if (call.batch)
+            shadowMap_->DrawCaster(kIdentity.m, mesh, call.batch->casterIndexCount);
+        else
+            shadowMap_->DrawCaster(call.item->renderer->transform().localToWorldMatrix().m, mesh,
+                                   mesh.indexCount);
         ++stats_.shadowCasters;
     }
     shadowMap_->EndCasters(shadowBox_, 0.8f * distance, distance);

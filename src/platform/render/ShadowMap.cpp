@@ -133,11 +133,12 @@ void ShadowMap::BeginCasters(const ShadowBox& box, int size) {
     glUniformMatrix4fv(viewProjectionUniform_, 1, GL_FALSE, box.viewProjection.m);
 }
 
-void ShadowMap::DrawCaster(const float* model, const GpuMesh& mesh) {
-    if (mesh.indexCount == 0) return;
+void ShadowMap::DrawCaster(const float* model, const GpuMesh& mesh, int indexCount) {
+    indexCount = std::min(indexCount, mesh.indexCount);
+    if (indexCount <= 0) return;
     glUniformMatrix4fv(modelUniform_, 1, GL_FALSE, model);
     glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr);
+    glDrawElements(GL_TRIANGLES, indexCount, mesh.indexType, nullptr);
 }
 
 void ShadowMap::EndCasters(const ShadowBox& box, float fadeStart, float fadeEnd) {

@@ -46,8 +46,9 @@ class ShadowMap {
     /// Starts drawing casters: the map (`size` texels square) is bound and cleared, with the depth bias
     /// and the culling that keep surfaces from shadowing themselves.
     void BeginCasters(const ShadowBox& box, int size);
-    /// One caster with this model matrix (16 floats, column-major).
-    void DrawCaster(const float* model, const GpuMesh& mesh);
+    /// One caster with this model matrix (16 floats, column-major): the mesh's first `indexCount`
+    /// indices.
+    void DrawCaster(const float* model, const GpuMesh& mesh, int indexCount);
     /// Ends the casters and hands the receivers the box, with the shadow fading out between these view
     /// depths.
     void EndCasters(const ShadowBox& box, float fadeStart, float fadeEnd);
