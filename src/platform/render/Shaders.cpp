@@ -63,6 +63,7 @@ vec3 Ambient(vec3 n) {
     return mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
 }
 
+// light from the sun, when it lights this object
 vec3 SunDiffuse(vec3 n) {
     return uSunColor.rgb * (uSunLit * max(dot(n, uSunDirection.xyz), 0.0));
 }
@@ -70,8 +71,9 @@ vec3 SunDiffuse(vec3 n) {
 #if defined(SHADOWED)
 layout(std140) uniform Shadow {
     mat4 uShadowMatrix;  // world to the sun's shadow map: xy its texture coordinates, z the depth
-    vec4 uShadowParams;  // texel size, view depth where the shadow starts fading, where it is gone,
-                         // how far a receiver's point moves out along its normal
+    vec4 uShadowParams;  // one texel in texture coordinates, the view depth where the shadow starts
+                         // fading and where it is gone, how far (m) a receiver's point moves out
+                         // along its normal
 };
 uniform highp sampler2DShadow uShadowMap;
 
