@@ -156,6 +156,7 @@ void BuildCity(Engine& engine) {
     sun.type = LightType::Directional;
     sun.color = {1, 0.93f, 0.82f, 1};
     sun.intensity = 0.9f;
+    sun.shadows = true;  // as the game's levels: quality 4 and up draw its shadows
     settings.sun = MakeRef(&sun);
 
     Material asphalt = Colored(Color::White(), 0.1f);

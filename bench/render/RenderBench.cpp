@@ -1,8 +1,8 @@
-// Rendered-ride figures on this machine's GL (llvmpipe with no GPU): frames per second at quality 0 and 2
-// at 1280×720 with no display (SDL's offscreen driver), the processor time a frame takes over all
-// threads (what the frame costs however busy the machine is), the time from process start to the first
-// drawn frame, and the peak resident memory. Each figure comes from a fresh process. Prints figures;
-// never fails on a time.
+// Rendered-ride figures on this machine's GL (llvmpipe with no GPU): frames per second at quality 0, 2
+// and 4 (the first with sun shadows) at 1280×720 with no display (SDL's offscreen driver), the processor time
+// a frame takes over all threads (what the frame costs however busy the machine is), the time from process
+// start to the first drawn frame, and the peak resident memory. Each figure comes from a fresh process.
+// Prints figures; never fails on a time.
 //
 //   lanesprinter_render_bench [FRAMES]      all figures (FRAMES per run, default 120: the first two
 //                                           seconds of the ride, behind the chase camera)
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     std::printf("1280x720, offscreen, %s, %d frames per run\n",
                 probe.ok ? probe.run["device"].get<std::string>().c_str() : "no GL", frames);
     for (const char* scene : {"Level1", "City"})
-        for (int quality : {0, 2}) {
+        for (int quality : {0, 2, 4}) {
             const std::string label = std::string(scene) + ", quality " + std::to_string(quality);
             Print(label.c_str(), RunChild(self, {}, scene, quality, frames));
         }

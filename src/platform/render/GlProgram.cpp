@@ -48,9 +48,12 @@ GlProgram::GlProgram(std::string_view defines, std::string_view prelude, const c
                      const char* fragment, GlslDialect dialect)
     : GlProgram(ShaderSource(dialect, defines, prelude, vertex),
                 ShaderSource(dialect, defines, prelude, fragment)) {
-    // every renderer's program reads the per-view values from binding point 0
+    // every renderer's program reads the per-view values from binding point 0, a shadowed one the
+    // sun's shadow map's from 1
     const GLuint block = glGetUniformBlockIndex(id_, "Frame");
     if (block != GL_INVALID_INDEX) glUniformBlockBinding(id_, block, 0);
+    const GLuint shadow = glGetUniformBlockIndex(id_, "Shadow");
+    if (shadow != GL_INVALID_INDEX) glUniformBlockBinding(id_, shadow, 1);
 }
 
 GlProgram::GlProgram(const std::string& vertexSource, const std::string& fragmentSource) {

@@ -24,6 +24,8 @@ struct LightInfo {
     int cullingMask = -1;
     /// Taken before any other (render mode ForcePixel), or only after all others (ForceVertex).
     int priority = 0;
+    /// Casts shadows (only the sun's are drawn).
+    bool shadows = false;
 };
 
 /// The lights picked for one object: indices into the frame's list, best first.

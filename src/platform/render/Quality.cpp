@@ -8,14 +8,14 @@ namespace ls {
 namespace {
 
 // name, resolution scale, MSAA samples, sun shadows, draw distance (m), lights per object, lit per vertex,
-// trilinear filtering
+// trilinear filtering; the finest level's shadows are sharper and reach further
 constexpr std::array<QualityLevel, kQualityLevelCount> kLevels{{
     {"Low", 0.75f, 0, false, 350, 2, true, false},
     {"Basic", 1.0f, 0, false, 450, 2, true, false},
     {"Simple", 1.0f, 0, false, 550, 2, false, false},
     {"Medium", 1.0f, 2, false, 700, 4, false, true},
     {"Fine", 1.0f, 4, true, 900, 4, false, true},
-    {"High", 1.0f, 4, true, 1200, 4, false, true},
+    {"High", 1.0f, 4, true, 1200, 4, false, true, 2048, 100},
 }};
 
 struct State {

@@ -21,6 +21,10 @@ struct QualityLevel {
     bool vertexLighting = false;
     /// Pictures blend between their mipmap levels (trilinear) rather than taking the nearest level.
     bool trilinearFiltering = false;
+    /// With shadows: the shadow map's width and height in texels, and how far from the camera shadows
+    /// reach, in metres (they fade out towards there).
+    int shadowMapSize = 2048;
+    float shadowDistance = 70;
 };
 
 constexpr int kQualityLevelCount = 6;

@@ -12,13 +12,15 @@ using shaders::Lighting;
 
 namespace {
 
-int Variant(Lighting lighting, bool textured, int lights) {
+int Variant(Lighting lighting, bool textured, int lights, bool shadowed) {
     const int slot =
         static_cast<int>(std::find(std::begin(shaders::kLightCounts), std::end(shaders::kLightCounts),
                                    shaders::LightCountFor(lights)) -
                          std::begin(shaders::kLightCounts));
-    return (static_cast<int>(lighting) * static_cast<int>(std::size(shaders::kLightCounts)) + slot) * 2 +
-           (textured ? 1 : 0);
+    return ((static_cast<int>(lighting) * static_cast<int>(std::size(shaders::kLightCounts)) + slot) * 2 +
+            (textured ? 1 : 0)) *
+               2 +
+           (shadowed ? 1 : 0);
 }
 
 }  // namespace
@@ -36,12 +38,13 @@ RenderPrograms::RenderPrograms()
     glUseProgram(0);
 }
 
-const RenderPrograms::Surface& RenderPrograms::Get(Lighting lighting, bool textured, int lights) {
-    if (lighting == Lighting::None) lights = 0;
-    Surface& s = surfaces_[Variant(lighting, textured, lights)];
+const RenderPrograms::Surface& RenderPrograms::Get(Lighting lighting, bool textured, int lights,
+                                                   bool shadowed) {
+    if (lighting == Lighting::None) lights = 0, shadowed = false;
+    Surface& s = surfaces_[Variant(lighting, textured, lights, shadowed)];
     if (s.program) return s;
     s.lights = lighting == Lighting::None ? 0 : shaders::LightCountFor(lights);
-    s.program = std::make_unique<GlProgram>(shaders::SurfaceDefines(lighting, textured, lights),
+    s.program = std::make_unique<GlProgram>(shaders::SurfaceDefines(lighting, textured, lights, shadowed),
                                             shaders::SurfacePrelude(lighting), shaders::kSurfaceVertex,
                                             shaders::kSurfaceFragment);
     const GlProgram& p = *s.program;
@@ -58,6 +61,7 @@ const RenderPrograms::Surface& RenderPrograms::Get(Lighting lighting, bool textu
     s.lightDirection = p.Uniform("uLightDirection");
     glUseProgram(p.id());
     glUniform1i(s.texture, 0);
+    glUniform1i(p.Uniform("uShadowMap"), 1);
     return s;
 }
 

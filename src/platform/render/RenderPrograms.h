@@ -21,15 +21,16 @@ class RenderPrograms {
     };
 
     RenderPrograms();
-    /// The surface program for this lighting, with or without a picture, for this many near lights.
-    const Surface& Get(shaders::Lighting lighting, bool textured, int lights);
+    /// The surface program for this lighting, with or without a picture, for this many near lights, and
+    /// for a lit one, in the sun's shadow or not.
+    const Surface& Get(shaders::Lighting lighting, bool textured, int lights, bool shadowed = false);
 
     GlProgram sky;
     int skyTop, skyHorizon, skyGround, skyExponent, skySunDisc;
     GlProgram present;
 
   private:
-    Surface surfaces_[3 * std::size(shaders::kLightCounts) * 2];
+    Surface surfaces_[3 * std::size(shaders::kLightCounts) * 2 * 2];
 };
 
 /// A unit sphere for the sky, its rings close together around the horizon where the sky's colours

@@ -65,6 +65,14 @@ const Material& DrawCall::material() const {
     return batch ? batch->material : item->renderer->material;
 }
 
+const Bounds& DrawCall::bounds() const {
+    return batch ? batch->bounds : item->bounds;
+}
+
+bool DrawCall::receiveShadows() const {
+    return batch ? batch->receiveShadows : item->renderer->receiveShadows;
+}
+
 RenderScene::RenderScene() : defaultSettings_(std::make_unique<RenderSettings>()) {}
 RenderScene::~RenderScene() = default;
 
@@ -179,7 +187,8 @@ void RenderScene::UpdateBatches() {
         auto [begin, end] = batchesByCell_.equal_range(cell);
         for (auto it = begin; it != end && found < 0; ++it) {
             const StaticBatch& b = *batches_[it->second];
-            if (b.layer == layer && b.material == material) found = it->second;
+            if (b.layer == layer && b.material == material && b.receiveShadows == r->receiveShadows)
+                found = it->second;
         }
         if (found < 0) {
             found = static_cast<int>(batches_.size());
@@ -187,6 +196,7 @@ void RenderScene::UpdateBatches() {
             batch->material = material;
             batch->layer = layer;
             batch->cell = cell;
+            batch->receiveShadows = r->receiveShadows;
             batches_.push_back(std::move(batch));
             batchesByCell_.emplace(cell, found);
         }
@@ -215,6 +225,10 @@ void RenderScene::RebuildBatch(StaticBatch& batch) {
     out.uvs.clear();
     out.indices.clear();
     out.bounds = Bounds();
+    // shadow casters first, so the shadow pass draws the start of the indices and the view all of them
+    std::partition(batch.members.begin(), batch.members.end(),
+                   [](const MeshRenderer* r) { return r->castShadows; });
+    batch.casterIndexCount = 0;
     for (MeshRenderer* r : batch.members) {
         RenderItem& item = items_[r->renderSlot_];
         UpdateWorld(item);
@@ -229,6 +243,7 @@ void RenderScene::RebuildBatch(StaticBatch& batch) {
             out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2{});
         }
         for (uint32_t i : m.indices) out.indices.push_back(base + i);
+        if (r->castShadows) batch.casterIndexCount = static_cast<int>(out.indices.size());
         out.bounds.Encapsulate(item.bounds);
     }
     batch.bounds = out.bounds;
@@ -260,6 +275,7 @@ void RenderScene::GatherLights() {
         info.priority = light->renderMode == LightRenderMode::ForcePixel    ? 1
                         : light->renderMode == LightRenderMode::ForceVertex ? -1
                                                                             : 0;
+        info.shadows = light->shadows;
         if (light == sun) {
             sun_ = info;
             hasSun_ = true;
@@ -341,6 +357,27 @@ void RenderScene::Collect(const CameraView& view, DrawList& out) {
               [](const DrawCall& a, const DrawCall& b) { return a.distance < b.distance; });
     std::sort(out.transparent.begin(), out.transparent.end(),
               [](const DrawCall& a, const DrawCall& b) { return a.distance > b.distance; });
+}
+
+void RenderScene::CollectCasters(const Frustum& box, int cullingMask, std::vector<DrawCall>& out) {
+    out.clear();
+    for (const auto& batch : batches_)
+        if (batch->casterIndexCount > 0 && InMask(cullingMask, batch->layer) &&
+            box.Intersects(batch->bounds)) {
+            DrawCall call;
+            call.batch = batch.get();
+            out.push_back(call);
+        }
+    for (RenderItem& item : items_) {
+        const MeshRenderer& r = *item.renderer;
+        if (item.batch >= 0 || !r.mesh || !r.castShadows || r.material.transparent) continue;
+        if (!InMask(cullingMask, r.gameObject().layer())) continue;
+        UpdateWorld(item);
+        if (!box.Intersects(item.bounds)) continue;
+        DrawCall call;
+        call.item = &item;
+        out.push_back(call);
+    }
 }
 
 }  // namespace ls

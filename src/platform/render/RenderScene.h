@@ -39,11 +39,15 @@ struct RenderItem {
     const Mesh* gpuMeshOf = nullptr;
 };
 
-/// Static renderers of one material, layer and patch of ground, merged into one mesh in world space.
+/// Static renderers of one material, layer, patch of ground and receiveShadows flag, merged into one
+/// mesh in world space.
 struct StaticBatch {
     Material material;
     int layer = 0;
     int64_t cell = 0;
+    bool receiveShadows = true;
+    /// The mesh's first this many indices are the members that cast shadows.
+    int casterIndexCount = 0;
     std::vector<MeshRenderer*> members;
     Mesh mesh;
     Bounds bounds;
@@ -72,6 +76,8 @@ struct DrawCall {
     bool sunLit = false;
     LightPick lights;
     const Material& material() const;
+    const Bounds& bounds() const;
+    bool receiveShadows() const;
 };
 
 /// What one camera draws this frame: solid surfaces front to back, then transparent ones back to front.
@@ -114,6 +120,9 @@ class RenderScene : public EngineService {
     CameraView MakeView(const Camera& camera, float aspect) const;
     /// The draws of one view, culled and sorted.
     void Collect(const CameraView& view, DrawList& out);
+    /// What casts the sun's shadow inside `box`: the solid renderers and static batches that cast
+    /// shadows, on a layer in `cullingMask`, in no particular order.
+    void CollectCasters(const Frustum& box, int cullingMask, std::vector<DrawCall>& out);
 
     /// The scene's settings, or defaults when it has none.
     const RenderSettings& settings() const;

@@ -82,6 +82,7 @@ Renderer::Renderer()
     : gpu_(std::make_unique<GpuResources>()),
       programs_(std::make_unique<RenderPrograms>()),
       sceneTarget_(std::make_unique<SceneTarget>()),
+      shadowMap_(std::make_unique<ShadowMap>()),
       lists_(4) {
     skyDome_ = gpu_->Upload(-1, SkyDome());
     glGenVertexArrays(1, &emptyVao_);
@@ -98,6 +99,7 @@ Renderer::~Renderer() {
 void Renderer::Release() {
     if (!gpu_) return;
     sceneTarget_->Release();
+    shadowMap_->Release();
     gpu_.reset();
     programs_.reset();
     glDeleteBuffers(1, &frameBuffer_);
@@ -130,6 +132,7 @@ void Renderer::Draw(Engine& engine) {
     gpu_->SetTrilinear(QualitySettings::current().trilinearFiltering);
     PrepareFrame();
     stats_ = RenderStats();
+    DrawShadowMap();
 
     // pictures that materials show are drawn before the views that show them
     for (Camera* camera : cameras())
@@ -272,6 +275,7 @@ void Renderer::DrawCalls(const std::vector<DrawCall>& calls) {
     static const float kIdentity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const std::span<const LightInfo> frameLights = lights();
     const bool vertexLit = QualitySettings::current().vertexLighting;
+    if (shadowsDrawn_) shadowMap_->Bind();
     glActiveTexture(GL_TEXTURE0);
     for (const DrawCall& call : calls) {
         const Material& m = call.material();
@@ -281,32 +285,21 @@ void Renderer::DrawCalls(const std::vector<DrawCall>& calls) {
         const Lighting lighting = m.unlit                   ? Lighting::None
                                   : vertexLit || !pixelWork ? Lighting::Vertex
                                                             : Lighting::Pixel;
-        const RenderPrograms::Surface& p = programs_->Get(lighting, textured, call.lights.count);
+        const bool shadowed =
+            shadowsDrawn_ && call.sunLit && call.receiveShadows() && shadowBox_.Reaches(call.bounds());
+        const RenderPrograms::Surface& p = programs_->Get(lighting, textured, call.lights.count, shadowed);
         if (boundProgram_ != p.program->id()) {
             boundProgram_ = p.program->id();
             glUseProgram(boundProgram_);
         }
 
-        int slot = -1;
+        const int slot = GpuMeshOf(call);
         float emissionFactor = 1;
         if (call.batch) {
-            StaticBatch& batch = *call.batch;
-            if (batch.gpuVersion != batch.version) {
-                batch.gpuMesh = gpu_->Upload(batch.gpuMesh, batch.mesh);
-                batch.gpuVersion = batch.version;
-            }
-            slot = batch.gpuMesh;
             glUniformMatrix4fv(p.model, 1, GL_FALSE, Mat4::Identity().m);
             glUniformMatrix3fv(p.normal, 1, GL_FALSE, kIdentity3);
         } else {
-            RenderItem& item = *call.item;
-            const MeshPtr& mesh = item.renderer->mesh.mesh;
-            // a mesh swapped at run time, or a copy freed since: look it up again
-            if (item.gpuMeshOf != mesh.get() || gpu_->mesh(item.gpuMesh).source != mesh.get()) {
-                item.gpuMesh = gpu_->MeshSlot(mesh);
-                item.gpuMeshOf = mesh.get();
-            }
-            slot = item.gpuMesh;
+            const RenderItem& item = *call.item;
             emissionFactor = item.renderer->emissionFactor;
             glUniformMatrix4fv(p.model, 1, GL_FALSE, item.renderer->transform().localToWorldMatrix().m);
             glUniformMatrix3fv(p.normal, 1, GL_FALSE, item.normalMatrix);
@@ -357,6 +350,65 @@ void Renderer::DrawCalls(const std::vector<DrawCall>& calls) {
         stats_.triangles += mesh.indexCount / 3;
     }
     glBindVertexArray(0);
+}
+
+int Renderer::GpuMeshOf(const DrawCall& call) {
+    if (call.batch) {
+        StaticBatch& batch = *call.batch;
+        if (batch.gpuVersion != batch.version) {
+            batch.gpuMesh = gpu_->Upload(batch.gpuMesh, batch.mesh);
+            batch.gpuVersion = batch.version;
+        }
+        return batch.gpuMesh;
+    }
+    RenderItem& item = *call.item;
+    const MeshPtr& mesh = item.renderer->mesh.mesh;
+    // a mesh swapped at run time, or a copy freed since: look it up again
+    if (item.gpuMeshOf != mesh.get() || gpu_->mesh(item.gpuMesh).source != mesh.get()) {
+        item.gpuMesh = gpu_->MeshSlot(mesh);
+        item.gpuMeshOf = mesh.get();
+    }
+    return item.gpuMesh;
+}
+
+void Renderer::DrawShadowMap() {
+    const QualityLevel& quality = QualitySettings::current();
+    shadowsDrawn_ = false;
+    if (!quality.shadows) {
+        shadowMap_->Release();
+        return;
+    }
+    // the map covers the near part of the first screen camera's view; pictures for materials share it
+    const LightInfo* sunLight = sun();
+    const std::span<Camera* const> all = cameras();
+    const auto screen = std::find_if(all.begin(), all.end(),
+                                     [](const Camera* c) { return !c->targetTexture && !c->orthographic; });
+    if (!sunLight || !sunLight->shadows || screen == all.end()) return;
+    const Camera& camera = **screen;
+    const float aspect =
+        (outputWidth_ * camera.viewportSize.x) / std::max(outputHeight_ * camera.viewportSize.y, 1.0f);
+    const CameraView view = MakeView(camera, aspect);
+    const float distance = std::min(quality.shadowDistance, view.cullDistance);
+    const float tanHalfHeight = std::tan(0.5f * camera.fieldOfView * kDegToRad);
+    const Vec3 forward{-view.view.at(2, 0), -view.view.at(2, 1), -view.view.at(2, 2)};
+    shadowBox_ = FitShadowBox(view.position, forward, tanHalfHeight * aspect, tanHalfHeight, camera.nearClip,
+                              distance, sunLight->direction, quality.shadowMapSize);
+
+    CollectCasters(shadowBox_.frustum, camera.cullingMask, shadowCasters_);
+    shadowMap_->BeginCasters(shadowBox_, quality.shadowMapSize);
+    static const Mat4 kIdentity;
+    for (const DrawCall& call : shadowCasters_) {
+        const GpuMesh& mesh = gpu_->mesh(GpuMeshOf(call));
+        if (call.batch)
+            shadowMap_->DrawCaster(kIdentity.m, mesh, call.batch->casterIndexCount);
+        else
+            shadowMap_->DrawCaster(call.item->renderer->transform().localToWorldMatrix().m, mesh,
+                                   mesh.indexCount);
+        ++stats_.shadowCasters;
+    }
+    shadowMap_->EndCasters(shadowBox_, 0.8f * distance, distance);
+    boundProgram_ = 0;
+    shadowsDrawn_ = true;
 }
 
 void Renderer::DrawSky() {

@@ -7,6 +7,7 @@
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/RenderScene.h"
+#include "platform/render/ShadowMap.h"
 
 namespace ls {
 
@@ -30,6 +31,8 @@ struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
     long long triangles = 0;
+    /// Casters drawn into the sun's shadow map (none without shadows).
+    int shadowCasters = 0;
 };
 
 /// The OpenGL 3.3 renderer: draws the render scene's lists for every camera, the sky, and the overlays.
@@ -64,6 +67,8 @@ class Renderer : public RenderScene {
     void RenderView(Camera& camera, unsigned framebuffer, int width, int height, bool screen);
     void UploadFrame(const CameraView& view);
     void DrawCalls(const std::vector<DrawCall>& calls);
+    int GpuMeshOf(const DrawCall& call);
+    void DrawShadowMap();
     void DrawSky();
     void PrepareSceneTarget(const QualityLevel& quality);
     void ResolveSceneTarget();
@@ -74,6 +79,10 @@ class Renderer : public RenderScene {
     std::unique_ptr<GpuResources> gpu_;
     std::unique_ptr<RenderPrograms> programs_;
     std::unique_ptr<SceneTarget> sceneTarget_;
+    std::unique_ptr<ShadowMap> shadowMap_;
+    ShadowBox shadowBox_;
+    std::vector<DrawCall> shadowCasters_;
+    bool shadowsDrawn_ = false;  // this frame's map holds the sun's shadows
     std::vector<RenderOverlay> overlays_;
     std::vector<ls::DrawList> lists_;  // one per nesting level of RenderCameraNow
     int nesting_ = 0;

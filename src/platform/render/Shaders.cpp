@@ -10,12 +10,13 @@ int LightCountFor(int lights) {
     return kLightCounts[std::size(kLightCounts) - 1];
 }
 
-std::string SurfaceDefines(Lighting lighting, bool textured, int lights) {
+std::string SurfaceDefines(Lighting lighting, bool textured, int lights, bool shadowed) {
     std::string defines = "#define LIGHT_COUNT " +
                           std::to_string(lighting == Lighting::None ? 0 : LightCountFor(lights)) + "\n";
     if (lighting == Lighting::Pixel) defines += "#define PIXEL_LIT\n";
     if (lighting == Lighting::Vertex) defines += "#define VERTEX_LIT\n";
     if (textured) defines += "#define TEXTURED\n";
+    if (shadowed && lighting != Lighting::None) defines += "#define SHADOWED\n";
     return defines;
 }
 
@@ -57,12 +58,37 @@ uniform vec4 uLightPosition[4];  // xyz, w: 0 directional, 1 point, 2 spot
 uniform vec4 uLightColor[4];     // colour × intensity, w: range
 uniform vec4 uLightDirection[4]; // where it shines, w: cosine of half the cone
 
-// light from the sky and the ground, mixed by which way the surface faces, and from the sun
-vec3 AmbientAndSun(vec3 n) {
-    vec3 light = mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
-    if (uSunLit > 0.5) light += uSunColor.rgb * max(dot(n, uSunDirection.xyz), 0.0);
-    return light;
+// light from the sky and the ground, mixed by which way the surface faces
+vec3 Ambient(vec3 n) {
+    return mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
 }
+
+// light from the sun, when it lights this object
+vec3 SunDiffuse(vec3 n) {
+    return uSunColor.rgb * (uSunLit * max(dot(n, uSunDirection.xyz), 0.0));
+}
+
+#if defined(SHADOWED)
+layout(std140) uniform Shadow {
+    mat4 uShadowMatrix;  // world to the sun's shadow map: xy its texture coordinates, z the depth
+    vec4 uShadowParams;  // one texel in texture coordinates, the view depth where the shadow starts
+                         // fading and where it is gone, how far (m) a receiver's point moves out
+                         // along its normal
+};
+uniform highp sampler2DShadow uShadowMap;
+
+// how much of the sun reaches a point of the map (1 lit, 0 shadowed), from four filtered lookups half
+// a texel apart (each compares four texels and blends them): soft edges from few lookups. Faded out
+// towards the far end of the shadows' reach; off the map's sides (another camera's view) all lit.
+float SunShare(vec3 coord, float depth) {
+    float d = uShadowParams.x * 0.5;
+    float lit = texture(uShadowMap, coord + vec3(-d, -d, 0.0)) + texture(uShadowMap, coord + vec3(d, -d, 0.0)) +
+                texture(uShadowMap, coord + vec3(-d, d, 0.0)) + texture(uShadowMap, coord + vec3(d, d, 0.0));
+    float fade = clamp((depth - uShadowParams.y) / max(uShadowParams.z - uShadowParams.y, 0.001), 0.0, 1.0);
+    vec2 off = step(vec2(1.0), abs(coord.xy * 2.0 - 1.0));
+    return mix(lit * 0.25, 1.0, max(fade, max(off.x, off.y)));
+}
+#endif
 
 // light from the object's nearest lights at this point; LIGHT_COUNT of them (unused ones are black), with
 // no branches, which a software renderer would run both ways
@@ -104,6 +130,10 @@ out vec3 vLight;
 out vec3 vWorld;
 out vec3 vNormal;
 #endif
+#if defined(SHADOWED)
+out vec3 vSun;
+out vec3 vShadow;
+#endif
 
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -113,7 +143,15 @@ void main() {
     vDepth = ViewDepth(world.xyz);
 #if defined(PIXEL_LIT) || defined(VERTEX_LIT)
     vec3 n = normalize(uNormalMatrix * aNormal);
-    vLight = AmbientAndSun(n);
+    vLight = Ambient(n);
+#if defined(SHADOWED)
+    // the sun's share is kept apart, for the shadow to take away per pixel; the map is looked up a
+    // little out from the surface, so it does not shadow itself
+    vSun = SunDiffuse(n);
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowParams.w, 1.0)).xyz;
+#else
+    vLight += SunDiffuse(n);
+#endif
 #endif
 #if defined(VERTEX_LIT)
     vLight += NearLights(n, world.xyz);
@@ -138,6 +176,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 uniform vec2 uShine;  // the sun highlight's exponent and strength
 #endif
+#if defined(SHADOWED)
+in vec3 vSun;
+in vec3 vShadow;
+#endif
 
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -150,17 +192,26 @@ void main() {
 #if defined(TEXTURED)
     base *= texture(uTexture, vUv);
 #endif
+#if defined(PIXEL_LIT) || defined(VERTEX_LIT)
+#if defined(SHADOWED)
+    float sunShare = SunShare(vShadow, vDepth);
+    vec3 light = vLight + vSun * sunShare;
+#else
+    float sunShare = 1.0;
+    vec3 light = vLight;
+#endif
+#endif
 #if defined(PIXEL_LIT)
     // the lights' pools and the sun's highlight need every pixel
     vec3 n = normalize(vNormal);
-    vec3 color = base.rgb * (vLight + NearLights(n, vWorld)) + uEmission;
+    vec3 color = base.rgb * (light + NearLights(n, vWorld)) + uEmission;
     if (uShine.y > 0.0 && uSunLit > 0.5) {
         vec3 halfway = normalize(uSunDirection.xyz + normalize(uCameraPosition.xyz - vWorld));
         float shine = pow(max(dot(n, halfway), 0.0), uShine.x) * uShine.y;
-        color += uSunColor.rgb * (shine * step(0.0, dot(n, uSunDirection.xyz)));
+        color += uSunColor.rgb * (shine * sunShare * step(0.0, dot(n, uSunDirection.xyz)));
     }
 #elif defined(VERTEX_LIT)
-    vec3 color = base.rgb * vLight + uEmission;
+    vec3 color = base.rgb * light + uEmission;
 #else
     vec3 color = base.rgb + uEmission;
 #endif
@@ -207,6 +258,20 @@ void main() {
         color += uSunColor.rgb * smoothstep(uSunDisc.x, uSunDisc.y, towards);
     }
     fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kShadowCasterVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kShadowCasterFragment = R"(
+void main() {
 }
 )";
 

@@ -15,8 +15,9 @@ enum class Lighting { Pixel, Vertex, None };
 constexpr int kLightCounts[] = {0, 1, 2, 4};
 /// The smallest of kLightCounts that holds `lights`.
 int LightCountFor(int lights);
-/// The defines in front of the surface sources for one variant.
-std::string SurfaceDefines(Lighting lighting, bool textured, int lights);
+/// The defines in front of the surface sources for one variant; a shadowed lit one takes the sun's share
+/// of its light away where the sun's shadow map says so.
+std::string SurfaceDefines(Lighting lighting, bool textured, int lights, bool shadowed = false);
 /// The code both stages of a surface variant share.
 const char* SurfacePrelude(Lighting lighting);
 
@@ -25,13 +26,17 @@ extern const char* const kFrameBlock;
 /// The lights of one draw and the diffuse lighting they give, for the lit surface programs.
 extern const char* const kLighting;
 /// Surfaces. Variants by the defines in front: PIXEL_LIT (lighting per pixel with the sun's highlight),
-/// VERTEX_LIT (per vertex: cheap), neither (unlit); TEXTURED samples the material's picture.
+/// VERTEX_LIT (per vertex: cheap), neither (unlit); TEXTURED samples the material's picture; SHADOWED
+/// (with either lighting) reads the sun's shadow map (block "Shadow" at binding point 1, texture unit 1).
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 /// The gradient sky, a dome around the eye drawn behind everything: the colours are worked out at its
 /// vertices, only the sun's disc per pixel.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+/// The depth of shadow casters as the sun sees them, into the shadow map.
+extern const char* const kShadowCasterVertex;
+extern const char* const kShadowCasterFragment;
 /// The 3D picture drawn at a lower resolution, stretched over the output: one triangle, no vertices.
 extern const char* const kPresentVertex;
 extern const char* const kPresentFragment;

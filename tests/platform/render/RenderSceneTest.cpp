@@ -134,6 +134,31 @@ TEST_F(RenderSceneTest, StaticRenderersOfOneLookMergeIntoOneBatchInWorldSpace) {
     EXPECT_GT(red.version, version);
 }
 
+TEST_F(RenderSceneTest, ShadowCastersAreTheSolidCastersInsideTheBoxStaticOnesFirstInTheirBatch) {
+    Box("Caster", {0, 0, 10});
+    Box("NoCaster", {1, 0, 10}).castShadows = false;
+    Box("Glass", {2, 0, 10}).material.transparent = true;
+    Box("OutOfTheBox", {0, 0, 60});
+    Box("OtherLayer", {3, 0, 10}).gameObject().SetLayer(5);
+    // a static pair of one look stays one batch: the caster's indices come first, whatever the order
+    Box("StaticNoCaster", {4, 0, 10}, Color::Red(), true).castShadows = false;
+    Box("StaticCaster", {5, 0, 10}, Color::Red(), true);
+    Box("StaticNoCasterAlone", {6, 0, 10}, Color::Green(), true).castShadows = false;
+    // a box 20 m across around (0, 0, 10)
+    const Mat4 box = OrthographicMatrix(10, 1, -10, 10) * Mat4::Translate({0, 0, -10});
+    std::vector<DrawCall> casters;
+    camera->cullingMask = ~(1 << 5);
+    render->PrepareFrame();
+    render->CollectCasters(Frustum::FromMatrix(box), camera->cullingMask, casters);
+    EXPECT_EQ(Names(casters), (std::vector<std::string>{"batch", "Caster"}));
+    ASSERT_EQ(render->batches().size(), 2u);
+    const StaticBatch& red = *render->batches()[0];
+    EXPECT_EQ(red.members.size(), 2u);
+    EXPECT_EQ(red.casterIndexCount, 6);
+    EXPECT_FLOAT_EQ(red.mesh.positions[0].x, 4.5f) << "the caster's vertices first";
+    EXPECT_EQ(Names(Draws().opaque).size(), 5u) << "the view still draws them all";
+}
+
 TEST_F(RenderSceneTest, ALampGlowsWithItsLightAndIsDrawnOnItsOwn) {
     MeshRenderer& lamp = Box("Lamp", {0, 0, 10}, Color::White(), true);
     lamp.material.emission = {1, 0.8f, 0.2f, 1};

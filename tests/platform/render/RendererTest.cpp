@@ -79,6 +79,16 @@ struct RendererTest : ::testing::Test {
         const uint8_t* p = &picture[(static_cast<std::size_t>(y) * kWidth + x) * 4];
         return {p[0], p[1], p[2]};
     }
+    // the pixel where a world point shows in the camera's picture
+    Pixel AtWorld(const Vec3& point) const {
+        const Mat4 viewProjection =
+            PerspectiveMatrix(camera->fieldOfView, static_cast<float>(kWidth) / kHeight, camera->nearClip,
+                              std::min(camera->farClip, QualitySettings::current().drawDistance)) *
+            camera->worldToCameraMatrix();
+        const Vec3 clip = viewProjection.MultiplyPoint(point);
+        return At(std::clamp(static_cast<int>((clip.x * 0.5f + 0.5f) * kWidth), 0, kWidth - 1),
+                  std::clamp(static_cast<int>((0.5f - clip.y * 0.5f) * kHeight), 0, kHeight - 1));
+    }
     static bool Near(Pixel p, Color c, int tolerance = 3) {
         auto close = [&](int v, float f) {
             return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= tolerance;
@@ -178,6 +188,61 @@ TEST_F(RendererTest, TheSunLightsWhatFacesItAndALampLightsTheFloorNearIt) {
     sun.transform().SetRotation(Quat::Euler(-90, 0, 0));  // from below: the floor is in its shadow
     Draw();
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0, 0, 0, 1}));
+}
+
+TEST_F(RendererTest, TheSunsShadowFallsFromWhatCastsItOntoWhatReceivesIt) {
+    struct Case {
+        const char* name;
+        int quality;
+        bool sunShadows, boxCasts, floorReceives, isStatic, shadow;
+    };
+    const Case cases[] = {
+        {"the finer levels shadow", 4, true, true, true, false, true},
+        {"static batches cast and receive", 5, true, true, true, true, true},
+        {"a level without shadows", 3, true, true, true, false, false},
+        {"a sun that casts none", 4, false, true, true, false, false},
+        {"a box that casts none", 4, true, false, true, false, false},
+        {"a static box that casts none", 4, true, false, true, true, false},
+        {"a floor that receives none", 4, true, true, false, false, false},
+    };
+    settings->ambientColor = settings->ambientGroundColor = {0.2f, 0.2f, 0.2f, 1};
+    camera->transform().SetPositionAndRotation({0, 8, -8}, Quat::Euler(35, 0, 0));
+    // a sun high in the south: the shadow of the box 3 m up falls 1.7 m north of the ground below it
+    auto& sun = (*scene)->CreateObject("Sun").AddComponent<Light>();
+    sun.type = LightType::Directional;
+    sun.transform().SetRotation(Quat::Euler(60, 0, 0));
+    const Vec3 boxAt{0, 3, 3};
+    const Vec3 inShadow{0, 0, boxAt.z + boxAt.y / std::tan(60 * kDegToRad)};
+    const Vec3 litPoints[] = {{4, 0, inShadow.z}, {-4, 0, inShadow.z}, {0, 0, 0.5f}, {3, 0, 10}};
+    GameObject* previous[2] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (GameObject* go : previous)
+            if (go) go->SetActive(false);
+        QualitySettings::SetLevel(c.quality);
+        sun.shadows = c.sunShadows;
+        MeshRenderer& floor = Thing("Floor", Plane(60, 60, 30), {0, 0, 0}, Color::White(), false);
+        MeshRenderer& box = Thing("Box", Box(2, 2, 2), boxAt, Color::White(), false);
+        floor.receiveShadows = c.floorReceives;
+        box.castShadows = c.boxCasts;
+        floor.isStatic = box.isStatic = c.isStatic;
+        previous[0] = &floor.gameObject();
+        previous[1] = &box.gameObject();
+        Draw();
+        const Pixel shade = AtWorld(inShadow);
+        for (const Vec3& p : litPoints)
+            EXPECT_TRUE(Near(AtWorld(p), Color::White(), 4)) << "lit at " << p.x << " " << p.z;
+        if (c.shadow) {
+            // the sun's share gone, the sky's left: a fifth of full light
+            EXPECT_TRUE(Near(shade, {0.2f, 0.2f, 0.2f, 1}, 8)) << shade.r;
+            EXPECT_GT(renderer->stats().shadowCasters, 0);
+        } else {
+            EXPECT_TRUE(Near(shade, Color::White(), 4)) << shade.r;
+        }
+        if (c.quality < 4) {
+            EXPECT_EQ(renderer->stats().shadowCasters, 0) << "no shadow pass";
+        }
+    }
 }
 
 TEST_F(RendererTest, FogFadesFarSurfacesAndClosesInWhereAShorterViewEnds) {
