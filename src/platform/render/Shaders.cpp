@@ -93,64 +93,81 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec2 uTextureScale;
+uniform vec4 uColor;
+uniform vec3 uEmission;
 
-out vec4 vColor;
+// The material's colour by the vertex's. Lit per vertex or unlit, it comes with the light and the fog
+// in it (faces are cut small enough for that to stay smooth), so a pixel has little left to do: what a
+// software renderer spends least on.
+out vec4 vTint;
+#if defined(TEXTURED)
 out vec2 vUv;
-out float vDepth;
-#if defined(PIXEL_LIT) || defined(VERTEX_LIT)
-out vec3 vLight;
 #endif
 #if defined(PIXEL_LIT)
+out float vDepth;
+out vec3 vLight;
 out vec3 vWorld;
 out vec3 vNormal;
+#elif defined(TEXTURED)
+out vec3 vAdd;  // emission and fog, added over the lit picture
 #endif
 
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vColor = aColor;
+    vTint = uColor * aColor;
+#if defined(TEXTURED)
     vUv = aUv * uTextureScale;
-    // the even light of the sky and the sun changes little across a face: worked out here
-    vDepth = ViewDepth(world.xyz);
+#endif
 #if defined(PIXEL_LIT) || defined(VERTEX_LIT)
     vec3 n = normalize(uNormalMatrix * aNormal);
-    vLight = AmbientAndSun(n);
-#endif
-#if defined(VERTEX_LIT)
-    vLight += NearLights(n, world.xyz);
 #endif
 #if defined(PIXEL_LIT)
+    // the even light of the sky and the sun changes little across a face: worked out here
+    vDepth = ViewDepth(world.xyz);
+    vLight = AmbientAndSun(n);
     vWorld = world.xyz;
     vNormal = n;
+#else
+#if defined(VERTEX_LIT)
+    vTint.rgb *= AmbientAndSun(n) + NearLights(n, world.xyz);
+#endif
+    float clear = FogClear(ViewDepth(world.xyz));
+#if defined(TEXTURED)
+    vTint.rgb *= clear;
+    vAdd = uEmission * clear + uFogColor.rgb * (1.0 - clear);
+#else
+    vTint.rgb = mix(uFogColor.rgb, vTint.rgb + uEmission, clear);
+#endif
 #endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kSurfaceFragment = R"(
-in vec4 vColor;
+in vec4 vTint;
+#if defined(TEXTURED)
 in vec2 vUv;
-in float vDepth;
-#if defined(PIXEL_LIT) || defined(VERTEX_LIT)
-in vec3 vLight;
+uniform sampler2D uTexture;
 #endif
 #if defined(PIXEL_LIT)
+in float vDepth;
+in vec3 vLight;
 in vec3 vWorld;
 in vec3 vNormal;
 uniform vec2 uShine;  // the sun highlight's exponent and strength
-#endif
-
-uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform sampler2D uTexture;
+#elif defined(TEXTURED)
+in vec3 vAdd;
+#endif
 
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-    vec4 base = uColor * vColor;
+#if defined(PIXEL_LIT)
+    vec4 base = vTint;
 #if defined(TEXTURED)
     base *= texture(uTexture, vUv);
 #endif
-#if defined(PIXEL_LIT)
     // the lights' pools and the sun's highlight need every pixel
     vec3 n = normalize(vNormal);
     vec3 color = base.rgb * (vLight + NearLights(n, vWorld)) + uEmission;
@@ -159,12 +176,13 @@ void main() {
         float shine = pow(max(dot(n, halfway), 0.0), uShine.x) * uShine.y;
         color += uSunColor.rgb * (shine * step(0.0, dot(n, uSunDirection.xyz)));
     }
-#elif defined(VERTEX_LIT)
-    vec3 color = base.rgb * vLight + uEmission;
-#else
-    vec3 color = base.rgb + uEmission;
-#endif
     fragColor = vec4(mix(uFogColor.rgb, color, FogClear(vDepth)), base.a);
+#elif defined(TEXTURED)
+    vec4 picture = texture(uTexture, vUv);
+    fragColor = vec4(vTint.rgb * picture.rgb + vAdd, vTint.a * picture.a);
+#else
+    fragColor = vTint;
+#endif
 }
 )";
 
