@@ -45,7 +45,7 @@ struct StaticBatch {
     int layer = 0;
     int64_t cell = 0;
     std::vector<MeshRenderer*> members;
-    Mesh mesh;
+    Mesh mesh;  // emptied once a renderer has uploaded it; rebuilt from the members when they change
     Bounds bounds;
     int version = 0;  // counts rebuilds, so the backend knows to upload again
     bool dirty = false;

@@ -299,6 +299,8 @@ void Renderer::DrawCalls(const std::vector<DrawCall>& calls) {
             if (batch.gpuVersion != batch.version) {
                 batch.gpuMesh = gpu_->Upload(batch.gpuMesh, batch.mesh);
                 batch.gpuVersion = batch.version;
+                // the driver has its own copy, and a rebuild starts from the members
+                batch.mesh = Mesh();
             }
             slot = batch.gpuMesh;
             glUniformMatrix4fv(p.model, 1, GL_FALSE, Mat4::Identity().m);
