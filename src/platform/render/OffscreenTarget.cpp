@@ -33,11 +33,12 @@ std::vector<uint8_t> OffscreenTarget::Read() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows run from the bottom: turned over in place, so the picture is held once
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    std::vector<uint8_t> flipped(rows.size());
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(rows.data() + row * (height_ - 1 - y), row, flipped.data() + row * y);
-    return flipped;
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(rows.begin() + row * top, rows.begin() + row * (top + 1),
+                         rows.begin() + row * bottom);
+    return rows;
 }
 
 }  // namespace ls

@@ -49,7 +49,7 @@ struct StaticBatch {
     /// The mesh's first this many indices are the members that cast shadows.
     int casterIndexCount = 0;
     std::vector<MeshRenderer*> members;
-    Mesh mesh;
+    Mesh mesh;  // emptied once a renderer has uploaded it; rebuilt from the members when they change
     Bounds bounds;
     int version = 0;  // counts rebuilds, so the backend knows to upload again
     bool dirty = false;

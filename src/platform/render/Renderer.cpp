@@ -41,6 +41,10 @@ void Put(float* out, const Color& c) {
 // surfaces less smooth than this show no highlight
 constexpr float kShinyEnough = 0.3f;
 
+// A software renderer shades what it was given only once it is flushed: handing its threads the work
+// every few thousand triangles lets them shade while the next draws are still being set up.
+constexpr int kTrianglesPerFlush = 8000;
+
 using shaders::Lighting;
 
 }  // namespace
@@ -132,6 +136,7 @@ void Renderer::Draw(Engine& engine) {
     gpu_->SetTrilinear(QualitySettings::current().trilinearFiltering);
     PrepareFrame();
     stats_ = RenderStats();
+    unflushedTriangles_ = 0;
     DrawShadowMap();
 
     // pictures that materials show are drawn before the views that show them
@@ -348,6 +353,11 @@ void Renderer::DrawCalls(const std::vector<DrawCall>& calls) {
         glDrawElements(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += mesh.indexCount / 3;
+        unflushedTriangles_ += mesh.indexCount / 3;
+        if (unflushedTriangles_ >= kTrianglesPerFlush) {
+            glFlush();
+            unflushedTriangles_ = 0;
+        }
     }
     glBindVertexArray(0);
 }
@@ -358,6 +368,8 @@ int Renderer::GpuMeshOf(const DrawCall& call) {
         if (batch.gpuVersion != batch.version) {
             batch.gpuMesh = gpu_->Upload(batch.gpuMesh, batch.mesh);
             batch.gpuVersion = batch.version;
+            // the driver has its own copy, and a rebuild starts from the members
+            batch.mesh = Mesh();
         }
         return batch.gpuMesh;
     }

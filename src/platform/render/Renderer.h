@@ -93,6 +93,7 @@ class Renderer : public RenderScene {
     unsigned output_ = 0;
     int outputWidth_ = 1280, outputHeight_ = 720;
     unsigned boundProgram_ = 0, boundTexture_ = 0;
+    int unflushedTriangles_ = 0;  // drawn since the driver was last handed its work
     const CameraView* currentView_ = nullptr;
     RenderStats stats_;
     uint64_t frames_ = 0;

@@ -119,12 +119,21 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec2 uTextureScale;
+uniform vec4 uColor;
+uniform vec3 uEmission;
 
-out vec4 vColor;
+// The material's colour by the vertex's. Lit per vertex or unlit, and with no shadow to look up, it
+// comes with the light and the fog in it (faces are cut small enough for that to stay smooth), so a
+// pixel has little left to do: what a software renderer spends least on.
+out vec4 vTint;
+#if defined(TEXTURED)
 out vec2 vUv;
+#endif
+#if defined(PIXEL_LIT) || defined(SHADOWED)
 out float vDepth;
-#if defined(PIXEL_LIT) || defined(VERTEX_LIT)
 out vec3 vLight;
+#elif defined(TEXTURED)
+out vec3 vAdd;  // emission and fog, added over the lit picture
 #endif
 #if defined(PIXEL_LIT)
 out vec3 vWorld;
@@ -137,12 +146,16 @@ out vec3 vShadow;
 
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vColor = aColor;
+    vTint = uColor * aColor;
+#if defined(TEXTURED)
     vUv = aUv * uTextureScale;
-    // the even light of the sky and the sun changes little across a face: worked out here
-    vDepth = ViewDepth(world.xyz);
+#endif
 #if defined(PIXEL_LIT) || defined(VERTEX_LIT)
     vec3 n = normalize(uNormalMatrix * aNormal);
+#endif
+#if defined(PIXEL_LIT) || defined(SHADOWED)
+    // the even light of the sky and the sun changes little across a face: worked out here
+    vDepth = ViewDepth(world.xyz);
     vLight = Ambient(n);
 #if defined(SHADOWED)
     // the sun's share is kept apart, for the shadow to take away per pixel; the map is looked up a
@@ -152,7 +165,6 @@ void main() {
 #else
     vLight += SunDiffuse(n);
 #endif
-#endif
 #if defined(VERTEX_LIT)
     vLight += NearLights(n, world.xyz);
 #endif
@@ -160,16 +172,34 @@ void main() {
     vWorld = world.xyz;
     vNormal = n;
 #endif
+#else
+#if defined(VERTEX_LIT)
+    vTint.rgb *= Ambient(n) + SunDiffuse(n) + NearLights(n, world.xyz);
+#endif
+    float clear = FogClear(ViewDepth(world.xyz));
+#if defined(TEXTURED)
+    vTint.rgb *= clear;
+    vAdd = uEmission * clear + uFogColor.rgb * (1.0 - clear);
+#else
+    vTint.rgb = mix(uFogColor.rgb, vTint.rgb + uEmission, clear);
+#endif
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kSurfaceFragment = R"(
-in vec4 vColor;
+in vec4 vTint;
+#if defined(TEXTURED)
 in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#if defined(PIXEL_LIT) || defined(SHADOWED)
 in float vDepth;
-#if defined(PIXEL_LIT) || defined(VERTEX_LIT)
 in vec3 vLight;
+uniform vec3 uEmission;
+#elif defined(TEXTURED)
+in vec3 vAdd;
 #endif
 #if defined(PIXEL_LIT)
 in vec3 vWorld;
@@ -181,25 +211,20 @@ in vec3 vSun;
 in vec3 vShadow;
 #endif
 
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform sampler2D uTexture;
-
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-    vec4 base = uColor * vColor;
+#if defined(PIXEL_LIT) || defined(SHADOWED)
+    vec4 base = vTint;
 #if defined(TEXTURED)
     base *= texture(uTexture, vUv);
 #endif
-#if defined(PIXEL_LIT) || defined(VERTEX_LIT)
 #if defined(SHADOWED)
     float sunShare = SunShare(vShadow, vDepth);
     vec3 light = vLight + vSun * sunShare;
 #else
     float sunShare = 1.0;
     vec3 light = vLight;
-#endif
 #endif
 #if defined(PIXEL_LIT)
     // the lights' pools and the sun's highlight need every pixel
@@ -210,12 +235,16 @@ void main() {
         float shine = pow(max(dot(n, halfway), 0.0), uShine.x) * uShine.y;
         color += uSunColor.rgb * (shine * sunShare * step(0.0, dot(n, uSunDirection.xyz)));
     }
-#elif defined(VERTEX_LIT)
-    vec3 color = base.rgb * light + uEmission;
 #else
-    vec3 color = base.rgb + uEmission;
+    vec3 color = base.rgb * light + uEmission;
 #endif
     fragColor = vec4(mix(uFogColor.rgb, color, FogClear(vDepth)), base.a);
+#elif defined(TEXTURED)
+    vec4 picture = texture(uTexture, vUv);
+    fragColor = vec4(vTint.rgb * picture.rgb + vAdd, vTint.a * picture.a);
+#else
+    fragColor = vTint;
+#endif
 }
 )";
 
