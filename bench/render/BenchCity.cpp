@@ -127,7 +127,7 @@ MeshRenderer& Place(Engine& engine, const char* name, Vec3 position, const Json&
     return r;
 }
 
-Json BoxSpec(Vec3 size, float uvPerMetre = 0.25f) {
+Json BoxRecipe(Vec3 size, float uvPerMetre = 0.25f) {
     return Json{{"generator", "BenchBox"}, {"size", {size.x, size.y, size.z}}, {"uvPerMetre", uvPerMetre}};
 }
 
@@ -175,13 +175,13 @@ void BuildCity(Engine& engine) {
         const Json ground{{"generator", "BenchGround"}, {"size", {40, 0, 100}}, {"uvPerMetre", 0.125}};
         Place(engine, "Road", {0, 0, z + 50}, ground, asphalt, true);
         for (float x : {-20.6f, 20.6f}) {
-            Place(engine, "Kerb", {x, 0.12f, z + 50}, BoxSpec({1.2f, 0.24f, 100}), kerb, true);
-            Place(engine, "Pavement", {x * 1.45f, 0.1f, z + 50}, BoxSpec({16, 0.2f, 100}), pavement, true);
-            Place(engine, "Barrier", {x * 0.98f, 0.7f, z + 50}, BoxSpec({0.2f, 0.3f, 100}), barrier, true);
+            Place(engine, "Kerb", {x, 0.12f, z + 50}, BoxRecipe({1.2f, 0.24f, 100}), kerb, true);
+            Place(engine, "Pavement", {x * 1.45f, 0.1f, z + 50}, BoxRecipe({16, 0.2f, 100}), pavement, true);
+            Place(engine, "Barrier", {x * 0.98f, 0.7f, z + 50}, BoxRecipe({0.2f, 0.3f, 100}), barrier, true);
         }
         for (float dash = 0; dash < 100; dash += 12)
             for (float x : {-10.0f, 0.0f, 10.0f})
-                Place(engine, "Marking", {x, 0.02f, z + dash}, BoxSpec({0.25f, 0.02f, 5}), paint, true);
+                Place(engine, "Marking", {x, 0.02f, z + dash}, BoxRecipe({0.25f, 0.02f, 5}), paint, true);
     }
     int block = 0;
     for (float z = 0; z < kLength; z += 24, ++block)
@@ -189,15 +189,15 @@ void BuildCity(Engine& engine) {
             const float height = 12 + static_cast<float>((block * 7 + (side > 0 ? 3 : 0)) % 5) * 8;
             Material m = facade;
             m.color = {0.8f + 0.2f * std::sin(z), 0.8f, 0.75f + 0.2f * std::cos(z), 1};
-            Place(engine, "Building", {side * 48, height / 2, z + 10}, BoxSpec({20, height, 20}), m, true);
+            Place(engine, "Building", {side * 48, height / 2, z + 10}, BoxRecipe({20, height, 20}), m, true);
         }
     for (float z = 10; z < kLength; z += 40)
         for (float side : {-1.0f, 1.0f}) {
-            Place(engine, "Pole", {side * 23, 4, z}, BoxSpec({0.25f, 8, 0.25f}), pole, true);
+            Place(engine, "Pole", {side * 23, 4, z}, BoxRecipe({0.25f, 8, 0.25f}), pole, true);
             Material lampMaterial = Colored({1, 1, 0.9f, 1});
             lampMaterial.emission = {1, 0.85f, 0.55f, 1};
-            MeshRenderer& lamp =
-                Place(engine, "Lamp", {side * 21.5f, 8, z}, BoxSpec({2.5f, 0.3f, 0.8f}), lampMaterial, true);
+            MeshRenderer& lamp = Place(engine, "Lamp", {side * 21.5f, 8, z}, BoxRecipe({2.5f, 0.3f, 0.8f}),
+                                       lampMaterial, true);
             GameObject& lightObject = engine.CreateObject("StreetLight");
             lightObject.transform().SetPosition({side * 20, 7.5f, z});
             auto& light = lightObject.AddComponent<Light>();
@@ -205,8 +205,8 @@ void BuildCity(Engine& engine) {
             light.intensity = 1.2f;
             light.range = 22;
             light.glowMesh = MakeRef(&lamp);
-            Place(engine, "Trunk", {side * 26, 1.5f, z + 20}, BoxSpec({0.5f, 3, 0.5f}), trunk, true);
-            Place(engine, "Crown", {side * 26, 4.5f, z + 20}, BoxSpec({3.5f, 3.5f, 3.5f}), leaves, true);
+            Place(engine, "Trunk", {side * 26, 1.5f, z + 20}, BoxRecipe({0.5f, 3, 0.5f}), trunk, true);
+            Place(engine, "Crown", {side * 26, 4.5f, z + 20}, BoxRecipe({3.5f, 3.5f, 3.5f}), leaves, true);
         }
     const Color carColors[] = {{0.8f, 0.1f, 0.1f, 1},
                                {0.1f, 0.3f, 0.8f, 1},
@@ -216,15 +216,15 @@ void BuildCity(Engine& engine) {
     for (int i = 0; i < 24; ++i) {
         const float lane = -15.0f + 10.0f * static_cast<float>(i % 4);
         MeshRenderer& car = Place(engine, "Car", {lane, 0.8f, 30.0f + 27.0f * static_cast<float>(i)},
-                                  BoxSpec({2, 1.4f, 4.5f}), Colored(carColors[i % 5], 0.8f), false);
-        Place(engine, "Cabin", {0, 1.0f, -0.3f}, BoxSpec({1.8f, 0.7f, 2.4f}),
+                                  BoxRecipe({2, 1.4f, 4.5f}), Colored(carColors[i % 5], 0.8f), false);
+        Place(engine, "Cabin", {0, 1.0f, -0.3f}, BoxRecipe({1.8f, 0.7f, 2.4f}),
               Colored({0.1f, 0.12f, 0.15f, 1}, 0.9f), false, &car.transform());
         car.gameObject().AddComponent<BenchMover>().speed = 14.0f + static_cast<float>(i % 3) * 3;
     }
-    MeshRenderer& bike = Place(engine, "Bike", {5, 0.6f, 0}, BoxSpec({0.6f, 0.8f, 2}),
+    MeshRenderer& bike = Place(engine, "Bike", {5, 0.6f, 0}, BoxRecipe({0.6f, 0.8f, 2}),
                                Colored({0.85f, 0.1f, 0.15f, 1}, 0.7f), false);
-    Place(engine, "Rider", {0, 0.9f, -0.2f}, BoxSpec({0.5f, 1, 0.5f}), Colored({0.1f, 0.1f, 0.12f, 1}), false,
-          &bike.transform());
+    Place(engine, "Rider", {0, 0.9f, -0.2f}, BoxRecipe({0.5f, 1, 0.5f}), Colored({0.1f, 0.1f, 0.12f, 1}),
+          false, &bike.transform());
     bike.gameObject().AddComponent<BenchMover>().speed = 30;
     GameObject& eye = engine.CreateObject("Main Camera", &bike.transform());
     eye.SetTag("MainCamera");

@@ -28,15 +28,15 @@ float HexDigit(char c, std::string_view key, const Json& value) {
 
 }  // namespace
 
-MeshParams::MeshParams(const Json& spec) : spec_(spec) {
+MeshParams::MeshParams(const Json& recipe) : recipe_(recipe) {
     read_.insert("generator");
 }
 
 const Json* MeshParams::Find(std::string_view key) {
     read_.insert(std::string(key));
-    if (!spec_.is_object()) return nullptr;
-    auto it = spec_.find(key);
-    return it == spec_.end() || it->is_null() ? nullptr : &*it;
+    if (!recipe_.is_object()) return nullptr;
+    auto it = recipe_.find(key);
+    return it == recipe_.end() || it->is_null() ? nullptr : &*it;
 }
 
 void MeshParams::Fail(std::string_view key, const std::string& what) {
@@ -133,8 +133,8 @@ uint32_t MeshParams::Seed(std::string_view key, uint32_t fallback) {
 }
 
 void MeshParams::RefuseUnread() const {
-    if (!spec_.is_object()) return;
-    for (auto& [key, value] : spec_.items()) {
+    if (!recipe_.is_object()) return;
+    for (auto& [key, value] : recipe_.items()) {
         if (read_.count(key)) continue;
         std::string known;
         for (const std::string& k : read_)
@@ -145,8 +145,8 @@ void MeshParams::RefuseUnread() const {
 }
 
 bool RegisterMesh(std::string name, ParamGenerator generator) {
-    return MeshLibrary::Register(std::move(name), [generator](const Json& spec) {
-        MeshParams params(spec);
+    return MeshLibrary::Register(std::move(name), [generator](const Json& recipe) {
+        MeshParams params(recipe);
         Mesh mesh = generator(params);
         params.RefuseUnread();
         return mesh;

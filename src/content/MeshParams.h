@@ -12,12 +12,12 @@
 
 namespace ls {
 
-/// The parameters of one mesh spec as a generator reads them: each read names its key, its default
+/// The parameters of one mesh recipe as a generator reads them: each read names its key, its default
 /// and its allowed range, and throws ValueError naming the key for a value outside it. Keys nobody
 /// read are refused once the generator is done, so a misspelt parameter never passes unnoticed.
 class MeshParams {
   public:
-    explicit MeshParams(const Json& spec);
+    explicit MeshParams(const Json& recipe);
 
     float Number(std::string_view key, float fallback, float min, float max);
     int Integer(std::string_view key, int fallback, int min, int max);
@@ -40,7 +40,7 @@ class MeshParams {
     const Json* Find(std::string_view key);
     [[noreturn]] static void Fail(std::string_view key, const std::string& what);
 
-    const Json& spec_;
+    const Json& recipe_;
     std::set<std::string, std::less<>> read_;
 };
 

@@ -59,44 +59,44 @@ TEST(GeneratedMeshes, EveryGeneratorMakesADrawableMeshFromItsDefaults) {
 }
 
 TEST(GeneratedMeshes, EveryStyleKindAndPartIsDrawable) {
-    std::vector<Json> specs;
+    std::vector<Json> recipes;
     for (const char* style : {"sport", "naked", "cruiser", "enduro"})
         for (const char* generator : {"Motorbike", "Rider", "Handlebar", "BikeHeadlamp", "BikeTailLamp"})
-            specs.push_back({{"generator", generator}, {"style", style}});
+            recipes.push_back({{"generator", generator}, {"style", style}});
     for (const char* kind : {"hatchback", "saloon", "estate", "taxi", "van", "pickup", "bus", "lorry"}) {
-        specs.push_back({{"generator", "CarBody"}, {"kind", kind}, {"color", "#336699"}});
+        recipes.push_back({{"generator", "CarBody"}, {"kind", kind}, {"color", "#336699"}});
         for (const char* side : {"left", "right"})
-            specs.push_back({{"generator", "CarWheel"}, {"kind", kind}, {"side", side}});
+            recipes.push_back({{"generator", "CarWheel"}, {"kind", kind}, {"side", side}});
         for (const char* lamp : {"head", "brake", "indicator"})
-            specs.push_back({{"generator", "CarLamp"}, {"kind", kind}, {"lamp", lamp}});
+            recipes.push_back({{"generator", "CarLamp"}, {"kind", kind}, {"lamp", lamp}});
     }
     for (const char* style : {"downtown", "shops", "residential", "industrial"})
         for (const char* part : {"body", "lights"})
             for (const char* side : {"left", "right"})
-                specs.push_back({{"generator", "CityBlock"},
-                                 {"style", style},
-                                 {"part", part},
-                                 {"side", side},
-                                 {"seed", 5}});
+                recipes.push_back({{"generator", "CityBlock"},
+                                   {"style", style},
+                                   {"part", part},
+                                   {"side", side},
+                                   {"seed", 5}});
     for (const char* style : {"guardrail", "jersey", "railing", "parapet", "wall"})
         for (const char* side : {"left", "right"})
-            specs.push_back({{"generator", "Barrier"}, {"style", style}, {"side", side}, {"length", 30}});
+            recipes.push_back({{"generator", "Barrier"}, {"style", style}, {"side", side}, {"length", 30}});
     for (const char* style : {"modern", "classic", "wall"})
         for (const char* part : {"pole", "lamp"})
-            specs.push_back({{"generator", "StreetLight"},
-                             {"style", style},
-                             {"part", part},
-                             {"count", 3},
-                             {"side", "left"}});
+            recipes.push_back({{"generator", "StreetLight"},
+                               {"style", style},
+                               {"part", part},
+                               {"count", 3},
+                               {"side", "left"}});
     for (const char* centre : {"dashed", "solid", "double"})
-        specs.push_back({{"generator", "RoadDeck"}, {"centre", centre}});
-    specs.push_back({{"generator", "Trees"}, {"style", "cone"}, {"count", 4}});
-    specs.push_back({{"generator", "Glove"}, {"side", "left"}});
-    specs.push_back({{"generator", "Pavement"}, {"side", "left"}});
-    specs.push_back({{"generator", "Embankment"}, {"below", true}});
-    for (const Json& spec : specs) {
-        MeshPtr mesh = MeshLibrary::Get(spec);
-        EXPECT_EQ(Fault(*mesh), "") << spec.dump();
+        recipes.push_back({{"generator", "RoadDeck"}, {"centre", centre}});
+    recipes.push_back({{"generator", "Trees"}, {"style", "cone"}, {"count", 4}});
+    recipes.push_back({{"generator", "Glove"}, {"side", "left"}});
+    recipes.push_back({{"generator", "Pavement"}, {"side", "left"}});
+    recipes.push_back({{"generator", "Embankment"}, {"below", true}});
+    for (const Json& recipe : recipes) {
+        MeshPtr mesh = MeshLibrary::Get(recipe);
+        EXPECT_EQ(Fault(*mesh), "") << recipe.dump();
     }
 }
 
@@ -104,17 +104,17 @@ TEST(GeneratedMeshes, ACityBlocksLitWindowsSitOnItsBuildings) {
     // both parts come from one layout of buildings, whichever part is asked for first
     for (const char* style : {"downtown", "shops", "residential"})
         for (const char* side : {"left", "right"}) {
-            Json spec{
+            Json recipe{
                 {"generator", "CityBlock"}, {"style", style}, {"side", side}, {"seed", 42}, {"length", 180}};
-            Json lights = spec;
+            Json lights = recipe;
             lights["part"] = "lights";
             const Bounds lit = MeshLibrary::Get(lights)->bounds;
-            const Bounds body = MeshLibrary::Get(spec)->bounds;
-            EXPECT_GE(lit.min.x, body.min.x - 0.2f) << spec.dump();
-            EXPECT_LE(lit.max.x, body.max.x + 0.2f) << spec.dump();
-            EXPECT_LE(lit.max.y, body.max.y) << spec.dump();
-            EXPECT_GE(lit.min.z, body.min.z - 0.2f) << spec.dump();
-            EXPECT_LE(lit.max.z, body.max.z + 0.2f) << spec.dump();
+            const Bounds body = MeshLibrary::Get(recipe)->bounds;
+            EXPECT_GE(lit.min.x, body.min.x - 0.2f) << recipe.dump();
+            EXPECT_LE(lit.max.x, body.max.x + 0.2f) << recipe.dump();
+            EXPECT_LE(lit.max.y, body.max.y) << recipe.dump();
+            EXPECT_GE(lit.min.z, body.min.z - 0.2f) << recipe.dump();
+            EXPECT_LE(lit.max.z, body.max.z + 0.2f) << recipe.dump();
         }
 }
 
@@ -124,7 +124,7 @@ TEST(GeneratedMeshes, ABlockIsTheSameForTheSameSeedAndDiffersForAnother) {
     };
     MeshPtr a = block(1), b = block(2);
     EXPECT_NE(a->bounds.max.y, b->bounds.max.y);
-    // 120.0 is a spec the library has not seen, so the same block is made again
+    // 120.0 is a recipe the library has not seen, so the same block is made again
     MeshPtr again =
         MeshLibrary::Get(Json::parse(R"({"generator": "CityBlock", "length": 120.0, "seed": 1})"));
     EXPECT_NE(again, a);

@@ -12,7 +12,7 @@ namespace {
 
 TEST(MeshParams, BadParametersAreRefusedNamingTheParameter) {
     struct Case {
-        const char* spec;
+        const char* recipe;
         const char* named;
     };
     const Case cases[] = {
@@ -40,10 +40,10 @@ TEST(MeshParams, BadParametersAreRefusedNamingTheParameter) {
     };
     for (const Case& c : cases) {
         try {
-            MeshLibrary::Get(Json::parse(c.spec));
-            ADD_FAILURE() << "accepted " << c.spec;
+            MeshLibrary::Get(Json::parse(c.recipe));
+            ADD_FAILURE() << "accepted " << c.recipe;
         } catch (const ValueError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.spec << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.recipe << ": " << e.what();
         }
     }
 }

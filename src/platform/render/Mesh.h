@@ -44,13 +44,13 @@ class MeshLibrary {
     static bool Register(std::string name, Generator generator);
     static bool Has(std::string_view name);
     static std::vector<std::string> Names();
-    /// The mesh that `spec` describes (a generator name, or an object with "generator" and its
-    /// parameters); equal specs share one mesh. Throws ValueError for an unknown generator or bad
+    /// The mesh that `recipe` describes (a generator name, or an object with "generator" and its
+    /// parameters); equal recipes share one mesh. Throws ValueError for an unknown generator or bad
     /// parameters.
-    static MeshPtr Get(const Json& spec);
+    static MeshPtr Get(const Json& recipe);
 };
 
-/// A mesh named in a file: the spec as written (kept for messages and copies) and the mesh it made.
+/// A mesh named in a file: the recipe as written (kept for messages and copies) and the mesh it made.
 struct MeshRef {
     MeshPtr mesh;
     explicit operator bool() const { return mesh != nullptr; }

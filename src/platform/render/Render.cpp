@@ -37,7 +37,7 @@ template <typename Value, typename Generator>
 struct NamedRegistry {
     std::mutex mutex;
     std::map<std::string, Generator, std::less<>> generators;
-    std::map<std::string, Value, std::less<>> made;  // by name, or by a mesh spec's text
+    std::map<std::string, Value, std::less<>> made;  // by name, or by a mesh recipe's text
 
     std::vector<std::string> Names() {
         std::lock_guard lock(mutex);
@@ -81,18 +81,18 @@ std::vector<std::string> MeshLibrary::Names() {
     return MeshRegistry().Names();
 }
 
-MeshPtr MeshLibrary::Get(const Json& spec) {
+MeshPtr MeshLibrary::Get(const Json& recipe) {
     std::string name;
-    if (spec.is_string()) {
-        name = spec.get<std::string>();
-    } else if (spec.is_object() && spec.contains("generator") && spec["generator"].is_string()) {
-        name = spec["generator"].get<std::string>();
+    if (recipe.is_string()) {
+        name = recipe.get<std::string>();
+    } else if (recipe.is_object() && recipe.contains("generator") && recipe["generator"].is_string()) {
+        name = recipe["generator"].get<std::string>();
     } else {
         throw ValueError("expected a mesh generator name or {\"generator\": NAME, ...}, got " +
-                         Describe(spec));
+                         Describe(recipe));
     }
     auto& r = MeshRegistry();
-    const std::string key = spec.dump();
+    const std::string key = recipe.dump();
     Generator generator;
     {
         std::lock_guard lock(r.mutex);
@@ -101,7 +101,7 @@ MeshPtr MeshLibrary::Get(const Json& spec) {
     }
     if (!generator) throw ValueError("unknown mesh generator '" + name + "' (known: " + r.KnownList() + ")");
     // made outside the lock: a generator may ask for other meshes to build from
-    const Json params = spec.is_object() ? spec : Json::object();
+    const Json params = recipe.is_object() ? recipe : Json::object();
     auto mesh = std::make_shared<Mesh>(generator(params));
     if (mesh->bounds.empty()) mesh->RecalculateBounds();
     std::lock_guard lock(r.mutex);
