@@ -136,6 +136,11 @@ std::filesystem::path ParseFolder(const std::string& option, const std::string& 
     return value;
 }
 
+std::string ParseFileName(const std::string& option, const std::string& value) {
+    if (value.empty()) throw UsageError{option + " needs a file name, got ''"};
+    return value;
+}
+
 uint32_t ParseSeed(const std::string& value) {
     uint32_t seed = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
@@ -197,12 +202,12 @@ CommandLine Parse(const std::vector<std::string>& args) {
         } else if (arg == "--retry") {
             cl.ride.retry = true;
         } else if (arg == "--record-sound") {
-            cl.ride.recordSound = value();
+            cl.ride.recordSound = ParseFileName(arg, value());
         } else if (arg == "--report") {
             cl.report = value();
             if (cl.report->empty()) throw UsageError{"--report needs a file name or -, got ''"};
         } else if (arg == "--screenshot") {
-            cl.screenshot = ParseFolder(arg, value());
+            cl.screenshot = ParseFileName(arg, value());
         } else if (arg == "--frames") {
             cl.frames = ParseWhole(arg, value(), 1, 100000);
         } else if (arg == "--size") {

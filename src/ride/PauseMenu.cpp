@@ -141,7 +141,9 @@ void PauseMenu::Exit() {
 }
 
 void PauseMenu::LeaveRide() {
+    // the pause of all sound outlives the scene: the next one starts with it lifted
     engine().time().timeScale = 1.0f;
+    engine().audioPaused = false;
 }
 
 void PauseMenu::SetTrue(GameObject* object) {

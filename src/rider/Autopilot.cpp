@@ -50,6 +50,9 @@ bool Autopilot::FindControls() {
     input_ = MakeRef(engine().FindObjectOfType<InputSystem>());
     bike_ = MakeRef(input_ ? input_->bike() : nullptr);
     if (!bike_) return false;
+    // a new ride's controls start let go, whatever the last ride's were left at
+    braking_ = false;
+    steering_ = false;
     std::sort(laneCentres.begin(), laneCentres.end());
     twoWay_ = engine().prefs().GetInt(keys::kWayId) == 1;
     planner.Reset();

@@ -32,8 +32,15 @@ bool SteeringWheelControl::OnPress(Vec2 point) {
 
 bool SteeringWheelControl::OnDrag(Vec2 point, bool) {
     // going round clockwise turns right; the way round is the shorter one from the grab
-    float moved = std::remainder(grabAngle_ - AngleOf(point), 360.0f);
+    const float angle = AngleOf(point);
+    float moved = std::remainder(grabAngle_ - angle, 360.0f);
     turn_ = std::clamp(grabTurn_ + moved, -maxAngle, maxAngle);
+    // at the lock the finger takes hold again where it is, so turning on past half a circle does not
+    // flip the wheel to the other lock
+    if (turn_ != grabTurn_ + moved) {
+        grabAngle_ = angle;
+        grabTurn_ = turn_;
+    }
     ShowTurn();
     return true;
 }

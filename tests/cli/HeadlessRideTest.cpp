@@ -218,6 +218,8 @@ TEST(CommandLine, BadWordsExitWithTwoAndSayWhatIsWrong) {
         {{"prefs", "wipe", "--data-dir", ""}, "--data-dir needs a folder, got ''"},
         {{"--headless", "--seconds", "1", "--content", ""}, "--content needs a folder, got ''"},
         {{"--headless", "--seconds", "1", "--report", ""}, "--report needs a file name or -"},
+        {{"--headless", "--seconds", "1", "--record-sound", ""}, "--record-sound needs a file name, got ''"},
+        {{"--screenshot", ""}, "--screenshot needs a file name, got ''"},
         {{"--headless", "--seconds", "1", "--fps", "0.5"}, "--fps is at least 3 "},
         {{"--headless", "--seconds", "1", "--fps", "2.99"}, "--fps is at least 3 "},
         {{"--headless", "--seconds", "1", "--fps", "1001"}, "--fps is at most 1000"},

@@ -214,8 +214,10 @@ TEST_F(PauseFixture, ExitLoadsTheGarageInTheBackgroundAndTheRideBehindPaysNoMore
     manager->EndGame();
     const int paid = scene.prefs->GetInt(keys::kDollars);
     EXPECT_EQ(paid, 40 + 350);
+    menu->Pause();
     menu->Exit();
     EXPECT_EQ(scene->time().timeScale, 1.0f);
+    EXPECT_FALSE(scene->audioPaused) << "the garage is heard";
     // the garage is read on another thread: frames go on until it is there, for ten seconds at most
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (scene->sceneName() != "Garage" && std::chrono::steady_clock::now() < giveUp) {

@@ -38,8 +38,11 @@ TEST(SteeringWheelControl, TurningTheWheelRoundSteersAtItsTurnAndLetGoItCentres)
     ride.scene.Run(20);
     EXPECT_FLOAT_EQ(ride.wheel->value(), -1.0f);
     EXPECT_NEAR(ride.bike->steerInput, -1.0f, 0.01f);
+    ride.keys().SetPointer(0, ride.At(-200), true);  // on round, past half a circle from the grab
+    ride.scene.Run(5);
+    EXPECT_FLOAT_EQ(ride.wheel->value(), -1.0f) << "stays at the left lock";
 
-    ride.keys().SetPointer(0, ride.At(-170), false);
+    ride.keys().SetPointer(0, ride.At(-200), false);
     ride.Frame();
     EXPECT_EQ(ride.bike->steerInput, 0.0f);
     ride.scene.RunFor(0.5);

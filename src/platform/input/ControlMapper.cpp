@@ -1,6 +1,7 @@
 #include "platform/input/ControlMapper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ls {
@@ -52,9 +53,14 @@ ControlMapper::Pressed ControlMapper::KeyState(Key key, const DeviceState& devic
                 p.tapped = p.tapped || pad.tapped[static_cast<std::size_t>(b)];
         }
         if (!devices.menuShown) continue;
-        // in menus A uses the focused control and B goes back
-        if (key == Key::Return) p.down = p.down || pad.buttons[static_cast<std::size_t>(PadButton::A)];
-        if (key == Key::Escape) p.down = p.down || pad.buttons[static_cast<std::size_t>(PadButton::B)];
+        // in menus A uses the focused control and B goes back; a press over within one batch of
+        // events still counts, as for bound buttons
+        auto press = [&](PadButton b) {
+            p.down = p.down || pad.buttons[static_cast<std::size_t>(b)];
+            p.tapped = p.tapped || pad.tapped[static_cast<std::size_t>(b)];
+        };
+        if (key == Key::Return) press(PadButton::A);
+        if (key == Key::Escape) press(PadButton::B);
     }
     if (devices.menuShown) {
         if (key == Key::Left) p.down = p.down || stick.x <= -kStickAsArrow;
@@ -68,9 +74,10 @@ ControlMapper::Pressed ControlMapper::KeyState(Key key, const DeviceState& devic
 void ControlMapper::Apply(const DeviceState& devices, const ControlSettings& settings, Input& input,
                           float dt) {
     const Vec2 stick = MergedStick(devices.pads, settings.deadZone);
+    std::array<Pressed, kKeyCount> pressed;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         Key key = static_cast<Key>(i);
-        Pressed p = KeyState(key, devices, settings, stick);
+        Pressed p = pressed[i] = KeyState(key, devices, settings, stick);
         // a tap that is over already still shows for one frame
         if (p.tapped && !p.down) input.SetKey(key, true);
         input.SetKey(key, p.down);
@@ -79,7 +86,8 @@ void ControlMapper::Apply(const DeviceState& devices, const ControlSettings& set
     input.SetAnalogAxis(Axis::Vertical, stick.y);
 
     auto held = [&](Key a, Key b) {
-        Pressed pa = KeyState(a, devices, settings, stick), pb = KeyState(b, devices, settings, stick);
+        const Pressed& pa = pressed[Index(a)];
+        const Pressed& pb = pressed[Index(b)];
         return pa.down || pa.tapped || pb.down || pb.tapped;
     };
     float target = (held(Key::D, Key::Right) ? 1.0f : 0.0f) - (held(Key::A, Key::Left) ? 1.0f : 0.0f);

@@ -102,6 +102,17 @@ TEST(ControlMapper, InAMenuThePadMovesAndUsesTheFocusInsteadOfRiding) {
     EXPECT_TRUE(rig.input.GetKey(Key::W));
 }
 
+TEST(ControlMapper, InAMenuAQuickPadPressOverWithinOneBatchOfEventsStillCounts) {
+    Rig rig;
+    rig.devices.menuShown = true;
+    GamepadState& pad = rig.Pad();
+    pad.tapped[At(PadButton::A)] = true;
+    pad.tapped[At(PadButton::B)] = true;
+    rig.Frame();
+    EXPECT_TRUE(rig.input.GetKeyDown(Key::Return));
+    EXPECT_TRUE(rig.input.GetKeyDown(Key::Escape));
+}
+
 // One case of the tilt the game reads: what the devices hold and the tilt x that results.
 struct TiltCase {
     const char* what;
