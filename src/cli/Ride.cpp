@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
@@ -220,8 +219,6 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
             ++frame;
             break;
         }
-        if (options.realTime)
-            std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(dt * (frame + 1)));
     }
     double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
 

@@ -23,7 +23,6 @@ struct RideOptions {
     std::filesystem::path contentDir;
     bool autopilot = false;
     bool retry = false;      // the autopilot presses Retry whenever a ride ends
-    bool realTime = false;   // pace frames to the wall clock instead of running flat out
     int windowWidth = 1280;  // the window's size; a ride with no window records it as the screen size
     int windowHeight = 720;
     /// When set, the ride's sound is mixed for each frame's time into this WAV file (the ride itself runs

@@ -169,7 +169,7 @@ void InputSystem::Update() {
 }
 
 void InputSystem::SteerByKeys(float dt) {
-    bikeRider->steerInput = 2.0f * engine().input().GetAxis("Horizontal") * dt * bikeRider->steerSpeed;
+    bikeRider->steerInput = 2.0f * engine().input().GetAxis(Axis::Horizontal) * dt * bikeRider->steerSpeed;
 }
 
 void InputSystem::SteerByTouch(float dt) {
@@ -184,7 +184,7 @@ void InputSystem::SteerByTouch(float dt) {
 void InputSystem::KeysAsControls(float dt) {
     // beside the on-screen buttons and wheel, the steering keys and a gamepad's stick act as one more
     // steering control: they steer while moved and let go once back at rest
-    const float axis = engine().input().GetAxis("Horizontal");
+    const float axis = engine().input().GetAxis(Axis::Horizontal);
     if (axis != 0.0f) {
         bikeRider->steerInput = 2.0f * axis * dt * bikeRider->steerSpeed;
         keysSteering_ = true;

@@ -43,7 +43,7 @@ void TrafficCar_Wheel::Update() {
     if (car) car->AddForce(transform().forward() * moveSpeed);
     // a negative scale from a file must not turn the range inside out
     float limit = std::fabs(moveSpeed);
-    float torque = std::clamp(engine().input().GetAxis("Vertical") * moveSpeed, -limit, limit);
+    float torque = std::clamp(engine().input().GetAxis(Axis::Vertical) * moveSpeed, -limit, limit);
     for (std::size_t i = 0; i < kWheels && i < wheel_Colliders.size(); ++i) {
         WheelCollider* wheel = wheel_Colliders[i].get();
         if (!wheel) continue;

@@ -288,10 +288,6 @@ class Parser {
 
 }  // namespace
 
-Key KeyOf(ControlAction action) {
-    return Actions()[static_cast<std::size_t>(action)].key;
-}
-
 ControlSettings ControlSettings::Defaults(const KeyCodeOf& codeOf) {
     ControlSettings s;
     auto add = [&](Key key, const std::vector<std::string_view>& names,

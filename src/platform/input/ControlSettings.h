@@ -34,9 +34,6 @@ struct ControlSettings {
     static ControlSettings Defaults(const KeyCodeOf& codeOf);
 };
 
-/// The game key an action presses: throttle is W, the horn Space, the camera switch C...
-Key KeyOf(ControlAction action);
-
 /// The settings a controls file gives, and one warning for each line it could not use; that line's
 /// setting keeps its default.
 struct ControlsFile {

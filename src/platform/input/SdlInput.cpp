@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiNavigation.h"
 
 namespace ls {
 
@@ -52,8 +53,7 @@ bool AnyMenuShown(Engine& engine) {
         const CanvasLayout& layout = canvas->layout();
         for (int index : layout.controls()) {
             const Selectable* control = layout.elements()[index].control;
-            if (control && control->navigable && control->interactable() && control->isActiveAndEnabled())
-                return true;
+            if (control && UiNavigation::CanFocus(*control)) return true;
         }
     }
     return false;
@@ -308,8 +308,8 @@ void SdlInput::ReleaseEverything() {
         liftedSlots_.push_back(slot);
     }
     fingers_.clear();
-    for (const Touch& t : engine_->input().touches())
-        if (t.fingerId == kMouseFinger) engine_->input().SetPointer(kMouseFinger, t.position, false);
+    // lets go of the mouse whether its press has reached the game yet or not
+    engine_->input().SetPointer(kMouseFinger, devices_.mouse, false);
 }
 
 }  // namespace ls

@@ -10,7 +10,6 @@
 namespace ls {
 
 class Dropdown;
-class Label;
 class UiFonts;
 
 /// Root of a screen-space UI: the objects below it are laid out by their RectTransforms in a screen

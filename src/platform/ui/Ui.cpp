@@ -39,10 +39,6 @@ Color32 ToColor32(const Color& c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-Color ToColor(Color32 c) {
-    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-}
-
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -226,8 +222,6 @@ LS_REGISTER_COMPONENT(Image) {
 
 void Image::SetSprite(Sprite sprite) {
     if (sprite_ == sprite) return;
-    if (!sprite.name.empty() && !sprite)
-        Log::Warn("picture '", sprite.name, "' is unknown: a plain rectangle is drawn");
     sprite_ = std::move(sprite);
     SetVerticesDirty();
 }

@@ -23,7 +23,7 @@ Vec2 Along(NavDirection direction) {
 }
 }  // namespace
 
-bool UiNavigation::CanFocus(const Selectable& control) const {
+bool UiNavigation::CanFocus(const Selectable& control) {
     return control.navigable && control.interactable() && control.isActiveAndEnabled();
 }
 

@@ -31,9 +31,10 @@ class UiNavigation {
     /// canvas's life token after each of these calls.
     void Submit();
     void Cancel();
+    /// Whether the focus can go to a control: navigable, interactable and shown.
+    static bool CanFocus(const Selectable& control);
 
   private:
-    bool CanFocus(const Selectable& control) const;
     Selectable* Step(int direction);
     Selectable* First();
 

@@ -26,7 +26,6 @@ struct Color32 {
 };
 
 Color32 ToColor32(const Color& c);
-Color ToColor(Color32 c);
 /// Component-wise product, the way a control's state tint darkens its picture.
 Color Multiply(const Color& a, const Color& b);
 
