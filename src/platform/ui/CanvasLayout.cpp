@@ -50,16 +50,31 @@ void CanvasLayout::Collect(GameObject& object, int parent) {
     }
 }
 
+// Collects the list again; returns whether it changed. A re-parenting anywhere in the scene (a car
+// spawned) leaves an untouched canvas's list as it was, so its rectangles and stamps are kept; a UI
+// component shown or hidden always counts as a change, since what is drawn changed with it.
+bool CanvasLayout::Recollect(Canvas& canvas, bool uiChanged) {
+    previous_.swap(elements_);
+    elements_.clear();
+    controls_.clear();
+    Collect(canvas.gameObject(), -1);
+    uiHierarchy_ = UiChanges::Hierarchy();
+    transformHierarchy_ = Transform::HierarchyStamp();
+    auto same = [](const UiElement& a, const UiElement& b) {
+        return a.object == b.object && a.parent == b.parent && a.placement == b.placement &&
+               a.graphic == b.graphic && a.control == b.control;
+    };
+    if (uiChanged ||
+        !std::equal(elements_.begin(), elements_.end(), previous_.begin(), previous_.end(), same))
+        return true;
+    elements_.swap(previous_);
+    return false;
+}
+
 bool CanvasLayout::Refresh(Canvas& canvas, Vec2 size) {
-    bool listChanged = !valid_ || uiHierarchy_ != UiChanges::Hierarchy() ||
-                       transformHierarchy_ != Transform::HierarchyStamp();
-    if (listChanged) {
-        elements_.clear();
-        controls_.clear();
-        Collect(canvas.gameObject(), -1);
-        uiHierarchy_ = UiChanges::Hierarchy();
-        transformHierarchy_ = Transform::HierarchyStamp();
-    }
+    const bool uiChanged = !valid_ || uiHierarchy_ != UiChanges::Hierarchy();
+    const bool listChanged =
+        (uiChanged || transformHierarchy_ != Transform::HierarchyStamp()) && Recollect(canvas, uiChanged);
     bool resized = !valid_ || size != size_;
     size_ = size;
     valid_ = true;

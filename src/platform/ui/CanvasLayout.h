@@ -62,8 +62,10 @@ class CanvasLayout {
 
   private:
     void Collect(GameObject& object, int parent);
+    bool Recollect(Canvas& canvas, bool uiChanged);
 
     std::vector<UiElement> elements_;
+    std::vector<UiElement> previous_;  // the last list, kept while a new one is compared with it
     std::vector<int> controls_;
     Vec2 size_;
     bool valid_ = false;

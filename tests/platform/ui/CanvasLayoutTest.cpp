@@ -122,9 +122,11 @@ TEST(CanvasLayout, RecomputesOnlyWhatChanged) {
 
     // the same value again, or a move of something outside the canvas, changes nothing
     s.panel->SetSizeDelta({200, 100});
-    s.scene->CreateObject("Elsewhere").transform().SetLocalPosition({5, 0, 0});
+    GameObject& elsewhere = s.scene->CreateObject("Elsewhere");
+    elsewhere.transform().SetLocalPosition({5, 0, 0});
+    s.scene->CreateObject("Moved").transform().SetParent(&elsewhere.transform(), false);
     EXPECT_FALSE(s.canvas->Refresh({1280, 720}));
-    EXPECT_EQ(layout.version(), version);
+    EXPECT_EQ(layout.version(), version) << "a re-parenting outside the canvas";
 
     // the transform position moves an element and its children
     s.group->transform().SetLocalPosition({0, 30, 0});
