@@ -16,7 +16,6 @@
 #include "data/PrefKeys.h"
 #include "platform/app/App.h"
 #include "platform/app/Paths.h"
-#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldValues.h"
 #include "platform/core/Json.h"
@@ -316,7 +315,7 @@ int Play(const CommandLine& cl) {
             if (auto problem = ReportProblem(*cl.report)) return CannotWriteReport(*cl.report, *problem);
     } else {
         app.fpsCap = cl.fpsCap.value_or(0);
-        app.controlsFile = ControlsFilePath(ride.dataDir.empty() ? DefaultDataDir() : ride.dataDir);
+        app.controlsFile = ControlsFilePath(ride.dataDir);  // already the default one when none was named
     }
     std::shared_ptr<PrefStore> prefs = OpenRideStore(ride);
     EngineSetup setup = RideSetup(ride, prefs);
@@ -324,9 +323,7 @@ int Play(const CommandLine& cl) {
     // a picture is silent; the window plays the ride's sound (or records it with --record-sound)
     if (!cl.screenshot || !ride.recordSound.empty())
         app.makeServices = [&ride]() -> std::vector<std::shared_ptr<EngineService>> {
-            AudioOptions audio;
-            audio.recordFile = ride.recordSound;
-            return {MakeAudioDevice(audio)};
+            return {RideSound(ride)};
         };
     AppResult result = RunApp(app, std::move(setup), [&](Engine& engine) { StartRide(engine, ride); });
     switch (result.status) {

@@ -170,6 +170,12 @@ std::shared_ptr<PrefStore> OpenRideStore(const RideOptions& options) {
     return PrefStore::Open(PrefsFile(dataDir));
 }
 
+std::shared_ptr<EngineService> RideSound(const RideOptions& options) {
+    AudioOptions audio;
+    audio.recordFile = options.recordSound;
+    return MakeAudioDevice(audio);
+}
+
 EngineSetup RideSetup(const RideOptions& options, std::shared_ptr<PrefStore> prefs) {
     // until the menus exist every ride starts the game, so it seeds a fresh store as the garage would
     SeedFirstRun(*prefs, kStartingBalance, static_cast<float>(options.windowWidth),
@@ -197,11 +203,7 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     // the report counts the traffic
     auto census = std::make_shared<TrafficCensus>();
     setup.services.push_back(census);
-    if (!options.recordSound.empty()) {
-        AudioOptions audio;
-        audio.recordFile = options.recordSound;
-        setup.services.push_back(MakeAudioDevice(audio));
-    }
+    if (!options.recordSound.empty()) setup.services.push_back(RideSound(options));
     Engine engine(std::move(setup));
     StartRide(engine, options);
 

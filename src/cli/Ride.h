@@ -35,6 +35,9 @@ std::shared_ptr<PrefStore> OpenRideStore(const RideOptions& options);
 /// What an engine for this ride is made from: the store (seeded on a first run, as the garage seeds it),
 /// the content folder and the seed.
 EngineSetup RideSetup(const RideOptions& options, std::shared_ptr<PrefStore> prefs);
+
+/// The ride's sound device: played, or recorded to the options' sound file when one is named.
+std::shared_ptr<EngineService> RideSound(const RideOptions& options);
 /// Loads the ride's scene into the engine and, when asked, puts the autopilot on the bike. Throws
 /// ContentError for a malformed scene.
 void StartRide(Engine& engine, const RideOptions& options);
