@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/PrefKeys.h"
+#include "data/Tags.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -154,8 +155,8 @@ Routine CollisionController::ImageFillDecrease() {
 void CollisionController::OnCollisionEnter(const Collision& collision) {
     if (!collision.collider) return;
     GameObject& other = collision.collider->gameObject();
-    const bool road = other.CompareTag("Road");
-    const bool traffic = other.CompareTag("Traffic Car");
+    const bool road = other.CompareTag(tags::kRoad);
+    const bool traffic = other.CompareTag(tags::kTrafficCar);
     if (!road && !traffic) return;
     PlayCollision();
     if (collision.relativeVelocity.Length() > deadVelocity) Dead();
@@ -227,7 +228,7 @@ void CollisionController::ReSpawnFunction() {
 
 void CollisionController::FreezeTraffic() {
     trafficVehicles.clear();
-    for (GameObject* car : engine().FindGameObjectsWithTag("Traffic Car"))
+    for (GameObject* car : engine().FindGameObjectsWithTag(tags::kTrafficCar))
         if (auto* body = car->GetComponent<Rigidbody>()) trafficVehicles.push_back(Freeze(body));
 }
 

@@ -1,5 +1,6 @@
 #include "ride/NextTrigger.h"
 
+#include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -21,7 +22,6 @@ LS_REGISTER_COMPONENT(NextTrigger) {
 }
 
 namespace {
-constexpr std::string_view kRiderTag = "Player";
 
 void ActivateCars(Transform& t) {
     if (!t.gameObject().activeInHierarchy()) return;
@@ -48,7 +48,7 @@ void NextTrigger::FindManagers() {
 }
 
 void NextTrigger::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag(kRiderTag)) return;
+    if (!other.gameObject().CompareTag(tags::kPlayer)) return;
     // the rider may be inside the volume from the scene's first step, before this segment's opening
     FindManagers();
     if (!roadManager) {

@@ -1,5 +1,6 @@
 #include "ride/ScoreTrigger.h"
 
+#include "data/Tags.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 #include "ride/CollisionController.h"
@@ -13,7 +14,7 @@ LS_REGISTER_COMPONENT(ScoreTrigger) {
 
 void ScoreTrigger::OnTriggerEnter(Collider& other) {
     GameObject& rider = other.gameObject();
-    if (!rider.CompareTag("Player")) return;
+    if (!rider.CompareTag(tags::kPlayer)) return;
     // the rider's tagged collider sits on its root, beside the bike and the combo
     auto* bike = rider.GetComponent<BikeController>();
     auto* combo = rider.GetComponent<CollisionController>();

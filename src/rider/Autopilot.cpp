@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/PrefKeys.h"
+#include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Physics.h"
@@ -27,7 +28,6 @@ LS_REGISTER_COMPONENT(Autopilot) {
 }
 
 namespace {
-constexpr const char* kTrafficTag = "Traffic Car";
 // cars farther ahead than this are not looked at
 constexpr float kSight = 400.0f;
 // how close to its line counts as on it
@@ -95,7 +95,7 @@ float Autopilot::PlanLine() {
     const Vec3 p = bike_->transform().position();
     const float speed = bike_->currentSpeed;
     cars_.clear();
-    engine().VisitWithTag(kTrafficTag, [&](GameObject& car) {
+    engine().VisitWithTag(tags::kTrafficCar, [&](GameObject& car) {
         const Vec3 c = car.transform().position();
         const float dz = c.z - p.z;
         if (dz < -10 || dz > kSight) return false;
@@ -168,7 +168,7 @@ void Autopilot::Horn() {
     // that car into another lane
     const double now = engine().time().time;
     GameObject* ahead = bike_->rayColor == Color::Red() ? bike_->hitInfo.gameObject.get() : nullptr;
-    if (ahead && ahead->CompareTag(kTrafficTag) && bike_->hitInfo.distance < kHornReach &&
+    if (ahead && ahead->CompareTag(tags::kTrafficCar) && bike_->hitInfo.distance < kHornReach &&
         ahead != honkedAt_.get()) {
         honkedAt_ = MakeRef(ahead);
         hornUntil_ = now + kHornSeconds;

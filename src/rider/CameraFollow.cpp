@@ -1,5 +1,6 @@
 #include "rider/CameraFollow.h"
 
+#include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 
@@ -15,7 +16,7 @@ void CameraFollow::Start() {
 
 Routine CameraFollow::FindRider() {
     co_await EndOfFrame();
-    if (GameObject* rider = engine().FindWithTag("Player")) target = MakeRef(&rider->transform());
+    if (GameObject* rider = engine().FindWithTag(tags::kPlayer)) target = MakeRef(&rider->transform());
     started = true;
 }
 

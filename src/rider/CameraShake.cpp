@@ -1,6 +1,7 @@
 #include "rider/CameraShake.h"
 
 #include "data/PrefKeys.h"
+#include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PrefStore.h"
@@ -28,7 +29,7 @@ void CameraShake::Start() {
 
 Routine CameraShake::FindRider() {
     co_await EndOfFrame();
-    if (GameObject* rider = engine().FindWithTag("Player"))
+    if (GameObject* rider = engine().FindWithTag(tags::kPlayer))
         racer = MakeRef(rider->GetComponent<BikeController>());
 }
 

@@ -1,5 +1,6 @@
 #include "rider/CameraSwitch.h"
 
+#include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -26,7 +27,7 @@ Routine CameraSwitch::FindCockpit() {
     // the bike is created with the scene; its cockpit camera waits, switched off, until chosen
     co_await EndOfFrame();
     if (!chaseCamera) chaseCamera = MakeRef(Camera::Main(engine()));
-    if (GameObject* rider = engine().FindWithTag("Player"))
+    if (GameObject* rider = engine().FindWithTag(tags::kPlayer))
         cockpitCamera_ = MakeRef(rider->GetComponentInChildren<Camera>(true));
     if (!cockpitCamera_)
         Log::Info("camera switch '", gameObject().Path(), "': the bike has no cockpit camera");

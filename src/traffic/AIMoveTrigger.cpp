@@ -1,5 +1,6 @@
 #include "traffic/AIMoveTrigger.h"
 
+#include "data/Tags.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 #include "traffic/TrafficCar.h"
@@ -18,7 +19,7 @@ void AIMoveTrigger::Awake() {
 
 bool AIMoveTrigger::Blocks(const Collider& other) const {
     const GameObject& go = other.gameObject();
-    return go.CompareTag(traffic::kTrafficCarTag) || (isRight && go.CompareTag(traffic::kRoadTag));
+    return go.CompareTag(tags::kTrafficCar) || (isRight && go.CompareTag(tags::kRoad));
 }
 
 void AIMoveTrigger::SetSideFree(bool free) {

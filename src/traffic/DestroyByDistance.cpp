@@ -1,5 +1,6 @@
 #include "traffic/DestroyByDistance.h"
 
+#include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "traffic/TrafficTuning.h"
@@ -41,7 +42,7 @@ Routine DestroyByDistance::Check() {
 
 bool DestroyByDistance::FindTarget() {
     if (target) return true;
-    GameObject* rider = engine().FindWithTag(traffic::kPlayerTag);
+    GameObject* rider = engine().FindWithTag(tags::kPlayer);
     target = rider ? MakeRef(&rider->transform()) : nullptr;
     return rider != nullptr;
 }

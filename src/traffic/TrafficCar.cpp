@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/PrefKeys.h"
+#include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
@@ -49,7 +50,7 @@ void TrafficCar::Start() {
 }
 
 void TrafficCar::AiSpeedManage() {
-    GameObject* rider = engine().FindWithTag(traffic::kPlayerTag);
+    GameObject* rider = engine().FindWithTag(tags::kPlayer);
     if (!rider) return;
     for (const traffic::CruiseRow& row : traffic::kCruiseByRider) {
         if (rider->name() != row.riderName) continue;
@@ -102,7 +103,7 @@ void TrafficCar::StopAICar() {
 }
 
 void TrafficCar::OnCollisionEnter(const Collision& collision) {
-    if (collision.collider && collision.collider->gameObject().CompareTag(traffic::kTrafficCarTag))
+    if (collision.collider && collision.collider->gameObject().CompareTag(tags::kTrafficCar))
         engine().Destroy(&gameObject());
 }
 

@@ -50,9 +50,4 @@ inline constexpr float kLampFadeRate = 35.0f;
 inline constexpr float kBlinkLit = 0.5f;
 inline constexpr float kBlinkPeriod = 1.0f;
 
-/// Tags that traffic reads.
-inline constexpr std::string_view kTrafficCarTag = "Traffic Car";
-inline constexpr std::string_view kRoadTag = "Road";
-inline constexpr std::string_view kPlayerTag = "Player";
-
 }  // namespace ls::traffic

@@ -1,6 +1,7 @@
 #include "traffic/VehicleSpawner.h"
 
 #include "data/PrefKeys.h"
+#include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -51,7 +52,7 @@ Routine VehicleSpawner::Opening() {
     }
     co_await EndOfFrame();
     co_await Wait(1.0);
-    GameObject* rider = engine().FindWithTag(traffic::kPlayerTag);
+    GameObject* rider = engine().FindWithTag(tags::kPlayer);
     player = rider ? MakeRef(&rider->transform()) : nullptr;
     co_await Wait(1.0);
     bikeController = rider && player ? MakeRef(rider->GetComponent<BikeController>()) : nullptr;
