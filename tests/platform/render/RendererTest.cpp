@@ -281,6 +281,16 @@ TEST_F(RendererTest, ACameraDrawsIntoATextureThatAMaterialShows) {
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {1, 0, 1, 1}));
 }
 
+TEST_F(RendererTest, APictureNoCameraHasDrawnShowsClearAndTheViewGoesOnOnTheScreen) {
+    // the screen is nearer, so it is drawn first and makes the picture's storage mid-view
+    MeshRenderer& screen = Thing("Screen", Box(1, 1, 0.1f), {-3, 2, -5}, Color::White());
+    screen.material.renderTexture = std::make_shared<RenderTexture>(16, 16);
+    Thing("Floor", Plane(200, 200), {0, 0, 0}, Color::Red());
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight - 5), Color::Red())) << "the floor drawn after it is seen";
+    EXPECT_TRUE(Near(AtWorld({-3, 2, -5}), {0, 0, 0, 1})) << "an undrawn picture is clear";
+}
+
 TEST_F(RendererTest, EveryQualityLevelDrawsTheSamePicture) {
     // smaller pictures stretched, antialiased ones resolved: the road and the sky stay where they were
     const Color road{0.30f, 0.31f, 0.34f, 1};
