@@ -167,11 +167,8 @@ AppResult RunApp(const AppOptions& options, EngineSetup setup, const std::functi
 
     Engine engine(std::move(setup));
     if (options.picture) {
-        int width = 0, height = 0;
-        window->PixelSize(width, height);
         // the offscreen driver may not honour the size asked for; the picture does
-        width = options.window.width;
-        height = options.window.height;
+        const int width = options.window.width, height = options.window.height;
         engine.screen().width = width;
         engine.screen().height = height;
         start(engine);

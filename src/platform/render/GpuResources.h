@@ -43,7 +43,6 @@ class GpuResources {
 
     /// The GL texture of a picture, uploaded on first use; a white pixel for none.
     unsigned Texture(const TexturePtr& texture);
-    unsigned whiteTexture() const { return white_; }
     /// A render texture's storage, made on first use and again after a resize.
     const GpuTarget& Target(const RenderTexturePtr& texture);
 
