@@ -15,6 +15,7 @@ namespace ls {
 namespace {
 
 enum class BlockStyle { Downtown, Shops, Residential, Industrial };
+constexpr std::string_view kStyleNames[] = {"downtown", "shops", "residential", "industrial"};
 
 struct StyleRules {
     float minWidth, maxWidth;  // along the street
@@ -218,14 +219,10 @@ Mesh CityBlock(MeshParams& p) {
     const uint32_t seed = p.Seed("seed");
     const float length = p.Number("length", 200, 10, 5000);
     const float depth = p.Number("depth", 30, 5, 200);
-    const std::string styleName = p.Choice("style", {"downtown", "shops", "residential", "industrial"});
+    const auto style = static_cast<BlockStyle>(p.ChoiceIndex("style", kStyleNames));
     const bool left = p.Choice("side", {"right", "left"}) == "left";
     const bool wantLights = p.Choice("part", {"body", "lights"}) == "lights";
     const float gapChance = p.Number("gaps", 0.3f, 0, 1);
-    const BlockStyle style = styleName == "shops"         ? BlockStyle::Shops
-                             : styleName == "residential" ? BlockStyle::Residential
-                             : styleName == "industrial"  ? BlockStyle::Industrial
-                                                          : BlockStyle::Downtown;
     const StyleRules& rules = RulesOf(style);
     Random random(seed * 2654435761u + 17);
     Mesh body;

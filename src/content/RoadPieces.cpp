@@ -28,8 +28,8 @@ Mesh ForSide(Mesh piece, MeshParams& params) {
 
 /// Dashes of a lane line along z, clipped to the deck.
 void AddLine(Mesh& deck, float x, float width, float length, float dash, float gap, const Color& c) {
-    const float y = 0.012f, period = dash + gap;
-    for (float z = 0; z<length; z += gap> 0 ? period : length) {
+    const float y = 0.012f, step = gap > 0 ? dash + gap : length;
+    for (float z = 0; z < length; z += step) {
         float end = std::min(length, gap > 0 ? z + dash : length);
         AddGrid(deck, {x - width / 2, y, z}, {x - width / 2, y, end}, {x + width / 2, y, z}, c,
                 {z, x - width / 2}, {end, x + width / 2});
@@ -60,9 +60,7 @@ Mesh RoadDeck(MeshParams& p) {
     for (int i = 1; i < lanes; ++i) {
         float x = -hw + lane * i;
         bool middle = lanes % 2 == 0 && i == lanes / 2;
-        if (!middle) {
-            AddLine(deck, x, 0.25f, length, 4, 6, paint);
-        } else if (centre == "dashed") {
+        if (!middle || centre == "dashed") {
             AddLine(deck, x, 0.25f, length, 4, 6, paint);
         } else if (centre == "solid") {
             AddLine(deck, x, 0.25f, length, 0, 0, paint);

@@ -92,6 +92,8 @@ Mesh BoxShape(const Vec3& size) {
 Mesh RoundedBoxShape(const Vec3& size, float radius, int segments) {
     Vec3 h = size * 0.5f;
     radius = std::min({radius, h.x, h.y, h.z});
+    // no rounding to speak of: a plain box, whose faces have normals of their own
+    if (radius < 1e-4f) return BoxShape(size);
     Vec3 inner = h - Vec3::One() * radius;
     // grid coordinates along one axis: the rounding, the flat middle, the rounding again
     auto axis = [&](float half) {
@@ -393,8 +395,11 @@ void AddQuad(Mesh& mesh, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3
 void AddGrid(Mesh& mesh, const Vec3& a, const Vec3& b, const Vec3& d, const Color& color, const Vec2& uvA,
              const Vec2& uvC, float maxCell) {
     const Vec3 u = b - a, v = d - a;
-    const int nu = std::max(1, static_cast<int>(std::ceil(u.Length() / maxCell)));
-    const int nv = std::max(1, static_cast<int>(std::ceil(v.Length() / maxCell)));
+    // a face of any size stays a bounded grid: past the cap its cells grow instead
+    auto cells = [&](float length) {
+        return std::clamp(static_cast<int>(std::ceil(std::min(length / maxCell, 1e9f))), 1, kMaxGridCells);
+    };
+    const int nu = cells(u.Length()), nv = cells(v.Length());
     const Vec3 n = Vec3::Cross(u, v).Normalized();
     const uint32_t base = NextIndex(mesh);
     for (int j = 0; j <= nv; ++j)

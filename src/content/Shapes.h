@@ -39,6 +39,8 @@ Mesh WedgeShape(const Vec3& size);
 /// Long faces are cut into cells at most this many metres across, so that what is worked out per vertex
 /// (fog, the light of lamps) stays smooth over them.
 constexpr float kMaxCell = 20;
+/// The most cells a grid face is cut into along each side.
+constexpr int kMaxGridCells = 512;
 
 /// A rectangle in the xz plane facing +y, centred on the origin, in cells at most `cell` across;
 /// texture coordinates in metres.

@@ -15,6 +15,8 @@
 
 #include "content/MeshParams.h"
 #include "content/Shapes.h"
+#include "platform/core/FieldValues.h"
+#include "platform/core/Json.h"
 #include "platform/core/Random.h"
 
 namespace ls {
@@ -91,6 +93,10 @@ Mesh SignGantry(MeshParams& p) {
     const float width = p.Number("width", 44, 4, 200);
     const float height = p.Number("height", 7, 2, 50);
     const int signs = p.Integer("signs", 3, 1, 6);
+    // each board at least 0.5 m wide, with a metre between boards and 4 m at each leg
+    if (const float least = 8 + 1.5f * static_cast<float>(signs); width < least)
+        throw ValueError("parameter 'width': " + std::to_string(signs) + " boards need a width of at least " +
+                         Describe(Json(least)) + ", got " + Describe(Json(width)));
     const Color steel = p.Colour("color", {0.55f, 0.57f, 0.6f, 1});
     const Color board = p.Colour("board", {0.08f, 0.36f, 0.2f, 1});
     Random random(p.Seed("seed"));
@@ -135,7 +141,9 @@ Mesh Embankment(MeshParams& p) {
     const float outer = p.Number("outer", 200, 0.1f, 5000);
     const bool below = p.Flag("below", false);
     const Color concrete = p.Colour("color", Shade(kConcrete, 0.85f));
-    if (outer <= inner) throw ValueError("parameter 'outer': must be beyond 'inner'");
+    if (outer <= inner)
+        throw ValueError("parameter 'outer': must be beyond 'inner' (" + Describe(Json(inner)) + "), got " +
+                         Describe(Json(outer)));
     Mesh m;
     // u along the wall, v up, in metres
     auto wall = [&](float x0, float x1, float y0, float y1, float z, bool facingForward) {

@@ -35,7 +35,9 @@ TEST(MeshParams, BadParametersAreRefusedNamingTheParameter) {
         {R"({"generator": "CityBlock", "seed": "seven"})", "'seed'"},
         {R"({"generator": "StreetLight", "count": 0})", "'count'"},
         {R"({"generator": "Trees", "side": "left"})", "'side'"},
-        {R"({"generator": "Embankment", "inner": 30, "outer": 20})", "'outer'"},
+        {R"({"generator": "Embankment", "inner": 30, "outer": 20})", "'outer': must be beyond 'inner' (30"},
+        {R"({"generator": "SignGantry", "width": 10, "signs": 3})",
+         "'width': 3 boards need a width of at least"},
         {R"({"generator": "Bridge", "towers": -1})", "'towers'"},
     };
     for (const Case& c : cases) {
@@ -46,6 +48,15 @@ TEST(MeshParams, BadParametersAreRefusedNamingTheParameter) {
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.recipe << ": " << e.what();
         }
     }
+}
+
+TEST(MeshParams, AnySizeOfPlaneOrRoundingMakesASoundMesh) {
+    // the largest plane at the finest cells stays a bounded grid; a rounding of 0 is a plain box
+    MeshPtr plane =
+        MeshLibrary::Get(Json::parse(R"({"generator": "Plane", "width": 1e5, "length": 1e5, "cell": 1})"));
+    EXPECT_LE(plane->positions.size(), 513u * 513u);
+    MeshPtr box = MeshLibrary::Get(Json::parse(R"({"generator": "RoundedBox", "radius": 0})"));
+    for (const Vec3& n : box->normals) EXPECT_NEAR(n.Length(), 1.0f, 1e-4f);
 }
 
 TEST(MeshParams, AFileWithABadMeshIsRefusedWithFileObjectFieldAndParameter) {
