@@ -250,8 +250,8 @@ struct TrafficColumn {
     /// Cars that crashed are replaced; with `churn` the rearmost car goes too, as when the rider leaves
     /// it behind.
     void Frame(bool churn) {
-        if (churn) {
-            while (!cars.front()) cars.pop_front();
+        while (!cars.empty() && !cars.front()) cars.pop_front();
+        if (churn && !cars.empty()) {
             engine->Destroy(cars.front().get());
             cars.pop_front();
             SpawnAhead();

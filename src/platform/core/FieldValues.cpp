@@ -91,11 +91,11 @@ int ReadEnumIndex(const Json& j, std::span<const std::string_view> names) {
         return list;
     };
     if (j.is_number()) {
-        // positive whole numbers are stored unsigned: anything else is a fraction or below 0
-        if (!j.is_number_unsigned() || j.get<uint64_t>() >= names.size())
+        const int64_t index = NonNegativeWhole(j);
+        if (index < 0 || static_cast<uint64_t>(index) >= names.size())
             throw ValueError("number " + Describe(j) + " names no value (0 to " +
                              std::to_string(names.size() - 1) + ": " + known() + ")");
-        return static_cast<int>(j.get<uint64_t>());
+        return static_cast<int>(index);
     }
     if (j.is_string()) {
         const auto& text = j.get_ref<const std::string&>();
@@ -118,6 +118,14 @@ const Json& ArrayItem(const Json& j, std::size_t index) {
 void ReadValue(bool& v, const Json& j, LoadContext&) {
     if (!j.is_boolean()) throw ValueError("expected true or false, got " + Describe(j));
     v = j.get<bool>();
+}
+
+int64_t NonNegativeWhole(const Json& j) {
+    if (j.is_number_unsigned())
+        return j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
+                                                                    : static_cast<int64_t>(j.get<uint64_t>());
+    if (j.is_number_integer() && j.get<int64_t>() >= 0) return j.get<int64_t>();
+    return -1;
 }
 
 int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max) {

@@ -115,6 +115,9 @@ concept NamedEnum = std::is_enum_v<E> && requires {
 std::string Describe(const Json& j);
 /// A whole number from min to max; unsigned and oversized numbers are refused, never wrapped.
 int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max);
+/// The value of a whole number of 0 or more, however the JSON holds it (-0 and numbers built in code
+/// are signed); -1 for anything else.
+int64_t NonNegativeWhole(const Json& j);
 
 void ReadValue(bool& v, const Json& j, LoadContext& ctx);
 void ReadValue(int& v, const Json& j, LoadContext& ctx);

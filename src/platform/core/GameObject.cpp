@@ -229,12 +229,14 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetName(std::string name) {
+    if (name == name_) return;
     if (engine_) engine_->Unlist(*this);
     name_ = std::move(name);
     if (engine_) engine_->List(*this);
 }
 
 void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
     if (engine_) engine_->Unlist(*this);
     tag_ = std::move(tag);
     if (engine_) engine_->List(*this);

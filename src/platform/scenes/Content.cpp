@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -26,7 +27,7 @@ const std::pair<const char*, int> kLayerNames[] = {
     {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
 
 int ReadLayer(const Json& j) {
-    if (j.is_number_unsigned() && j.get<uint64_t>() < 32) return static_cast<int>(j.get<uint64_t>());
+    if (const int64_t layer = NonNegativeWhole(j); layer >= 0 && layer < 32) return static_cast<int>(layer);
     if (j.is_string())
         for (auto& [name, index] : kLayerNames)
             if (j.get<std::string>() == name) return index;
@@ -140,7 +141,8 @@ std::string ParseOverrideKey(const std::string& key, OverrideKey& out) {
     if (std::size_t hash = out.type.find('#'); hash != std::string::npos) {
         std::string digits = out.type.substr(hash + 1);
         out.type.resize(hash);
-        if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        if (digits.empty() || digits.size() > 3 ||
+            !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
             return "'#" + digits + "' is not a component number like #1" + std::string(shape);
         out.index = std::stoul(digits);
     }

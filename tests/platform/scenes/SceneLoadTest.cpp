@@ -190,6 +190,17 @@ std::string DeepChildren(int levels) {
     return text + "]}";
 }
 
+TEST(SceneLoad, MinusZeroIsZeroForLayersAndNamedValues) {
+    TempDir dir;
+    dir.Write("scenes/Zero.json",
+              R"({"objects": [{"name": "A", "layer": -0, "components": [{"type": "Animation",
+        "clips": [{"name": "C", "wrapMode": -0}]}]}]})");
+    TestScene scene(dir.path());
+    scene->LoadSceneNow("Zero");
+    ASSERT_NE(scene->Find("A"), nullptr);
+    EXPECT_EQ(scene->Find("A")->layer(), 0);
+}
+
 TEST(SceneLoad, ADeepButAllowedHierarchyLoads) {
     TempDir dir;
     dir.Write("scenes/Deep.json", DeepChildren(kMaxObjectDepth));
