@@ -6,12 +6,12 @@
 //
 //   lanesprinter_fuzz_loader [--seed N] [--seconds S | --runs N] [--content DIR] FILE_OR_DIR...
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,12 +19,13 @@
 
 #include "LoaderTarget.h"
 #include "platform/app/Paths.h"
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
 #include "platform/scenes/Content.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using ls::Json;
 using Rng = std::mt19937_64;
 constexpr std::size_t kMaxInput = 64 * 1024;
 

@@ -42,8 +42,4 @@ BikeStyle ReadBikeStyle(MeshParams& params) {
     return static_cast<BikeStyle>(params.ChoiceIndex("style", kNames));
 }
 
-std::string_view BikeStyleName(BikeStyle style) {
-    return kNames[static_cast<int>(style)];
-}
-
 }  // namespace ls

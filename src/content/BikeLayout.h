@@ -39,6 +39,5 @@ struct BikeLayout {
 const BikeLayout& LayoutOf(BikeStyle style);
 /// "style": "sport", "naked", "cruiser" or "enduro".
 BikeStyle ReadBikeStyle(MeshParams& params);
-std::string_view BikeStyleName(BikeStyle style);
 
 }  // namespace ls

@@ -46,8 +46,4 @@ CarKind ReadCarKind(MeshParams& params) {
     return static_cast<CarKind>(params.ChoiceIndex("kind", kNames));
 }
 
-std::string_view CarKindName(CarKind kind) {
-    return kNames[static_cast<int>(kind)];
-}
-
 }  // namespace ls

@@ -57,6 +57,5 @@ struct CarLayout {
 const CarLayout& LayoutOf(CarKind kind);
 /// "kind": "hatchback", "saloon", "estate", "taxi", "van", "pickup", "bus" or "lorry".
 CarKind ReadCarKind(MeshParams& params);
-std::string_view CarKindName(CarKind kind);
 
 }  // namespace ls

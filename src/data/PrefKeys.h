@@ -70,6 +70,8 @@ namespace ls {
 enum class ThrottleMode { Auto = 0, Manual = 1 };
 /// Steer modes as stored in "SteerMode".
 enum class SteerMode { Accelerometer = 0, Buttons = 1, SteeringWheel = 2 };
+inline constexpr int kThrottleModeCount = 2;
+inline constexpr int kSteerModeCount = 3;
 
 /// The drive type stored in "SelectedDriveType" whose countdown ends the ride and whose crashes all
 /// respawn.

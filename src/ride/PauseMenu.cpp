@@ -48,9 +48,6 @@ LS_REGISTER_COMPONENT(PauseMenu) {
 }
 
 namespace {
-constexpr int kSteerModes = 3;
-constexpr int kThrottleModes = 2;
-
 bool IsMode(int value, int count, const char* what) {
     if (value >= 0 && value < count) return true;
     Log::Warn("pause panel: ", what, " mode ", value, " is not one of the ", count, " modes; ignored");
@@ -163,14 +160,14 @@ void PauseMenu::SetSteerSpeed() {
 }
 
 void PauseMenu::SelectSteerMode(int value) {
-    if (!IsMode(value, kSteerModes, "steer")) return;
+    if (!IsMode(value, kSteerModeCount, "steer")) return;
     engine().prefs().SetInt(keys::kSteerMode, value);
     ShowSelected(SteerModeImage, SteerSpriteOn, SteerSpriteOff, value);
     UpdateInputSettings();
 }
 
 void PauseMenu::SelectThrottleMode(int value) {
-    if (!IsMode(value, kThrottleModes, "throttle")) return;
+    if (!IsMode(value, kThrottleModeCount, "throttle")) return;
     engine().prefs().SetInt(keys::kThrottleMode, value);
     ShowSelected(ThrottleModeImage, ThrottleSpriteOn, ThrottleSpriteOff, value);
     UpdateInputSettings();

@@ -120,7 +120,7 @@ void InputSystem::CreateHornSource() {
 void InputSystem::UpdateSettings() {
     PrefStore& prefs = engine().prefs();
     const int storedSteer = prefs.GetInt(keys::kSteerMode);
-    if (storedSteer >= 0 && storedSteer <= 2) steerMode = static_cast<SteerMode>(storedSteer);
+    if (storedSteer >= 0 && storedSteer < kSteerModeCount) steerMode = static_cast<SteerMode>(storedSteer);
     const int storedThrottle = prefs.GetInt(keys::kThrottleMode);
     if (storedThrottle == 0) throttleMode = ThrottleMode::Auto;
     if (storedThrottle == 1) {

@@ -54,13 +54,6 @@ Vec3 Mat4::MultiplyVector(const Vec3& v) const {
             m[2] * v.x + m[6] * v.y + m[10] * v.z};
 }
 
-Mat4 Mat4::Transposed() const {
-    Mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) r.m[row * 4 + c] = m[c * 4 + row];
-    return r;
-}
-
 Mat4 Mat4::Inverse() const {
     // cofactor expansion, the usual closed form for 4×4
     const float* a = m;

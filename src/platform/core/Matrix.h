@@ -25,7 +25,6 @@ struct Mat4 {
     Vec3 translation() const { return {m[12], m[13], m[14]}; }
     /// The general inverse; the identity for a singular matrix.
     Mat4 Inverse() const;
-    Mat4 Transposed() const;
     friend bool operator==(const Mat4&, const Mat4&) = default;
 };
 

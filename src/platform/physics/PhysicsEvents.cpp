@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -231,22 +232,15 @@ void PhysicsWorld::Impl::FindTouches() {
                 uint32_t a = ColliderId(m->getBody0(), index0), b = ColliderId(m->getBody1(), index1);
                 named = a && b && a != b;
                 if (named) {
-                    if (a < b)
-                        hits_.push_back({PairKey(a, b),
-                                         m->getBody0(),
-                                         index0,
-                                         m->getBody1(),
-                                         index1,
-                                         BT_LARGE_FLOAT,
-                                         {}});
-                    else
-                        hits_.push_back({PairKey(a, b),
-                                         m->getBody1(),
-                                         index1,
-                                         m->getBody0(),
-                                         index0,
-                                         BT_LARGE_FLOAT,
-                                         {}});
+                    // the lower collider id goes first, as the pair's key has it
+                    const btCollisionObject *first = m->getBody0(), *second = m->getBody1();
+                    int firstIndex = index0, secondIndex = index1;
+                    if (b < a) {
+                        std::swap(first, second);
+                        std::swap(firstIndex, secondIndex);
+                    }
+                    hits_.push_back(
+                        {PairKey(a, b), first, firstIndex, second, secondIndex, BT_LARGE_FLOAT, {}});
                 }
             }
             if (!named || p.getDistance() >= hits_.back().distance) continue;
