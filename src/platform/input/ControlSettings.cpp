@@ -213,10 +213,12 @@ class Parser {
             int code = codeOf_(key);
             if (code < 0)
                 return Warn(number, "unknown key " + Quoted(key) + " for " + std::string(action->name) +
-                                        "; keeping " + Joined(action->keys));
+                                        "; keeping " +
+                                        Kept(keyLine_[Index(action->key)], Joined(action->keys)));
             codes.push_back(code);
         }
         settings_.keys[Index(action->key)] = Distinct(codes);
+        keyLine_[Index(action->key)] = number;
     }
 
     void GamepadLine(int number, std::string_view name, std::string_view value) {
@@ -232,10 +234,11 @@ class Parser {
             if (!button)
                 return Warn(number, "unknown gamepad button " + Quoted(item) + " for " +
                                         std::string(action->name) + "; keeping " +
-                                        JoinedButtons(action->buttons));
+                                        Kept(padLine_[Index(action->key)], JoinedButtons(action->buttons)));
             buttons.push_back(*button);
         }
         settings_.padButtons[Index(action->key)] = Distinct(buttons);
+        padLine_[Index(action->key)] = number;
     }
 
     void DeadZoneLine(int number, std::string_view value) {
@@ -243,24 +246,30 @@ class Parser {
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), zone);
         if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(zone) || zone < 0 ||
             zone > kMaxDeadZone) {
-            std::ostringstream out;
+            std::ostringstream defaultZone, out;
+            defaultZone << ControlSettings{}.deadZone;
             out << "dead zone must be a number from 0 to " << kMaxDeadZone << ", got " << Quoted(value)
-                << "; keeping " << ControlSettings{}.deadZone;
+                << "; keeping " << Kept(deadZoneLine_, defaultZone.str());
             return Warn(number, out.str());
         }
         settings_.deadZone = zone;
+        deadZoneLine_ = number;
     }
 
     void TiltLine(int number, std::string_view name, std::string_view value) {
         if (Fold(name) != "emulation")
             return Warn(number, "unknown tilt setting " + Quoted(name) + " (expected emulation)");
         std::string v = Fold(value);
-        if (v == "mouse")
-            settings_.tiltEmulation = TiltEmulation::Mouse;
-        else if (v == "stick")
-            settings_.tiltEmulation = TiltEmulation::Stick;
-        else
-            Warn(number, "tilt emulation must be mouse or stick, got " + Quoted(value) + "; keeping mouse");
+        if (v != "mouse" && v != "stick")
+            return Warn(number, "tilt emulation must be mouse or stick, got " + Quoted(value) + "; keeping " +
+                                    Kept(tiltLine_, "mouse"));
+        settings_.tiltEmulation = v == "mouse" ? TiltEmulation::Mouse : TiltEmulation::Stick;
+        tiltLine_ = number;
+    }
+
+    // what a refused line leaves in place: an earlier line's setting, else the default
+    static std::string Kept(int setAtLine, const std::string& defaults) {
+        return setAtLine > 0 ? "what line " + std::to_string(setAtLine) + " set" : defaults;
     }
 
     // a key or button named twice counts once
@@ -284,6 +293,9 @@ class Parser {
     ControlSettings settings_;
     std::vector<std::string> warnings_;
     Section section_ = Section::None;
+    // the line that last set each setting, 0 while it holds its default
+    std::array<int, kKeyCount> keyLine_{}, padLine_{};
+    int deadZoneLine_ = 0, tiltLine_ = 0;
 };
 
 }  // namespace

@@ -112,6 +112,26 @@ TEST(ControlSettings, EachBrokenLineIsNamedAndKeepsItsDefault) {
     }
 }
 
+TEST(ControlSettings, ARefusedLineKeepsWhatAnEarlierLineSetAndSaysSo) {
+    ControlsFile parsed = ParseControls(
+        "[keyboard]\nthrottle = I\nthrottle = Nope\n[gamepad]\nhorn = X\nhorn = Z\ndead zone = 0.3\n"
+        "dead zone = 7\n[tilt]\nemulation = stick\nemulation = wobble\n",
+        "controls.ini", kCodes);
+    const char* warnings[] = {
+        "controls.ini:3: unknown key 'Nope' for throttle; keeping what line 2 set",
+        "controls.ini:6: unknown gamepad button 'Z' for horn; keeping what line 5 set",
+        "controls.ini:8: dead zone must be a number from 0 to 0.9, got '7'; keeping what "
+        "line 7 set",
+        "controls.ini:11: tilt emulation must be mouse or stick, got 'wobble'; keeping "
+        "what line 10 set"};
+    ASSERT_EQ(parsed.warnings.size(), std::size(warnings));
+    for (std::size_t i = 0; i < std::size(warnings); ++i) EXPECT_EQ(parsed.warnings[i], warnings[i]);
+    EXPECT_EQ(parsed.settings.keys[At(Key::W)], Codes({"I"}));
+    EXPECT_EQ(parsed.settings.padButtons[At(Key::Space)], std::vector<PadButton>{PadButton::X});
+    EXPECT_FLOAT_EQ(parsed.settings.deadZone, 0.3f);
+    EXPECT_EQ(parsed.settings.tiltEmulation, TiltEmulation::Stick);
+}
+
 TEST(ControlSettings, GoodLinesAroundABadOneStillCount) {
     ControlsFile parsed = ParseControls(
         "[keyboard]\nthrottle = I\nbrake = ???\nhorn = K\n[bogus]\nwheelie = J\n", "c.ini", kCodes);
