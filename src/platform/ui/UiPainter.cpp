@@ -35,48 +35,6 @@ static_assert(sizeof(WorldVertex) == 28);
 /// A font size unit of a label in the world is a centimetre.
 constexpr float kWorldUnitsPerFontUnit = 0.01f;
 
-// GLSL ES 3.0 bodies; the desktop header goes in front
-const char* const kVertexShader = R"(
-uniform mat4 uTransform;
-uniform vec2 uAtlasSize;
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aKind;
-out vec2 vUv;
-out vec4 vColor;
-flat out float vKind;
-void main() {
-    vUv = aUv / uAtlasSize;
-    vColor = aColor;
-    vKind = aKind;
-    gl_Position = uTransform * vec4(aPosition, 1.0);
-}
-)";
-
-// pictures are premultiplied; glyphs keep a distance field in alpha, sharp (kind 1) or soft (kind 2)
-const char* const kFragmentShader = R"(
-precision mediump float;
-uniform sampler2D uAtlas;
-in vec2 vUv;
-in vec4 vColor;
-flat in float vKind;
-out vec4 fragColor;
-void main() {
-    vec4 texel = texture(uAtlas, vUv);
-    if (vKind < 0.5) {
-        fragColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
-    } else {
-        float d = texel.a;
-        bool sharp = vKind < 1.5;
-        float width = sharp ? max(fwidth(d) * 0.75, 0.004) : 0.22;
-        float edge = sharp ? 0.5 : 0.42;
-        float a = smoothstep(edge - width, edge + width, d) * vColor.a;
-        fragColor = vec4(vColor.rgb * a, a);
-    }
-}
-)";
-
 /// The GL state the painter changes, taken before and put back after.
 struct SavedState {
     GLint program, vao, arrayBuffer, activeTexture, texture, sampler, viewport[4];
@@ -137,6 +95,47 @@ void Ortho(float width, float height, float* m) {
 }
 
 }  // namespace
+
+const char* const UiPainter::kVertexShader = R"(
+uniform mat4 uTransform;
+uniform vec2 uAtlasSize;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aKind;
+out vec2 vUv;
+out vec4 vColor;
+flat out float vKind;
+void main() {
+    vUv = aUv / uAtlasSize;
+    vColor = aColor;
+    vKind = aKind;
+    gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+// pictures are premultiplied; glyphs keep a distance field in alpha, sharp (kind 1) or soft (kind 2)
+const char* const UiPainter::kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec4 vColor;
+flat in float vKind;
+out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uAtlas, vUv);
+    if (vKind < 0.5) {
+        fragColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
+    } else {
+        float d = texel.a;
+        bool sharp = vKind < 1.5;
+        float width = sharp ? max(fwidth(d) * 0.75, 0.004) : 0.22;
+        float edge = sharp ? 0.5 : 0.42;
+        float a = smoothstep(edge - width, edge + width, d) * vColor.a;
+        fragColor = vec4(vColor.rgb * a, a);
+    }
+}
+)";
 
 struct UiPainter::Gl {
     bool ready = false, failed = false;

@@ -22,7 +22,7 @@ class UiPainter {
     /// `heightPx` pixels (the window's drawable size).
     void PaintScreen(Engine& engine, int widthPx, int heightPx);
     /// Draws the labels in the world of `engine` through the camera's view-projection matrix
-    /// (16 floats, column-major as GLM keeps them), depth-tested against the frame but not writing depth.
+    /// (16 floats, column-major as Mat4 keeps them), depth-tested against the frame but not writing depth.
     void PaintWorld(Engine& engine, const float* viewProj16, int widthPx, int heightPx);
 
     /// What the last PaintScreen did, for tests and benchmarks.
@@ -34,6 +34,10 @@ class UiPainter {
     const Stats& lastScreen() const { return lastScreen_; }
     /// False once the shaders failed to build (said once in the log); nothing is drawn then.
     bool usable() const;
+
+    /// The painter's two stages: GLSL ES 3.0 bodies, the version line goes in front.
+    static const char* const kVertexShader;
+    static const char* const kFragmentShader;
 
   private:
     struct Gl;

@@ -7,6 +7,7 @@
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/Shaders.h"
+#include "platform/ui/UiPainter.h"
 #include "support/OffscreenGl.h"
 
 namespace ls {
@@ -36,6 +37,8 @@ TEST(Shaders, EveryProgramCompilesAsGlslEs300) {
         GlProgram("", "", shaders::kPresentVertex, shaders::kPresentFragment, GlslDialect::Es300));
     EXPECT_NO_THROW(
         GlProgram("", "", shaders::kShadowCasterVertex, shaders::kShadowCasterFragment, GlslDialect::Es300));
+    const std::string es = VersionLine(GlslDialect::Es300);
+    EXPECT_NO_THROW(GlProgram(es + UiPainter::kVertexShader, es + UiPainter::kFragmentShader));
 }
 
 }  // namespace
