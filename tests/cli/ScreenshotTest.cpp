@@ -119,7 +119,7 @@ TEST(Screenshot, ARideShowsTheSpeedLabelAndTheRoadInTheLowerMiddle) {
     EXPECT_GT(DistinctColoursIn(*picture, w * 3 / 4, h * 4 / 5, w - 4, h - 4), 20u) << "no speed label";
 
     const Json report = ReadJson(dir.path() / "report.json");
-    if (report.value("draw_calls", 0) == 0) GTEST_SKIP() << "Level1 draws no meshes yet";
+    EXPECT_GT(report.value("draw_calls", 0), 0);
     EXPECT_GT(DistinctColours(*picture), 500u);
     // asphalt in the lower middle: most of it dark to middle grey, hardly any tint (lane lines, the
     // bike and traffic cover some of it)
