@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
-  libepoxy-dev libgl1-mesa-dri libegl-dev libgl-dev libgles-dev libglm-dev libopenal-dev libstb-dev zlib1g-dev
+  libepoxy-dev libgl1-mesa-dri libegl-dev libgl-dev libgles-dev libopenal-dev libstb-dev zlib1g-dev
   fonts-dejavu-core xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
 )
