@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
@@ -90,7 +91,8 @@ nlohmann::json LabelsJson(const GameManager* manager) {
 struct RideFigures {
     bool ended = false;
     double endTime = 0;  // game seconds from the ride's first frame
-    int overtakes = 0, comboMax = 0, crashes = 0, respawns = 0, livesLeft = 0, coins = 0;
+    // wide enough that the sums over many rides of the largest int each cannot wrap
+    int64_t overtakes = 0, comboMax = 0, crashes = 0, respawns = 0, livesLeft = 0, coins = 0;
 
     nlohmann::json Json() const {
         return {
