@@ -38,14 +38,16 @@ int AddCoins(int balance, int coins) {
 }
 
 void PayDollars(PrefStore& prefs, int coins) {
+    // the balance as the file holds it now: another process may have paid or spent since
+    PrefStore::Batch batch(prefs);
     prefs.SetInt(keys::kDollars, AddCoins(prefs.GetInt(keys::kDollars), coins));
 }
 
 bool TryPurchase(PrefStore& prefs, std::string_view ownershipKey, int price) {
     if (price < 0) return false;
+    PrefStore::Batch batch(prefs);  // what is owned and the balance as the file holds them now
     if (prefs.GetInt(ownershipKey) == keys::kYes) return false;
     if (prefs.GetInt(keys::kDollars) < price) return false;
-    PrefStore::Batch batch(prefs);
     prefs.SetInt(ownershipKey, keys::kYes);
     PayDollars(prefs, -price);
     return true;

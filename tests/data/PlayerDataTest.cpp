@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <limits>
+#include <map>
 #include <tuple>
 
 #include "data/PlayerData.h"
@@ -118,6 +119,40 @@ TEST(Purchase, BuysOnlyWhatIsNotOwnedAndAffordable) {
         EXPECT_EQ(prefs->GetInt("Dollars"), c.balanceAfter);
         EXPECT_EQ(prefs->GetInt("Bike2"), c.ownedAfter);
     }
+}
+
+// Another process (a second game, the prefs command) may change the store while a game runs: a
+// payment, a purchase and the seeding read what the file holds, not what this game read at its start.
+TEST(Coins, PaymentsPurchasesAndSeedingReadTheFileAsItIsNow) {
+    test::TempDir dir;
+    const auto file = dir.path() / "prefs.db";
+    auto game = PrefStore::Open(file);
+    auto other = PrefStore::Open(file);
+    auto late = PrefStore::Open(file);  // opened before the seeding, as a second game started at once
+    ASSERT_TRUE(SeedFirstRun(*game, kStartingBalance, 1280, 720));
+    EXPECT_FALSE(SeedFirstRun(*late, kStartingBalance, 1280, 720)) << "seeded twice";
+
+    PayDollars(*other, 100);
+    PayDollars(*game, 50);
+    EXPECT_EQ(game->GetInt("Dollars"), kStartingBalance + 150);
+
+    other->SetInt("Dollars", 100);
+    EXPECT_FALSE(TryPurchase(*game, "Bike2", 400)) << "spent coins another process had spent";
+    other->SetInt("Dollars", 1000);
+    other->SetInt("Bike2", 3);
+    EXPECT_FALSE(TryPurchase(*game, "Bike2", 400)) << "bought what another process had bought";
+    EXPECT_TRUE(TryPurchase(*late, "Bike1", 300));
+
+    std::string error;
+    const auto entries = PrefStore::ReadFile(file, error);
+    ASSERT_TRUE(entries) << error;
+    std::map<std::string, int> held;
+    for (const PrefEntry& e : *entries) held[e.key] = e.intValue;
+    EXPECT_EQ(held["Dollars"], 700);
+    EXPECT_EQ(held["Bike1"], 3);
+    EXPECT_EQ(held["Bike2"], 3);
+    EXPECT_EQ(game->GetInt("Dollars"), 1000) << "a refused purchase still shows the file's balance";
+    EXPECT_FALSE(game->WriteFailed() || other->WriteFailed() || late->WriteFailed());
 }
 
 TEST(PrefKeys, FamilyKeysAppendTheIndexDigits) {

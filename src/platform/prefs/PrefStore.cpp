@@ -189,10 +189,13 @@ struct PrefStore::Database {
     };
     using Rows = std::map<std::string, PrefEntry, std::less<>>;
 
+    fs::path file;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* deleteAll = nullptr;
     bool readOnly = false;
+    bool inTransaction = false;  // a batch holds the file's write lock
+    int64_t dataVersion = 0;     // SQLite's count of other connections' commits when last read
 
     ~Database() {
         sqlite3_finalize(upsert);
@@ -203,6 +206,7 @@ struct PrefStore::Database {
     /// Opens the store in `file`, creating it when missing and `writable`, checks it and loads its rows.
     static std::unique_ptr<Database> Open(const fs::path& file, bool writable, Rows& rows, Failure& failure) {
         auto database = std::make_unique<Database>();
+        database->file = file;
         auto fail = [&](bool damaged, std::string reason) -> std::unique_ptr<Database> {
             failure.damaged = damaged;
             failure.reason = std::move(reason);
@@ -261,18 +265,11 @@ struct PrefStore::Database {
             if (version != kSchemaVersion || columns != std::vector<std::string>{"key", "type", "value"}) {
                 return fail(true, "not a player data store (layout version " + std::to_string(version) + ")");
             }
-            rc = Query(database->db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) {
-                if (auto entry = ReadRow(row)) {
-                    std::string key = entry->key;
-                    rows.insert_or_assign(std::move(key), std::move(*entry));
-                } else {
-                    Log::Warn("ignoring unreadable key \"", ColumnText(row, 0), "\" in player data file ",
-                              file.string());
-                }
-            });
+            rc = database->LoadRows(rows);
             if (rc != SQLITE_OK) return sqliteFail(rc);
         }
-        rc = sqlite3_exec(database->db, "COMMIT", nullptr, nullptr, nullptr);
+        rc = database->ReadDataVersion(database->dataVersion);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(database->db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return sqliteFail(rc);
 
         if (!database->readOnly) {
@@ -284,10 +281,54 @@ struct PrefStore::Database {
         return database;
     }
 
-    /// Saves the entries, after clearing the table when `clearFirst`, in one write transaction that is
-    /// synced before it returns. Waits for other processes' transactions up to the busy timeout.
+    /// Every readable row of the table into `rows`; unreadable ones are skipped with a warning.
+    int LoadRows(Rows& rows) {
+        return Query(db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* row) {
+            if (auto entry = ReadRow(row)) {
+                std::string key = entry->key;
+                rows.insert_or_assign(std::move(key), std::move(*entry));
+            } else {
+                Log::Warn("ignoring unreadable key \"", ColumnText(row, 0), "\" in player data file ",
+                          file.string());
+            }
+        });
+    }
+
+    int ReadDataVersion(int64_t& version) {
+        return Query(db, "PRAGMA data_version",
+                     [&](sqlite3_stmt* row) { version = sqlite3_column_int64(row, 0); });
+    }
+
+    /// Takes the file's write lock until the next Apply or Release, so that what a batch reads stays
+    /// what the file holds until it writes; `rows` is read again first if another process has changed
+    /// the file since this one last looked. False, with nothing held, when the lock cannot be had: the
+    /// batch's Apply then tries again and reports.
+    bool Hold(Rows& rows) {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        inTransaction = true;
+        int64_t version = 0;
+        if (ReadDataVersion(version) == SQLITE_OK && version != dataVersion) {
+            Rows fresh;
+            if (LoadRows(fresh) == SQLITE_OK) {
+                rows = std::move(fresh);
+                dataVersion = version;
+            }
+        }
+        return true;
+    }
+
+    void Release() {
+        if (inTransaction && !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        inTransaction = false;
+    }
+
+    /// Saves the entries, after clearing the table when `clearFirst`, in one write transaction (the
+    /// held one, if any) that is synced before it returns. Waits for other processes' transactions up
+    /// to the busy timeout.
     bool Apply(const std::vector<PrefEntry>& entries, bool clearFirst, std::string& error) {
-        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        int rc = inTransaction ? SQLITE_OK : sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        inTransaction = false;
         if (rc == SQLITE_OK && clearFirst) rc = Step(deleteAll);
         for (size_t i = 0; rc == SQLITE_OK && i < entries.size(); ++i) rc = Save(entries[i]);
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -387,12 +428,15 @@ std::optional<std::vector<PrefEntry>> PrefStore::ReadFile(const fs::path& file, 
 }
 
 PrefStore::Batch::Batch(PrefStore& store) : store_(store) {
-    ++store_.batchDepth;
+    // a store whose own writes failed keeps its values rather than take the file's back
+    if (store_.batchDepth++ == 0 && store_.database && !store_.unsaved && !store_.writeFailed)
+        store_.database->Hold(store_.cache);
 }
 
 PrefStore::Batch::~Batch() {
     if (--store_.batchDepth > 0) return;
     store_.Save(std::exchange(store_.batchEntries, {}), std::exchange(store_.batchClears, false));
+    if (store_.database) store_.database->Release();
 }
 
 const PrefEntry* PrefStore::Lookup(std::string_view key, PrefType type) const {

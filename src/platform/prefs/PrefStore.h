@@ -30,10 +30,11 @@ std::string_view TypeName(PrefType type);
 std::string FormatValue(const PrefEntry& entry);
 
 /// The player's lasting data (coin balance, owned items, settings): keys that each hold one int, float
-/// or string, kept in an SQLite file. Reads come from a cache loaded at open; every write (or batch of
-/// writes) is one transaction, committed and synced to disk before it returns, so a killed process
-/// loses nothing already written. Several processes may use one file at once: each waits for the
-/// others' transactions to end. Not thread-safe: use it from one thread.
+/// or string, kept in an SQLite file. Reads come from a cache loaded at open (and again by a batch, when
+/// another process has changed the file); every write (or batch of writes) is one transaction, committed and
+/// synced to disk before it returns, so a killed process loses nothing already written. Several processes may
+/// use one file at once: each waits for the others' transactions to end. Not thread-safe: use it from one
+/// thread.
 class PrefStore {
   public:
     /// Opens the store in `file`, creating it and its folders when missing. Only a file that SQLite
@@ -56,7 +57,10 @@ class PrefStore {
     PrefStore& operator=(const PrefStore&) = delete;
 
     /// Writes made while a batch is open reach the file together when the outermost batch ends, in one
-    /// transaction: all of them or none. Reads see them at once.
+    /// transaction: all of them or none. Reads see them at once. While the outermost batch is open this
+    /// store holds the file's write lock, and it starts by reading the file again if another process
+    /// has changed it: a read and the write that follows it (a payment, a purchase) cannot lose another
+    /// process's change made in between. Keep batches short: other processes wait for them.
     class Batch {
       public:
         explicit Batch(PrefStore& store);
