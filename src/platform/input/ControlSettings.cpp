@@ -336,7 +336,8 @@ std::string DefaultControlsText() {
            "# goes back. A trigger counts as pulled once past the dead zone.\n";
     for (const ActionInfo& a : Actions())
         if (a.onGamepad) out << a.name << " = " << JoinedButtons(a.buttons) << "\n";
-    out << "# How far a stick or trigger moves before it counts, 0 to " << kMaxDeadZone << ".\n"
+    out << "# How far a stick or trigger moves before it counts, 0 to " << kMaxDeadZone
+        << "; the mouse's tilt is level\n# over the same share of the window's middle.\n"
         << "dead zone = " << ControlSettings{}.deadZone << "\n"
         << "\n"
            "[tilt]\n"
