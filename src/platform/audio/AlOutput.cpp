@@ -16,10 +16,12 @@ namespace ls {
 namespace {
 
 /// Runs `open` with standard error sent nowhere, unless the player asked OpenAL for its log: with no
-/// sound card the sound libraries print a dozen lines of their own, and the game says it in one.
+/// sound card the sound libraries print a dozen lines of their own, and the game says it in one. The
+/// game's own lines from other threads wait meanwhile instead of being lost.
 template <typename Open>
 ALCdevice* Quietly(Open open) {
     if (std::getenv("ALSOFT_LOGLEVEL")) return open();
+    const auto held = Log::HoldLines();
     std::fflush(stderr);
     int saved = ::dup(STDERR_FILENO);
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

@@ -43,6 +43,10 @@ void Log::Write(LogLevel level, std::string_view message) {
                  message.data());
 }
 
+std::unique_lock<std::mutex> Log::HoldLines() {
+    return std::unique_lock(gMutex);
+}
+
 void Log::StartCapture() {
     std::lock_guard lock(gMutex);
     gCapturing = true;

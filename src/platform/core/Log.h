@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ class Log {
     /// Tests capture what is logged instead of printing it.
     static void StartCapture();
     static std::string StopCapture();
+
+    /// Holds back every other thread's lines until the lock is let go, for the moment standard error
+    /// is sent elsewhere; they are written once it is back. The holder must not log meanwhile.
+    static std::unique_lock<std::mutex> HoldLines();
 
     template <typename... Args>
     static void Debug(Args&&... args) {
