@@ -277,23 +277,15 @@ TEST(SdlInput, PullingOutAGamepadThePlayerUsedPausesTheGame) {
     for (bool used : {false, true}) {
         PumpRig rig;
         auto& probe = rig.engine.CreateObject("Probe").AddComponent<FocusPauseProbe>();
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "test pad";
-        int device = SDL_JoystickAttachVirtualEx(&desc);
-        if (device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
-        SDL_Joystick* stick = SDL_JoystickOpen(device);
-        ASSERT_NE(stick, nullptr);
+        VirtualPad pad;
+        if (pad.device < 0) GTEST_SKIP() << "no virtual gamepads here: " << SDL_GetError();
+        ASSERT_NE(pad.stick, nullptr);
         rig.PumpSdl();
         rig.Frame();
-        if (used) SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+        if (used) SDL_JoystickSetVirtualAxis(pad.stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
         rig.PumpSdl();
         rig.Frame();
-        SDL_JoystickClose(stick);
-        SDL_JoystickDetachVirtual(device);
+        pad.Unplug();
         rig.PumpSdl();
         rig.Frame();
         const std::vector<bool> expected = used ? std::vector<bool>{true, false} : std::vector<bool>{};
