@@ -139,6 +139,33 @@ TEST(HeadlessRide, TheAutopilotPassesCloseOnTheTwoWayRoadAndBuildsCombos) {
     EXPECT_GE(report["combo_max"].get<int>(), 3);
 }
 
+// What is left behind goes: a ride of ten minutes holds no more objects at its busiest than one of three.
+TEST(HeadlessRide, LiveObjectsStayBoundedOverTenMinutesOnEitherRoad) {
+    for (const char* way : {"0", "1"}) {
+        SCOPED_TRACE(way);
+        TempDir shortRide, longRide;
+        Store(shortRide, "WayID", "int", way);
+        Store(longRide, "WayID", "int", way);
+        const json three = Ride(shortRide, "180", {"--retry", "--seed", "3"});
+        const json ten = Ride(longRide, "600", {"--retry", "--seed", "3"});
+        EXPECT_LE(ten["objects"]["peak"].get<int>(), three["objects"]["peak"].get<int>());
+        EXPECT_GT(ten["traffic"]["removed"].get<int>(), 2 * three["traffic"]["removed"].get<int>());
+    }
+}
+
+// The hour-long soak runs in CI on the release build only (it takes seconds there, minutes under the
+// sanitizers): rides end and are retried for an hour of game time with no error, bounded live objects
+// and memory no higher than a short ride's by more than a little.
+TEST(Soak, DISABLED_AnHourOfRidesAndRetriesStaysBounded) {
+    TempDir shortRide, longRide;
+    const json first = Ride(shortRide, "180", {"--retry", "--seed", "5"});
+    const json hour = Ride(longRide, "3600", {"--retry", "--seed", "5"});
+    EXPECT_GT(hour["rides"].get<int>(), 1) << "no ride ended and was retried";
+    EXPECT_LT(hour["objects"]["peak"].get<int>(), 2 * first["objects"]["peak"].get<int>());
+    EXPECT_LT(hour["traffic"]["peak_live"].get<int>(), 2 * first["traffic"]["peak_live"].get<int>());
+    EXPECT_LT(hour["peak_rss_mb"].get<double>(), first["peak_rss_mb"].get<double>() + 16.0);
+}
+
 TEST(HeadlessRide, ARideOfDriveTypeZeroEndsOnItsThirdCrashAndPaysExactlyItsReward) {
     TempDir data;
     json report = Ride(data, "900", {"--seed", "2"});
