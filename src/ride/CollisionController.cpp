@@ -123,6 +123,15 @@ void CollisionController::ShowPopup(int points) {
     Quat rotation = RefTransform ? RefTransform->rotation() : Quat();
     GameObject& popup = engine().Instantiate(*scorePrefab.tmpl, position, rotation, canvas);
     if (auto* label = popup.GetComponent<Label>()) label->SetText("+ " + std::to_string(points));
+    DrawAboveTheReference(popup.transform(), canvas);
+}
+
+void CollisionController::DrawAboveTheReference(Transform& popup, Transform* canvas) const {
+    // the popup is drawn right after the part of the display it rises from, so the panels that cover
+    // the ride (help, crash, result, pause) also cover a popup that time has stopped under them
+    Transform* branch = RefTransform.get();
+    while (branch && branch->parent() != canvas) branch = branch->parent();
+    if (branch && canvas) popup.SetSiblingIndex(branch->GetSiblingIndex() + 1);
 }
 
 Routine CollisionController::ImageFillDecrease() {

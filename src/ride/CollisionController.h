@@ -60,6 +60,7 @@ class CollisionController : public Component {
     Routine ImageFillDecrease();
     Routine ReSpawn();
     void ShowPopup(int points);
+    void DrawAboveTheReference(Transform& popup, Transform* canvas) const;
     void FreezeTraffic();
     void ReleaseTraffic();
     void SetSpawning(bool on);

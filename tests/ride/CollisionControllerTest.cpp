@@ -85,6 +85,14 @@ TEST_F(ComboFixture, PopupsAppearAtTheReferenceOnTheCanvasRiseAndGo) {
     ScoreAnimation* popup = scene->FindObjectOfType<ScoreAnimation>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->transform().parent(), &combo->canvasTransform->transform());
+    // drawn over the display it rises from, under every panel that covers the ride
+    const Transform& canvas = combo->canvasTransform->transform();
+    const int at = popup->transform().GetSiblingIndex();
+    for (const char* panel : {"HelpPanel", "HealthImage", "FinishMenu", "PauseMenu"}) {
+        ASSERT_NE(canvas.Find(panel), nullptr) << panel;
+        EXPECT_LT(at, canvas.Find(panel)->GetSiblingIndex()) << panel;
+    }
+    EXPECT_GT(at, canvas.Find("HUD")->GetSiblingIndex());
     Vec3 start = popup->transform().position();
     EXPECT_EQ(start, combo->RefTransform->position());
     scene.Run(30);

@@ -84,6 +84,10 @@ class Transform {
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_.at(index); }
     const std::vector<Transform*>& children() const { return children_; }
+    /// The place among the parent's children (0 for a root), which is the drawing order of UI elements.
+    int GetSiblingIndex() const;
+    /// Moves the object to that place among its siblings, kept within their range.
+    void SetSiblingIndex(int index);
     /// Finds a descendant by a path of child names ("Body/COM").
     Transform* Find(std::string_view path) const;
     Transform& root();

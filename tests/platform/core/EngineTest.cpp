@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
@@ -105,6 +106,29 @@ TEST(Engine, RemovalIsDeferredToTheEndOfTheFrameAndReferencesThenReadAbsent) {
     EXPECT_FALSE(childRef);
     EXPECT_EQ(scene->objectCount(), 0u);
     EXPECT_EQ(scene->peakObjectCount(), 2u);
+}
+
+// The order of children is the drawing order of UI elements: moving one is a change of the hierarchy.
+TEST(Engine, ASiblingIndexMovesAChildAmongItsSiblingsWithinTheirRange) {
+    TestScene scene;
+    Transform& parent = scene->CreateObject("P").transform();
+    for (const char* name : {"A", "B", "C", "D"}) scene->CreateObject(name).transform().SetParent(&parent);
+    auto order = [&] {
+        std::string names;
+        for (Transform* child : parent.children()) names += child->gameObject().name();
+        return names;
+    };
+    Transform& d = *parent.Find("D");
+    const uint64_t before = Transform::HierarchyStamp();
+    d.SetSiblingIndex(1);
+    EXPECT_EQ(order(), "ADBC");
+    EXPECT_EQ(d.GetSiblingIndex(), 1);
+    EXPECT_NE(Transform::HierarchyStamp(), before);
+    parent.Find("A")->SetSiblingIndex(99);
+    EXPECT_EQ(order(), "DBCA");
+    d.SetSiblingIndex(-5);
+    EXPECT_EQ(order(), "DBCA");
+    EXPECT_EQ(parent.GetSiblingIndex(), 0) << "a root";
 }
 
 TEST(Engine, HidingAnObjectStopsItsChildrenUpdatesAndRoutines) {
