@@ -301,10 +301,10 @@ struct PrefStore::Database {
 
     /// Takes the file's write lock until the next Apply or Release, so that what a batch reads stays
     /// what the file holds until it writes; `rows` is read again first if another process has changed
-    /// the file since this one last looked. False, with nothing held, when the lock cannot be had: the
-    /// batch's Apply then tries again and reports.
-    bool Hold(Rows& rows) {
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    /// the file since this one last looked. When the lock cannot be had nothing is held: the batch's
+    /// Apply then tries again and reports.
+    void Hold(Rows& rows) {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
         inTransaction = true;
         int64_t version = 0;
         if (ReadDataVersion(version) == SQLITE_OK && version != dataVersion) {
@@ -314,7 +314,6 @@ struct PrefStore::Database {
                 dataVersion = version;
             }
         }
-        return true;
     }
 
     void Release() {
