@@ -100,7 +100,7 @@ float Autopilot::PlanLine() {
         const float dz = c.z - p.z;
         if (dz < -10 || dz > kSight) return false;
         auto* body = car.GetComponent<Rigidbody>();
-        cars_.push_back({&car, c.x, dz, speed - (body ? body->velocity().z : 0.0f)});
+        cars_.push_back({car.instanceId(), c.x, dz, speed - (body ? body->velocity().z : 0.0f)});
         return false;
     });
     return planner.Plan(p.x, cars_, engine().random());

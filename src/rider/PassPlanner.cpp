@@ -40,7 +40,7 @@ float PassPlanner::Plan(float riderX, std::span<const Car> cars, Random& random)
         bestScore = score;
     }
     if (!next) {
-        target_ = nullptr;
+        target_ = 0;
         return Evade(riderX, cars);
     }
     target_ = next->id;
@@ -82,12 +82,12 @@ PassPlanner::Line PassPlanner::PassLine(float riderX, const Car& car, std::span<
 }
 
 bool PassPlanner::Clear(float riderX, float x, float arrival, std::span<const Car> cars,
-                        const void* passing) const {
+                        uint64_t passing) const {
     return Margin(riderX, x, arrival, cars, passing) >= clearance;
 }
 
 float PassPlanner::Margin(float riderX, float x, float arrival, std::span<const Car> cars,
-                          const void* passing) const {
+                          uint64_t passing) const {
     const float move = std::fabs(x - riderX) / lateralSpeed;
     float margin = std::numeric_limits<float>::max();
     for (const Car& car : cars) {
@@ -103,7 +103,7 @@ float PassPlanner::Margin(float riderX, float x, float arrival, std::span<const 
 
 float PassPlanner::Evade(float riderX, std::span<const Car> cars) {
     // with nothing to pass it heads for the side it likes while the way there is clear
-    if (Clear(riderX, homeX, horizon, cars, nullptr)) return homeX;
+    if (Clear(riderX, homeX, horizon, cars, 0)) return homeX;
     // else the nearest line that stays clear of every car within the horizon; with none, the one that
     // keeps farthest from them
     float nearest = riderX, nearestMove = std::numeric_limits<float>::max();
@@ -112,7 +112,7 @@ float PassPlanner::Evade(float riderX, std::span<const Car> cars) {
         for (float side : {-1.0f, 1.0f}) {
             const float x = riderX + side * step;
             if (std::fabs(x) > roadEdge) continue;
-            const float margin = Margin(riderX, x, horizon, cars, nullptr);
+            const float margin = Margin(riderX, x, horizon, cars, 0);
             if (margin >= clearance && step < nearestMove) {
                 nearest = x;
                 nearestMove = step;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 namespace ls {
@@ -13,7 +14,7 @@ class PassPlanner {
   public:
     /// A car ahead as the rider sees it: across the road, how far ahead and how fast the gap closes.
     struct Car {
-        const void* id = nullptr;
+        uint64_t id = 0;  // the car object's instance id; 0 for none
         float x = 0;
         float dz = 0;       // metres ahead of the rider's front; negative once beside or behind it
         float closing = 0;  // metres per second
@@ -41,12 +42,12 @@ class PassPlanner {
     /// The x to steer for now, from the rider's x and the cars ahead.
     float Plan(float riderX, std::span<const Car> cars, Random& random);
     /// Forgets the line it was on (the rider crashed, or a new ride began).
-    void Reset() { target_ = drawnFor_ = nullptr; }
+    void Reset() { target_ = drawnFor_ = 0; }
     /// Whether the last line planned keeps clear of every car; when none does, it is the one that keeps
     /// farthest from them.
     bool clear() const { return clear_; }
     /// The car it is lining up to pass, if any.
-    const void* target() const { return target_; }
+    uint64_t target() const { return target_; }
 
   private:
     struct Line {
@@ -56,14 +57,14 @@ class PassPlanner {
     };
     const Car* Committed(float riderX, std::span<const Car> cars) const;
     Line PassLine(float riderX, const Car& car, std::span<const Car> cars, float offset) const;
-    bool Clear(float riderX, float x, float arrival, std::span<const Car> cars, const void* passing) const;
+    bool Clear(float riderX, float x, float arrival, std::span<const Car> cars, uint64_t passing) const;
     /// How far the rider keeps from the nearest car body on its way to x (all cars but `passing`).
-    float Margin(float riderX, float x, float arrival, std::span<const Car> cars, const void* passing) const;
+    float Margin(float riderX, float x, float arrival, std::span<const Car> cars, uint64_t passing) const;
     float Evade(float riderX, std::span<const Car> cars);
     static float Arrival(const Car& car);
 
-    const void* target_ = nullptr;
-    const void* drawnFor_ = nullptr;
+    uint64_t target_ = 0;
+    uint64_t drawnFor_ = 0;
     float side_ = 1;
     bool clear_ = true;
     float offset_ = 0;

@@ -225,6 +225,42 @@ TEST(HeadlessRide, TheSameSeedRidesTheSameRide) {
     EXPECT_EQ(first, second);
 }
 
+TEST(HeadlessRide, ASeededRideIsTheSameWhateverTheFolderTheMachinesLoadAndTheMemoryLayout) {
+    // rides and retries long enough for many cars to be removed and new ones made where old ones were
+    // in memory; the runs differ only in what must not matter: whether the data folder was made
+    // beforehand and how deep the ride has to make it (making it allocates), the memory allocator's
+    // habits and the environment, and what else the machine is doing: they all run at once
+    TempDir made, other;
+    std::vector<TempDir> notMade(4);
+    auto args = [](const std::filesystem::path& data) {
+        return RideArgs(data, "300", {"--retry", "--seed", "9"});
+    };
+    std::vector<std::vector<std::string>> runs = {args(made.path()), args(other.path())};
+    std::vector<std::vector<std::string>> environments = {
+        {},
+        {"GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.mmap_threshold=4096", "MALLOC_PERTURB_=165",
+         "LS_UNRELATED=" + std::string(100000, 'x')}};
+    std::filesystem::path deeper;
+    for (TempDir& d : notMade) {
+        deeper /= "sub";
+        runs.push_back(args(d.path() / deeper));
+        environments.emplace_back();
+    }
+    std::vector<ProcessResult> results = RunGamesAtOnce(runs, "", environments);
+    std::vector<json> reports;
+    for (const ProcessResult& r : results) {
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        json report = json::parse(r.out);
+        for (const char* wallClock : {"wall_seconds", "startup_seconds", "peak_rss_mb"})
+            report.erase(wallClock);
+        reports.push_back(std::move(report));
+    }
+    EXPECT_GT(reports[0]["traffic"]["removed"].get<int>(), 500) << "cars were removed and made again";
+    EXPECT_EQ(reports[1], reports[0]) << "another memory allocation pattern and environment";
+    for (std::size_t i = 2; i < reports.size(); ++i)
+        EXPECT_EQ(reports[i], reports[0]) << "a data folder the ride made " << i - 1 << " levels deep";
+}
+
 TEST(CommandLine, BadWordsExitWithTwoAndSayWhatIsWrong) {
     struct Case {
         std::vector<std::string> args;

@@ -9,15 +9,18 @@
 namespace ls::test {
 namespace {
 
-int ids[8];
+// the instance id of test car n (0 names no car)
+constexpr uint64_t Id(int n) {
+    return static_cast<uint64_t>(n) + 1;
+}
 // a car `dz` metres ahead at x, closing at 150 m/s
 PassPlanner::Car Car(int id, float x, float dz, float closing = 150) {
-    return {&ids[id], x, dz, closing};
+    return {Id(id), x, dz, closing};
 }
 
 struct Planned {
     float x;
-    const void* target;
+    uint64_t target;
 };
 Planned Plan(float riderX, std::vector<PassPlanner::Car> cars, float risk = 0) {
     PassPlanner planner;
@@ -32,17 +35,17 @@ TEST(PassPlanner, LinesUpBesideTheNextCarInsideItsScoreVolume) {
         const char* what;
         float riderX;
         std::vector<PassPlanner::Car> cars;
-        const void* target;
+        uint64_t target;
         float side;  // -1 left of the target car, 1 right of it
     };
     const Case cases[] = {
-        {"a car ahead in the rider's lane", 5, {Car(0, 5, 120)}, &ids[0], 0},
-        {"the nearer side of a car in the next lane", 8, {Car(0, 15, 150)}, &ids[0], -1},
-        {"the soonest of two", 5, {Car(0, -5, 250), Car(1, 15, 150)}, &ids[1], -1},
-        {"the side away from the road's edge", 15, {Car(0, 17.5f, 150)}, &ids[0], -1},
-        {"the side clear of a car beside it", 5, {Car(0, 5, 150), Car(1, 8, 152)}, &ids[0], -1},
-        {"not a car too near to reach in time", -10, {Car(0, 5, 10)}, nullptr, 0},
-        {"not a car beyond the horizon", 5, {Car(0, 5, 600)}, nullptr, 0},
+        {"a car ahead in the rider's lane", 5, {Car(0, 5, 120)}, Id(0), 0},
+        {"the nearer side of a car in the next lane", 8, {Car(0, 15, 150)}, Id(0), -1},
+        {"the soonest of two", 5, {Car(0, -5, 250), Car(1, 15, 150)}, Id(1), -1},
+        {"the side away from the road's edge", 15, {Car(0, 17.5f, 150)}, Id(0), -1},
+        {"the side clear of a car beside it", 5, {Car(0, 5, 150), Car(1, 8, 152)}, Id(0), -1},
+        {"not a car too near to reach in time", -10, {Car(0, 5, 10)}, 0, 0},
+        {"not a car beyond the horizon", 5, {Car(0, 5, 600)}, 0, 0},
     };
     for (const Case& c : cases) {
         Planned p = Plan(c.riderX, c.cars);
@@ -63,7 +66,7 @@ TEST(PassPlanner, WithNothingToPassItKeepsItsLineOrMovesOutOfTheWay) {
     EXPECT_EQ(Plan(5, {}).x, 5);
     // a car it cannot line up beside in time, straight ahead: the nearest clear line
     Planned p = Plan(5, {Car(0, 5, 30)});
-    EXPECT_EQ(p.target, nullptr);
+    EXPECT_EQ(p.target, 0u);
     EXPECT_GE(std::fabs(p.x - 5), 1.9f);
     EXPECT_LE(std::fabs(p.x - 5), 2.5f);
     // too near for any clear line: as far from it as the rider gets
@@ -79,13 +82,13 @@ TEST(PassPlanner, KeepsItsLineUntilTheCarIsPassedOrSomethingComesIntoIt) {
     const float offset = x - 5;
     // the car drifts sideways: the line goes with it
     EXPECT_EQ(planner.Plan(x, std::vector{Car(0, 6, 120)}, random), 6 + offset);
-    EXPECT_EQ(planner.target(), &ids[0]);
+    EXPECT_EQ(planner.target(), Id(0));
     // a car comes into the line: another line, clear of it
     const float other = planner.Plan(x, std::vector{Car(0, 6, 100), Car(1, 6 + offset, 101)}, random);
     EXPECT_GE(std::fabs(other - (6 + offset)), 1.9f);
     // passed: the next one
     planner.Plan(x, std::vector{Car(0, 6, -20), Car(2, -5, 150)}, random);
-    EXPECT_EQ(planner.target(), &ids[2]);
+    EXPECT_EQ(planner.target(), Id(2));
 }
 
 TEST(PassPlanner, SomePassesAreCutTooFine) {

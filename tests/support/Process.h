@@ -27,15 +27,23 @@ inline std::string ShellQuote(const std::string& word) {
 
 /// Runs every command line of `runs` as its own `lanesprinter` process, all started at once, and waits
 /// for all of them. `stdoutRedirect`, when set, replaces the capture of standard output (for example
-/// ">/dev/full" or ">&-"); `out` is then empty.
-inline std::vector<ProcessResult> RunGamesAtOnce(const std::vector<std::vector<std::string>>& runs,
-                                                 const std::string& stdoutRedirect = "") {
+/// ">/dev/full" or ">&-"); `out` is then empty. `environments`, when given, holds one list of
+/// NAME=VALUE words per run that its process gets in its environment.
+inline std::vector<ProcessResult> RunGamesAtOnce(
+    const std::vector<std::vector<std::string>>& runs, const std::string& stdoutRedirect = "",
+    const std::vector<std::vector<std::string>>& environments = {}) {
     TempDir scratch;
     auto file = [&](size_t i, const char* what) { return scratch.path() / (what + std::to_string(i)); };
     // one shell starts them all in the background and waits, so they start within a few milliseconds
     std::string script;
     for (size_t i = 0; i < runs.size(); ++i) {
-        script += '(' + ShellQuote(LS_BINARY);
+        script += '(';
+        if (i < environments.size() && !environments[i].empty()) {
+            script += "env";
+            for (const std::string& e : environments[i]) script += ' ' + ShellQuote(e);
+            script += ' ';
+        }
+        script += ShellQuote(LS_BINARY);
         for (const std::string& a : runs[i]) script += ' ' + ShellQuote(a);
         script += ' ';
         script += stdoutRedirect.empty() ? '>' + ShellQuote(file(i, "out").string()) : stdoutRedirect;

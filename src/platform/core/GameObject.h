@@ -194,6 +194,10 @@ class GameObject {
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
     /// Names from the root down, joined by '/'.
     std::string Path() const;
+    /// A number that names this object in its engine and is never given to another one (0 before the
+    /// object joins a scene): unlike its address, which a later object may be given, it tells two
+    /// objects apart across frames.
+    uint64_t instanceId() const { return serial_; }
 
   private:
     friend class Engine;

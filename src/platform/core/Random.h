@@ -31,7 +31,12 @@ class Random {
     }
 
   private:
-    uint64_t Next64() { return (static_cast<uint64_t>(generator_()) << 32) | generator_(); }
+    uint64_t Next64() {
+        // two statements, so the order of the draws is the language's, not the compiler's choice
+        const uint64_t high = generator_();
+        const uint64_t low = generator_();
+        return (high << 32) | low;
+    }
     std::mt19937 generator_;
 };
 

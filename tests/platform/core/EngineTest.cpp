@@ -108,6 +108,26 @@ TEST(Engine, RemovalIsDeferredToTheEndOfTheFrameAndReferencesThenReadAbsent) {
     EXPECT_EQ(scene->peakObjectCount(), 2u);
 }
 
+// An object's address may be given to an object made after it is removed (the allocator reuses the
+// memory at once); its instance id never is, so a component can tell "the same car" from "a new car".
+TEST(Engine, AnObjectMadeWhereARemovedOneWasHasItsOwnInstanceId) {
+    TestScene scene;
+    GameObject* first = &scene->CreateObject("Car");
+    const uint64_t firstId = first->instanceId();
+    EXPECT_NE(firstId, 0u);
+    bool reused = false;
+    for (int i = 0; i < 20; ++i) {
+        const void* before = first;
+        scene->Destroy(first);
+        scene.Run(1);
+        first = &scene->CreateObject("Car");
+        reused = reused || first == before;
+        EXPECT_GT(first->instanceId(), firstId + i) << "made " << i + 1 << " after the first";
+    }
+    // a sanitizer's allocator holds freed memory back, and then nothing of this was shown
+    if (!reused) GTEST_SKIP() << "the allocator gave no removed object's memory to a new one";
+}
+
 // The order of children is the drawing order of UI elements: moving one is a change of the hierarchy.
 TEST(Engine, ASiblingIndexMovesAChildAmongItsSiblingsWithinTheirRange) {
     TestScene scene;
