@@ -202,6 +202,7 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     std::shared_ptr<PrefStore> prefs = OpenRideStore(options);
     nlohmann::json prefsBefore = prefs->Path().empty() ? nlohmann::json(nullptr) : PrefsJson(prefs->All());
     EngineSetup setup = RideSetup(options, prefs);
+    setup.loadsOnFixedFrames = true;
     // the report counts the traffic
     auto census = std::make_shared<TrafficCensus>();
     setup.services.push_back(census);

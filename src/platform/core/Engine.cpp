@@ -23,7 +23,8 @@ Engine::Engine(EngineSetup setup)
       content_(std::move(setup.content)),
       prefs_(std::move(setup.prefs)),
       physics_(std::make_unique<PhysicsWorld>()),
-      services_(std::move(setup.services)) {
+      services_(std::move(setup.services)),
+      loadsOnFixedFrames_(setup.loadsOnFixedFrames) {
     if (!prefs_) prefs_ = PrefStore::InMemory();
     for (auto& service : services_) service->Attach(*this);
 }
@@ -416,8 +417,15 @@ void Engine::ProcessSceneLoad() {
     if (!pendingLoad_) return;
     PendingLoad& load = *pendingLoad_;
     if (load.parsed.valid()) {
-        // reading goes on in the background; the new scene replaces the old one on a later frame
-        if (load.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        // reading goes on in the background; the new scene replaces the old one on a later frame, the
+        // third after the load began where frames must not depend on the reading thread's speed
+        if (loadsOnFixedFrames_) {
+            if (load.status->progress < 0.1f) {
+                load.status->progress = 0.1f;
+                return;
+            }
+            load.parsed.wait();
+        } else if (load.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             load.status->progress = std::max(load.status->progress, 0.1f);
             return;
         }

@@ -46,6 +46,10 @@ struct EngineSetup {
     /// The platform parts outside the core (renderer, audio output, input pump...), called in this
     /// order each frame; none for a headless run.
     std::vector<std::shared_ptr<EngineService>> services;
+    /// A background scene load finishes on the same frame whatever the speed of its reading thread
+    /// (the frame waits for the reading if need be): runs whose every frame must follow from their
+    /// inputs alone, such as headless rides, want this.
+    bool loadsOnFixedFrames = false;
 };
 
 /// The scene graph, the frame loop and the services that components reach.
@@ -241,6 +245,7 @@ class Engine {
 
     std::string sceneName_;
     std::unique_ptr<PendingLoad> pendingLoad_;
+    bool loadsOnFixedFrames_ = false;
 };
 
 }  // namespace ls

@@ -182,6 +182,27 @@ TEST(SceneLoad, BackgroundLoadReportsProgressAndCompletesOnALaterFrame) {
     EXPECT_NE(scene->Find("Second"), nullptr);
 }
 
+TEST(SceneLoad, ABackgroundLoadOnFixedFramesFinishesOnTheThirdFrameHoweverFastItIsRead) {
+    for (bool readFirst : {false, true}) {
+        TestScene scene;
+        EngineSetup fixedFrames{scene.content, scene.prefs};
+        fixedFrames.loadsOnFixedFrames = true;
+        scene.engine = std::make_unique<Engine>(std::move(fixedFrames));
+        scene->LoadSceneNow("CoreScene");
+        auto load = scene->LoadSceneAsync("CoreOther");
+        // reading done before the first frame, or (most likely) not yet
+        if (readFirst) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::vector<float> progress;
+        for (int frame = 0; frame < 3; ++frame) {
+            scene.Run(1);
+            progress.push_back(load->progress);
+        }
+        EXPECT_EQ(progress, (std::vector<float>{0.1f, 0.9f, 1.0f})) << (readFirst ? "read first" : "");
+        EXPECT_TRUE(load->isDone);
+        EXPECT_NE(scene->Find("Second"), nullptr);
+    }
+}
+
 // a scene of one chain of objects, `levels` deep
 std::string DeepChildren(int levels) {
     std::string text = R"({"objects": [)";
