@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NumberFormat.h"
 #include "rider/BikeController.h"
+#include "rider/VehicleAudio.h"
 
 namespace ls {
 
@@ -85,6 +86,7 @@ Routine GameManager::Opening() {
 
     co_await EndOfFrame();
     bikeController = MakeRef(engine().FindObjectOfType<BikeController>());
+    vehicleAudio = MakeRef(engine().FindObjectOfType<VehicleAudio>());
 
     int driveType = prefs.GetInt(keys::kSelectedDriveType);
     if (driveType == 0 || driveType == 1 || driveType == 3) co_return;
@@ -115,9 +117,16 @@ void GameManager::EndGame() {
     endedAt_ = engine().time().time;
     engine().time().timeScale = 0.0f;
     if (audioSourceTime) audioSourceTime->Stop();
+    // the engine falls silent for good: nothing after the end (a pause, a respawn) turns it up again
+    if (!vehicleAudio) vehicleAudio = MakeRef(engine().FindObjectOfType<VehicleAudio>());
+    if (vehicleAudio) vehicleAudio->StopEngine();
     Show(healthImage, false);
     Show(finishMenu, true);
-    if (endMenuScore && scoreText) endMenuScore->SetText(scoreText->text());
+    // the ride's own score: the display's label lags behind it, and stops with the rider after a crash
+    if (bikeController)
+        SetText(endMenuScore, std::to_string(bikeController->currentScore));
+    else if (endMenuScore && scoreText)
+        endMenuScore->SetText(scoreText->text());
     FillResult();
 }
 

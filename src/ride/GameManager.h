@@ -13,6 +13,7 @@ class Animation;
 class AudioSource;
 class BikeController;
 class Label;
+class VehicleAudio;
 
 /// The ride as a whole: the selected drive type, the time trial's countdown, the head-up display's
 /// labels and icons that the bike writes, and the end of the ride with its result and coin reward.
@@ -83,6 +84,7 @@ class GameManager : public Component {
 
     AudioSource* audioSourceTime = nullptr;
     Ref<BikeController> bikeController;
+    Ref<VehicleAudio> vehicleAudio;
     bool ended_ = false;
     double endedAt_ = 0;
     int rewardPaid_ = 0;

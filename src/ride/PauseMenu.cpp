@@ -12,6 +12,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "ride/CollisionController.h"
+#include "ride/GameManager.h"
 #include "rider/BikeController.h"
 #include "rider/CameraShake.h"
 #include "rider/InputSystem.h"
@@ -97,8 +99,34 @@ VehicleAudio* PauseMenu::RiderSound() const {
     return engine().FindObjectOfType<VehicleAudio>();
 }
 
+bool PauseMenu::RiderDown() const {
+    const auto* crash = engine().FindObjectOfType<CollisionController>();
+    return crash && crash->isDead();
+}
+
+bool PauseMenu::ListOpen() const {
+    return (steerMode && steerMode->isOpen()) || (throttleMode && throttleMode->isOpen());
+}
+
+void PauseMenu::CloseLists() {
+    if (steerMode) steerMode->Close();
+    if (throttleMode) throttleMode->Close();
+}
+
 void PauseMenu::Update() {
-    if (engine().input().GetKeyDown(Key::Escape)) Pause();
+    if (!engine().input().GetKeyDown(Key::Escape)) return;
+    if (!paused_) {
+        Pause();
+    } else if (ListOpen() || listWasOpen_) {
+        // the back key closes an open list first (the canvas may have closed it already this frame)
+        CloseLists();
+    } else {
+        Resume();
+    }
+}
+
+void PauseMenu::LateUpdate() {
+    listWasOpen_ = paused_ && ListOpen();
 }
 
 void PauseMenu::OnApplicationPause(bool paused) {
@@ -107,7 +135,9 @@ void PauseMenu::OnApplicationPause(bool paused) {
 }
 
 void PauseMenu::Pause() {
-    if (isFinished) return;
+    // the result panel of an ended ride stays as it is: there is nothing left to pause
+    if (isFinished || (GameManager::Instance && GameManager::Instance->ended())) return;
+    paused_ = true;
     engine().audioPaused = true;
     if (camShake) camShake->isActive = false;
     if (VehicleAudio* sound = RiderSound()) sound->MuteEngine();
@@ -117,10 +147,13 @@ void PauseMenu::Pause() {
 
 void PauseMenu::Resume() {
     if (camShake) camShake->isActive = engine().prefs().GetInt(keys::kVibrate) == keys::kYes;
-    if (VehicleAudio* sound = RiderSound()) sound->ApplyStoredEngineVolume();
+    // a rider lying crashed keeps the silence the crash gave it until the respawn
+    if (!RiderDown())
+        if (VehicleAudio* sound = RiderSound()) sound->ApplyStoredEngineVolume();
     // the music keeps the volume its source read: it follows the store again only with the menus' music
     // settings loaded, which a ride does not have yet
     if (pauseMenu) pauseMenu->SetActive(false);
+    paused_ = false;
     engine().time().timeScale = 1.0f;
     engine().audioPaused = false;
     // control changes made on the panel take effect
@@ -141,6 +174,7 @@ void PauseMenu::LeaveRide() {
     // the pause of all sound outlives the scene: the next one starts with it lifted
     engine().time().timeScale = 1.0f;
     engine().audioPaused = false;
+    paused_ = false;
 }
 
 void PauseMenu::SetTrue(GameObject* object) {

@@ -18,9 +18,10 @@ class Toggle;
 class VehicleAudio;
 
 /// The ride's pause panel and its control settings. The back key, a pause button or the window losing
-/// focus freezes the ride and all sound and opens the panel; from there the player resumes, retries or
-/// leaves for the garage. Each change of a control setting is stored at once and handed to the input
-/// system. Retry and Exit are also the ways out of an ended ride.
+/// focus freezes the ride and all sound and opens the panel; from there the player resumes (also with
+/// the back key), retries or leaves for the garage. Each change of a control setting is stored at once
+/// and handed to the input system. Retry and Exit are also the ways out of an ended ride, which no
+/// longer pauses.
 class PauseMenu : public Component {
     LS_COMPONENT(PauseMenu)
   public:
@@ -42,6 +43,7 @@ class PauseMenu : public Component {
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     /// The window lost focus (or the gamepad in use went away): the ride pauses as for the back key.
     void OnApplicationPause(bool paused) override;
 
@@ -65,6 +67,9 @@ class PauseMenu : public Component {
     Routine Opening();
     void UpdateInputSettings();
     VehicleAudio* RiderSound() const;
+    bool RiderDown() const;
+    bool ListOpen() const;
+    void CloseLists();
     Routine save_UseKeyboard();
     void LeaveRide();
     static void ShowSelected(std::vector<Ref<Image>>& icons, const std::vector<Sprite>& on,
@@ -72,6 +77,9 @@ class PauseMenu : public Component {
 
     Ref<CameraShake> camShake;
     Ref<InputSystem> inputSystem;
+    bool paused_ = false;
+    // a list of the panel was open when the last frame ended: this frame's back key closes it
+    bool listWasOpen_ = false;
 };
 
 }  // namespace ls

@@ -6,6 +6,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Light.h"
+#include "ride/CollisionController.h"
 #include "rider/BikeController.h"
 #include "rider/CameraLean.h"
 #include "rider/SteeringWheelLean.h"
@@ -132,13 +133,19 @@ void InputSystem::UpdateSettings() {
         Show(controlsParent, false);
         return;
     }
-    Show(controlsParent, true);
+    // a rider lying crashed gets its controls back at the respawn, not before
+    Show(controlsParent, !RiderDown());
     const bool tilt = steerMode == SteerMode::Accelerometer;
     Show(steerButtons, steerMode == SteerMode::Buttons);
     Show(steeringWheel, steerMode == SteerMode::SteeringWheel);
     Show(throttleRight, !tilt);
     Show(throttleSide, tilt);
     SetLeanScales(tilt);
+}
+
+bool InputSystem::RiderDown() const {
+    const auto* crash = bikeRider ? bikeRider->GetComponent<CollisionController>() : nullptr;
+    return crash && crash->isDead();
 }
 
 void InputSystem::SetLeanScales(bool tilt) {

@@ -77,6 +77,7 @@ class InputSystem : public Component {
     void FindHornLight();
     void CreateHornSource();
     void SetLeanScales(bool tilt);
+    bool RiderDown() const;
     void SteerByKeys(float dt);
     void SteerByTouch(float dt);
     void KeysAsControls(float dt);

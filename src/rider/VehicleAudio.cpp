@@ -58,6 +58,10 @@ void VehicleAudio::MuteEngine() {
     if (engineSource) engineSource->SetVolume(0.0f);
 }
 
+void VehicleAudio::StopEngine() {
+    if (engineSource) engineSource->Stop();
+}
+
 void VehicleAudio::Update() {
     CalculateGearFactor();
     CalculateRevs();

@@ -34,6 +34,8 @@ class VehicleAudio : public Component {
     void ApplyStoredEngineVolume();
     /// Silences the engine; it goes on running.
     void MuteEngine();
+    /// Stops the engine's sound for the rest of the ride: a later volume change brings nothing back.
+    void StopEngine();
 
     static float CurveFactor(float factor) { return 1.0f - (1.0f - factor) * (1.0f - factor); }
     /// Linear interpolation that is not clamped.

@@ -4,6 +4,9 @@
 
 #include "data/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
+#include "ride/CollisionController.h"
+#include "ride/PauseMenu.h"
+#include "rider/VehicleAudio.h"
 #include "support/RideFixture.h"
 
 namespace ls::test {
@@ -44,7 +47,7 @@ TEST(Reward, KilometresAreTruncatedToTwoDecimals) {
 TEST_F(ManagerFixture, EndGameFreezesShowsTheResultAndPaysIntoDollars) {
     Start(0, 1000);
     SetStatistics(5678, 7, 12.34f, 8.76f);
-    manager->scoreText->SetText("4321");
+    bike->currentScore = 4321;
     manager->EndGame();
     EXPECT_EQ(scene->time().timeScale, 0.0f);
     EXPECT_TRUE(manager->finishMenu->activeSelf());
@@ -60,6 +63,49 @@ TEST_F(ManagerFixture, EndGameFreezesShowsTheResultAndPaysIntoDollars) {
     EXPECT_EQ(Text(manager->_oppositeDirectionText), "$ 34");
     EXPECT_EQ(Text(manager->_TotalDollar), "570");
     EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 1570);
+}
+
+TEST_F(ManagerFixture, TheResultShowsTheRidesScoreWhereTheDisplayLagsBehindIt) {
+    Start(kTimeTrialDriveType);
+    auto* combo = bike->GetComponent<CollisionController>();
+    ASSERT_NE(combo, nullptr);
+    Pin(120);
+    scene.RunFor(2);
+    ASSERT_GT(bike->currentScore, 0) << "the distance score ticks at speed";
+    // the countdown runs out right after a close overtake, before the display's next score tick
+    combo->SpawnScorePrefab(100);
+    manager->EndGame();
+    EXPECT_EQ(Text(manager->endMenuScore), std::to_string(bike->currentScore));
+}
+
+TEST(ManagerEnd, TheEngineFallsSilentWhenTheRideEndsAndNothingAfterBringsItBack) {
+    for (const bool timeTrial : {true, false}) {
+        RideFixture ride;
+        ride.scene.prefs->SetInt(keys::kSelectedDriveType, timeTrial ? kTimeTrialDriveType : 0);
+        ride.scene.prefs->SetFloat(keys::kFxVolume, 1.0f);
+        ride.Load();
+        ride.scene.Run(1);
+        auto* sound = ride.bike->GetComponent<VehicleAudio>();
+        auto* crash = ride.bike->GetComponent<CollisionController>();
+        auto* menu = ride.scene->FindObjectOfType<PauseMenu>();
+        ASSERT_TRUE(sound && sound->engineSource && crash && menu);
+        ASSERT_TRUE(sound->engineSource->isPlaying());
+        if (timeTrial) {
+            ride.manager->checkpointTime = 1;  // the countdown runs out
+        } else {
+            crash->maxDead = 1;  // the last crash
+            crash->Dead();
+        }
+        ride.scene.RunFor(3.1);
+        ASSERT_TRUE(ride.manager->ended()) << "time trial " << timeTrial;
+        EXPECT_FALSE(sound->engineSource->isPlaying()) << "time trial " << timeTrial;
+        // the pause panel's operations, and an interstitial closed behind the result panel
+        menu->Pause();
+        menu->Resume();
+        ride.scene->time().timeScale = 1.0f;
+        ride.scene.RunFor(4);
+        EXPECT_FALSE(sound->engineSource->isPlaying()) << "time trial " << timeTrial;
+    }
 }
 
 TEST_F(ManagerFixture, AnEmptyRideShowsZeroesAndPaysNothing) {

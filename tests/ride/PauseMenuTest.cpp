@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "ride/CollisionController.h"
 #include "ride/PauseMenu.h"
 #include "rider/CameraShake.h"
 #include "rider/InputSystem.h"
@@ -87,8 +88,6 @@ TEST_F(PauseFixture, TheBackKeyPausesEverythingAndResumeUndoesItWithTheStoredSet
         EXPECT_TRUE(Paused());
         EXPECT_FALSE(shake->isActive);
         EXPECT_EQ(EngineVolume(), 0.0f);
-        Press(Key::Escape);
-        EXPECT_TRUE(Paused()) << "the back key again changes nothing";
         scene.prefs->SetInt(keys::kVibrate, c.vibrate);
         scene.prefs->SetInt(keys::kSteerMode, 2);  // as the settings would leave it
         menu->Resume();
@@ -118,6 +117,74 @@ TEST_F(PauseFixture, AFinishedRideCannotBePaused) {
     scene->SendApplicationPause(true);
     EXPECT_FALSE(Paused());
     EXPECT_EQ(scene->time().timeScale, 1.0f);
+}
+
+TEST_F(PauseFixture, TheBackKeyOnThePanelClosesAnOpenListFirstAndThenResumes) {
+    // the list closed by this frame's back key, by the panel itself or by the canvas's focus before
+    for (const bool closedEarlierInTheFrame : {false, true}) {
+        Start();
+        Press(Key::Escape);
+        ASSERT_TRUE(Paused());
+        menu->steerMode->Open();
+        scene.Run(1);
+        scene->input().SetKey(Key::Escape, true);
+        if (closedEarlierInTheFrame) menu->steerMode->Close();
+        scene.Run(1);
+        scene->input().SetKey(Key::Escape, false);
+        scene.Run(1);
+        EXPECT_FALSE(menu->steerMode->isOpen());
+        EXPECT_TRUE(Paused()) << "closed earlier " << closedEarlierInTheFrame;
+        Press(Key::Escape);
+        EXPECT_FALSE(Paused()) << "closed earlier " << closedEarlierInTheFrame;
+        EXPECT_EQ(scene->time().timeScale, 1.0f);
+        EXPECT_FALSE(scene->audioPaused);
+        Press(Key::Escape);
+        EXPECT_TRUE(Paused()) << "and the next one pauses again";
+    }
+}
+
+TEST_F(PauseFixture, NothingPausesTheResultPanel) {
+    Start();
+    manager->EndGame();
+    for (const float behind : {0.0f, 1.0f}) {  // 1: an interstitial closed behind the result panel
+        scene->time().timeScale = behind;
+        Press(Key::Escape);
+        scene->SendApplicationPause(true);
+        scene->SendApplicationPause(false);
+        menu->Pause();  // the pause button
+        scene.Run(2);
+        EXPECT_FALSE(menu->pauseMenu->activeSelf()) << behind;
+        EXPECT_FALSE(scene->audioPaused) << behind;
+        EXPECT_EQ(scene->time().timeScale, behind);
+        EXPECT_TRUE(manager->finishMenu->activeSelf());
+    }
+}
+
+TEST_F(PauseFixture, ResumingInTheCrashPauseLeavesControlsAndEngineAsTheCrashLeftThemUntilTheRespawn) {
+    scene.prefs->SetFloat(keys::kFxVolume, 0.9f);
+    Start();
+    auto* crash = bike->GetComponent<CollisionController>();
+    ASSERT_NE(crash, nullptr);
+    crash->Dead();
+    scene.RunFor(0.5);
+    ASSERT_FALSE(input->controlsParent->activeSelf());
+    Press(Key::Escape);
+    ASSERT_TRUE(Paused());
+    menu->SelectSteerMode(2);  // a change on the panel sets the controls up anew
+    EXPECT_FALSE(input->controlsParent->activeSelf()) << "under the panel";
+    menu->Resume();
+    EXPECT_FALSE(Paused());
+    EXPECT_FALSE(input->controlsParent->activeSelf());
+    EXPECT_EQ(EngineVolume(), 0.0f);
+    scene.RunFor(1);
+    EXPECT_TRUE(crash->isDead());
+    EXPECT_FALSE(input->controlsParent->activeSelf());
+    EXPECT_EQ(EngineVolume(), 0.0f);
+    scene.RunFor(2);
+    ASSERT_FALSE(crash->isDead());
+    EXPECT_TRUE(input->controlsParent->activeSelf());
+    EXPECT_TRUE(input->steeringWheel->activeSelf()) << "the mode chosen during the pause";
+    EXPECT_FLOAT_EQ(EngineVolume(), 0.6f);
 }
 
 TEST_F(PauseFixture, TheSteeringSliderStoresItsValueAndSteersTheBikeAtOnce) {
