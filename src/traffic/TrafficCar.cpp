@@ -103,8 +103,9 @@ void TrafficCar::StopAICar() {
 }
 
 void TrafficCar::OnCollisionEnter(const Collision& collision) {
-    if (collision.collider && collision.collider->gameObject().CompareTag(tags::kTrafficCar))
-        engine().Destroy(&gameObject());
+    if (!collision.collider || !collision.collider->gameObject().CompareTag(tags::kTrafficCar)) return;
+    if (!gameObject().destroyPending()) TrafficCensus::CarCollided(engine());
+    engine().Destroy(&gameObject());
 }
 
 // ---- the forward ray ----
