@@ -77,8 +77,8 @@ namespace {
 
 // The game's own cars on the first level's road: only the road side beyond the right lane blocks a side.
 TEST(AIMoveTrigger, OnTheLevelsRoadOnlyTheRightmostLaneIsBlockedToTheRight) {
-    for (const char* kind : {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van",
-                             "TrafficCar_Pickup", "TrafficCar_Bus"}) {
+    for (const char* kind : {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Estate",
+                             "TrafficCar_Taxi", "TrafficCar_Van", "TrafficCar_Pickup", "TrafficCar_Bus"}) {
         SCOPED_TRACE(kind);
         TestScene scene(DefaultContentDir());
         scene.prefs->SetInt("SelectedDriveType", 3);
@@ -91,6 +91,7 @@ TEST(AIMoveTrigger, OnTheLevelsRoadOnlyTheRightmostLaneIsBlockedToTheRight) {
                                .GetComponent<TrafficCar>());
         scene.RunFor(0.5);
         for (int lane = 0; lane < 4; ++lane) {
+            ASSERT_NE(cars[lane], nullptr) << "a kind without the traffic car's behaviour";
             EXPECT_EQ(cars[lane]->canRight, lane < 3) << "lane " << lane;
             EXPECT_TRUE(cars[lane]->canLeft) << "lane " << lane;
         }

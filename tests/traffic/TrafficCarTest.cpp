@@ -8,6 +8,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/TrafficFixture.h"
+#include "traffic/AIMoveTrigger.h"
+#include "traffic/Traffic_Light.h"
+#include "traffic/VehicleSpawner.h"
 
 namespace ls::test {
 namespace {
@@ -275,10 +278,61 @@ TEST(TrafficCar, RandomLaneDecisionDependsOnLaneAndWay) {
     }
 }
 
+// Every kind the level's spawner drops is a traffic car: it drives on its own push whatever keys the
+// player holds, its lamps and side sensors serve it, and the horn moves it aside.
+TEST(TrafficCar, EveryKindTheSpawnerDropsIsTrafficThatThePlayersKeysDoNotDrive) {
+    std::vector<std::string> kinds;
+    {
+        TestScene level(DefaultContentDir());
+        level->LoadSceneNow("Level1");
+        const VehicleSpawner* spawner = level->FindObjectOfType<VehicleSpawner>();
+        ASSERT_NE(spawner, nullptr);
+        for (const TemplateRef& t : spawner->vehicles) kinds.push_back(t.tmpl->name());
+    }
+    ASSERT_EQ(kinds.size(), 7u);
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        std::vector<float> speeds;
+        for (Key key : {Key::Escape, Key::W, Key::S}) {
+            TrafficScene s;
+            s.Place("TestGround", {});
+            GameObject& copy = s.Place(kind, {-5, 0, -200});
+            TrafficCar* car = copy.GetComponent<TrafficCar>();
+            ASSERT_NE(car, nullptr) << "no traffic car's behaviour";
+            car->TrafficCarLineNo = 1;
+            int brakeLamps = 0, indicators = 0, sensors = 0;
+            for (Transform* child : copy.transform().children()) {
+                if (auto* lamp = child->gameObject().GetComponent<Traffic_Light>()) {
+                    brakeLamps += lamp->lightType == Traffic_Light::LightType::BrakeLight;
+                    indicators += lamp->lightType == Traffic_Light::LightType::Indicator;
+                }
+                sensors += child->gameObject().GetComponent<AIMoveTrigger>() != nullptr;
+            }
+            EXPECT_EQ(brakeLamps, 2);
+            EXPECT_EQ(indicators, 4);
+            EXPECT_EQ(sensors, 2);
+            s.engine().input().SetKey(key, true);
+            s.RunFor(4);
+            speeds.push_back(copy.GetComponent<Rigidbody>()->velocity().z);
+            // the horn: signal, then one lane over to the right
+            car->StartRoutine("AI_StateRightHorn", car->AI_StateRightHorn());
+            s.RunFor(0.05);
+            EXPECT_EQ(car->indicatorsOn, Ind::Right);
+            s.RunFor(3);
+            EXPECT_EQ(car->TrafficCarLineNo, 2);
+            EXPECT_NEAR(copy.transform().position().x, 5.0f, 0.1f);
+        }
+        EXPECT_GT(speeds[0], 5.0f) << "it drives";
+        EXPECT_FLOAT_EQ(speeds[1], speeds[0]) << "the throttle key does not reach it";
+        EXPECT_FLOAT_EQ(speeds[2], speeds[0]) << "nor the brake key";
+    }
+}
+
 // The game's own kinds: each one's forward ray finds every kind ahead in its lane, and the rider.
 TEST(TrafficCar, EveryKindsRaySeesEveryKindAndTheRiderAhead) {
-    const std::vector<std::string> kinds = {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Taxi",
-                                            "TrafficCar_Van",       "TrafficCar_Pickup", "TrafficCar_Bus"};
+    const std::vector<std::string> kinds = {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Estate",
+                                            "TrafficCar_Taxi",      "TrafficCar_Van",    "TrafficCar_Pickup",
+                                            "TrafficCar_Bus"};
     std::vector<std::string> ahead = kinds;
     ahead.push_back("rider");
     auto check = [](const std::string& kind, const std::string& obstacle) {
