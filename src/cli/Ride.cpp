@@ -75,7 +75,8 @@ nlohmann::json TrafficJson(const TrafficCensus& census) {
     return {{"spawned", census.spawned},
             {"removed", census.removed},
             {"live", census.live()},
-            {"peak_live", census.peakLive}};
+            {"peak_live", census.peakLive},
+            {"vanished", census.collided}};
 }
 
 nlohmann::json LabelsJson(const GameManager* manager) {

@@ -162,6 +162,7 @@ void InputSystem::SetLeanScales(bool tilt) {
         bikeRider->isAccel = tilt;
         bikeRider->accelInput = tilt ? 0.0f : 1.0f;
     }
+    if (wheelie) wheelie->SetTiltSteering(tilt);
 }
 
 void InputSystem::Update() {

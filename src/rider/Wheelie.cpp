@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "data/PrefKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/prefs/PrefStore.h"
 #include "rider/BikeController.h"
 #include "rider/InputSystem.h"
 
@@ -22,15 +24,19 @@ constexpr float kPoseSpeed = 4.3f;
 }  // namespace
 
 void Wheelie::Start() {
-    // the scene's mode: the input system applies the stored one only after this
-    if (InputSystem::SceneSteerMode(engine()) != SteerMode::Accelerometer) {
-        accelInput = 1.0f;
-        isAccel = false;
-    } else {
-        isAccel = true;
-    }
+    // the stored mode, as the input system reads it; the scene's while none sensible is stored
+    const int stored = engine().prefs().GetInt(keys::kSteerMode);
+    const SteerMode mode = stored >= 0 && stored < kSteerModeCount ? static_cast<SteerMode>(stored)
+                                                                   : InputSystem::SceneSteerMode(engine());
+    SetTiltSteering(mode == SteerMode::Accelerometer);
     controller = MakeRef(GetComponentInParent<BikeController>());
     animator_ = GetComponent<Animator>();
+}
+
+void Wheelie::SetTiltSteering(bool tilt) {
+    isAccel = tilt;
+    // in tilt steering the next frame reads the tilt
+    if (!tilt) accelInput = 1.0f;
 }
 
 void Wheelie::WheelieInput() {

@@ -22,6 +22,9 @@ class Wheelie : public Component {
     void CheckWheelie();
 
     bool isOn() const { return state; }
+    /// Tilt steering scales the lean by the device's tilt, the other steer modes by 1. The stored mode
+    /// is applied at start; the input system applies it again whenever it reads the settings.
+    void SetTiltSteering(bool tilt);
 
     void Start() override;
     void Update() override;

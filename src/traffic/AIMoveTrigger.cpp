@@ -28,11 +28,15 @@ void AIMoveTrigger::SetSideFree(bool free) {
 }
 
 void AIMoveTrigger::OnTriggerEnter(Collider& other) {
-    if (Blocks(other)) SetSideFree(false);
+    if (!Blocks(other)) return;
+    ++blockers_;
+    SetSideFree(false);
 }
 
 void AIMoveTrigger::OnTriggerExit(Collider& other) {
-    if (Blocks(other)) SetSideFree(true);
+    // a collider that leaves after its tag changed may not have been counted
+    if (!Blocks(other) || blockers_ == 0) return;
+    if (--blockers_ == 0) SetSideFree(true);
 }
 
 }  // namespace ls

@@ -103,8 +103,9 @@ void TrafficCar::StopAICar() {
 }
 
 void TrafficCar::OnCollisionEnter(const Collision& collision) {
-    if (collision.collider && collision.collider->gameObject().CompareTag(tags::kTrafficCar))
-        engine().Destroy(&gameObject());
+    if (!collision.collider || !collision.collider->gameObject().CompareTag(tags::kTrafficCar)) return;
+    if (!gameObject().destroyPending()) TrafficCensus::CarCollided(engine());
+    engine().Destroy(&gameObject());
 }
 
 // ---- the forward ray ----
@@ -211,15 +212,19 @@ Routine TrafficCar::AI_State() {
     Side preferred = prefersLeft ? Side::Left : Side::Right;
     Side other = prefersLeft ? Side::Right : Side::Left;
     auto isFree = [this](Side s) { return s == Side::Right ? canRight : canLeft; };
-    Side chosen;
-    if (isFree(preferred)) {
-        chosen = preferred;
-    } else if (isFree(other)) {
-        chosen = other;
-    } else {
-        // both sides blocked: the car stays stuck in its lane for good, SideMove stays cleared
+    Side chosen = preferred;
+    for (;;) {
+        if (isFree(preferred)) break;
+        if (isFree(other)) {
+            chosen = other;
+            break;
+        }
+        // both sides blocked: ready again, so the horn can still move it, and another look later
         moveRight = moveLeft = false;
-        co_return;
+        SideMove = true;
+        co_await Wait(traffic::kBlockedRetrySeconds);
+        if (!SideMove) co_return;  // the horn moved it meanwhile
+        SideMove = false;
     }
     indicatorsOn = IndicatorFor(chosen);
     co_await Wait(traffic::kSignalSeconds);

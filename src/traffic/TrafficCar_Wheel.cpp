@@ -1,8 +1,5 @@
 #include "traffic/TrafficCar_Wheel.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -41,9 +38,8 @@ void TrafficCar_Wheel::Start() {
 
 void TrafficCar_Wheel::Update() {
     if (car) car->AddForce(transform().forward() * moveSpeed);
-    // a negative scale from a file must not turn the range inside out
-    float limit = std::fabs(moveSpeed);
-    float torque = std::clamp(engine().input().GetAxis(Axis::Vertical) * moveSpeed, -limit, limit);
+    // the rear pair drives with the car's own push, whatever keys the player holds
+    const float torque = moveSpeed;
     for (std::size_t i = 0; i < kWheels && i < wheel_Colliders.size(); ++i) {
         WheelCollider* wheel = wheel_Colliders[i].get();
         if (!wheel) continue;

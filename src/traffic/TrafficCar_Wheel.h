@@ -10,7 +10,7 @@ class Rigidbody;
 class WheelCollider;
 
 /// A simpler drive for a traffic car built on wheel colliders: a steady forward force, wheels held
-/// straight, and the rear pair driven by the "Vertical" axis.
+/// straight, and the rear pair driven by the car's own push. The player's controls never reach it.
 class TrafficCar_Wheel : public Component {
     LS_COMPONENT(TrafficCar_Wheel)
   public:

@@ -17,4 +17,8 @@ void TrafficCensus::CarRemoved(Engine& engine) {
     if (auto* census = engine.FindService<TrafficCensus>()) ++census->removed;
 }
 
+void TrafficCensus::CarCollided(Engine& engine) {
+    if (auto* census = engine.FindService<TrafficCensus>()) ++census->collided;
+}
+
 }  // namespace ls

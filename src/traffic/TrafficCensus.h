@@ -16,11 +16,14 @@ class TrafficCensus : public EngineService {
     int64_t spawned = 0;
     int64_t removed = 0;
     int64_t peakLive = 0;
+    /// Removed because they touched another traffic car: of those removed, the ones that vanished.
+    int64_t collided = 0;
     int64_t live() const { return spawned - removed; }
 
     /// Called by the cars; does nothing when the engine has no census.
     static void CarCreated(Engine& engine);
     static void CarRemoved(Engine& engine);
+    static void CarCollided(Engine& engine);
 };
 
 }  // namespace ls

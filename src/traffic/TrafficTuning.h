@@ -43,6 +43,8 @@ inline constexpr float kShiftRate = 0.4f;
 inline constexpr float kSignalSeconds = 2.0f;
 inline constexpr float kHornSignalSeconds = 0.1f;
 inline constexpr float kDecisionDelay = 0.1f;
+/// A random change to a random side that finds both sides blocked looks again this long after.
+inline constexpr float kBlockedRetrySeconds = 3.0f;
 
 /// Lamps: fade factor per frame is frame time × inertia × kLampFadeRate; indicators blink with a
 /// period of kBlinkPeriod, lit for the first kBlinkLit.

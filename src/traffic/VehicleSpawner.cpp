@@ -1,10 +1,13 @@
 #include "traffic/VehicleSpawner.h"
 
+#include <cmath>
+
 #include "data/PrefKeys.h"
 #include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/Collider.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scenes/Content.h"
 #include "rider/BikeController.h"
@@ -31,6 +34,29 @@ constexpr int kNoTrafficDriveType = 3;
 constexpr float kNearLift = 0.5f;
 constexpr float kFarAhead = 34.0f;
 constexpr int kStartIndexMax = 3;
+// room kept free before and behind a car when a copy is placed
+constexpr float kSpotClearance = 2.0f;
+
+// The stretch of road a car's solid box covers, across (x) and along (z), from its place and turn.
+struct Footprint {
+    float minX, maxX, minZ, maxZ;
+    bool Overlaps(const Footprint& o) const {
+        return minX < o.maxX && o.minX < maxX && minZ < o.maxZ && o.minZ < maxZ;
+    }
+};
+
+bool FootprintOf(const GameObject& car, const Vec3& position, const Quat& rotation, Footprint& out) {
+    const BoxCollider* box = car.GetComponent<BoxCollider>();
+    if (!box || box->isTrigger) return false;
+    const Vec3 c = position + rotation * box->center;
+    const Vec3 h = box->size * 0.5f;
+    const Vec3 ax = rotation * Vec3{h.x, 0, 0}, ay = rotation * Vec3{0, h.y, 0},
+               az = rotation * Vec3{0, 0, h.z};
+    const float ex = std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x);
+    const float ez = std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z) + kSpotClearance;
+    out = {c.x - ex, c.x + ex, c.z - ez, c.z + ez};
+    return true;
+}
 }  // namespace
 
 void VehicleSpawner::Start() {
@@ -109,8 +135,22 @@ void VehicleSpawner::SpawnCopy() {
     }
     const TemplateRef& tmpl = vehicles[vehicleNumber];
     if (!tmpl) return;
+    // cars that touch remove themselves: a copy dropped onto another car would take both away
+    if (!SpotIsFree(tmpl.tmpl->prototype(), position, point->rotation())) return;
     GameObject& copy = engine().Instantiate(*tmpl.tmpl, position, point->rotation());
     if (auto* car = copy.GetComponent<TrafficCar>()) car->TrafficCarLineNo = lane;
+}
+
+bool VehicleSpawner::SpotIsFree(const GameObject& prototype, const Vec3& position,
+                                const Quat& rotation) const {
+    Footprint spot;
+    if (!FootprintOf(prototype, position, rotation, spot)) return true;
+    const GameObject* taken = engine().VisitWithTag(tags::kTrafficCar, [&](const GameObject& car) {
+        Footprint other;
+        const Transform& t = car.transform();
+        return FootprintOf(car, t.position(), t.rotation(), other) && spot.Overlaps(other);
+    });
+    return taken == nullptr;
 }
 
 }  // namespace ls

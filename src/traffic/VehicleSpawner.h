@@ -33,13 +33,15 @@ class VehicleSpawner : public Component {
 
     /// The next wait between batches, in seconds.
     float RandomizeTime();
-    /// One batch: from a random start lane to the last, near or far copies, lanes taken in turn.
+    /// One batch: from a random start lane to the last, near or far copies, lanes taken in turn. A copy
+    /// whose spot another traffic car already covers is left out; the lanes go on in turn as before.
     void SpawnBatch();
 
   private:
     Routine Opening();
     void TurnOncomingLanes();
     void SpawnCopy();
+    bool SpotIsFree(const GameObject& prototype, const Vec3& position, const Quat& rotation) const;
 
     Ref<Transform> player;
     Ref<BikeController> bikeController;

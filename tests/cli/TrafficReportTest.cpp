@@ -29,6 +29,10 @@ TEST(TrafficReport, ARideCountsItsTrafficAndTheSpawnerStaysOffInDriveTypeThree) 
         EXPECT_EQ(live, spawned - removed);
         EXPECT_GE(traffic["peak_live"].get<int64_t>(), live);
         EXPECT_GT(removed, 0) << "cars left behind are removed";
+        // cars removed because they touched another car, among those removed
+        const int64_t vanished = traffic["vanished"];
+        EXPECT_GE(vanished, 0);
+        EXPECT_LE(vanished, removed);
         // the road's own parked cars and groups come in every drive type; the spawner's copies only
         // where it runs
         EXPECT_EQ(spawned > 100, row.spawnedTraffic) << spawned;

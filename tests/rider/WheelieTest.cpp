@@ -77,5 +77,49 @@ TEST_F(WheelieTest, SteeringLeansTheLiftedBodyInsteadOfTheBike) {
     EXPECT_GT(roll, -0.31f);
 }
 
+// The fixture's scene gives its input system steering buttons: the lean follows the stored mode instead,
+// at the start and again whenever the settings are read (on resuming from the pause menu).
+TEST_F(WheelieTest, TheLeanFollowsTheStoredSteerModeNotTheScenes) {
+    struct Row {
+        int stored;  // at the start
+        bool tilt;
+    };
+    const Row rows[] = {{0, true}, {1, false}, {2, false}, {7, false}};  // 7: none sensible, the scene's
+    auto roll = [](WheelieRide& ride) {
+        ride.wheelie->leanValue = 0.3f;
+        ride.input->StartWheelie();
+        ride.scene.RunFor(1.0);
+        Transform& body = *ride.bike->carBody;
+        const Quat before = body.rotation();
+        // one frame of steering to the right, by half a tilt in tilt steering
+        ride.keys().acceleration = {0.5f, 0, 0};
+        ride.bike->steerInput = 0.5f;
+        ride.Frame();
+        return Signed(body.rotation().EulerAngles().z) - Signed(before.EulerAngles().z);
+    };
+    auto rollWith = [&](int stored) {
+        WheelieRide ride;
+        ride.Begin(stored, 1);
+        ride.wheelie = ride.scene->FindObjectOfType<Wheelie>();
+        ride.Pin(80.0f);
+        return roll(ride);
+    };
+    const float full = rollWith(1);
+    EXPECT_LT(full, -0.2f) << "a lean to the right";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        // half a tilt leans half as far in tilt steering, the full lean in the others
+        EXPECT_NEAR(rollWith(row.stored), row.tilt ? 0.5f * full : full, 0.01f);
+    }
+    // changed on the pause menu: the input system reads it again on resuming
+    WheelieRide ride;
+    ride.Begin(1, 1);
+    ride.wheelie = ride.scene->FindObjectOfType<Wheelie>();
+    ride.Pin(80.0f);
+    ride.scene.prefs->SetInt("SteerMode", 0);
+    ride.input->UpdateSettings();
+    EXPECT_NEAR(roll(ride), 0.5f * full, 0.01f);
+}
+
 }  // namespace
 }  // namespace ls::test

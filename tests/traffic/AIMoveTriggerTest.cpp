@@ -41,6 +41,34 @@ TEST(AIMoveTrigger, SideSensorsBlockTheirSideWhileSomethingIsThere) {
     }
 }
 
+TEST(AIMoveTrigger, ASideStaysBlockedUntilTheLastOfSeveralHasLeft) {
+    struct Row {
+        const char* how;  // the first car goes by driving away or by being removed
+        bool removeFirst;
+    };
+    for (const Row row : {Row{"drives away", false}, Row{"is removed", true}}) {
+        SCOPED_TRACE(row.how);
+        TrafficScene s;
+        TrafficCar& car = s.Car({5, 0, 0});
+        s.Run(1);
+        // two cars beside it on the right, one ahead and one behind, both inside the sensor
+        TrafficCar& ahead = s.Car({15, 0, 2});
+        TrafficCar& behind = s.Car({15, 0, -2.5f});
+        s.Run(2);
+        ASSERT_FALSE(car.canRight);
+        if (row.removeFirst)
+            s.engine().Destroy(&ahead.gameObject());
+        else
+            ahead.transform().SetPosition({15, 0, 100});
+        s.Run(2);
+        EXPECT_FALSE(car.canRight) << "the other car is still beside it";
+        behind.transform().SetPosition({15, 0, -100});
+        s.Run(2);
+        EXPECT_TRUE(car.canRight) << "free once the last one left";
+        EXPECT_TRUE(car.canLeft);
+    }
+}
+
 }  // namespace
 }  // namespace ls::test
 
@@ -49,8 +77,8 @@ namespace {
 
 // The game's own cars on the first level's road: only the road side beyond the right lane blocks a side.
 TEST(AIMoveTrigger, OnTheLevelsRoadOnlyTheRightmostLaneIsBlockedToTheRight) {
-    for (const char* kind : {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van",
-                             "TrafficCar_Pickup", "TrafficCar_Bus"}) {
+    for (const char* kind : {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Estate",
+                             "TrafficCar_Taxi", "TrafficCar_Van", "TrafficCar_Pickup", "TrafficCar_Bus"}) {
         SCOPED_TRACE(kind);
         TestScene scene(DefaultContentDir());
         scene.prefs->SetInt("SelectedDriveType", 3);
@@ -63,6 +91,7 @@ TEST(AIMoveTrigger, OnTheLevelsRoadOnlyTheRightmostLaneIsBlockedToTheRight) {
                                .GetComponent<TrafficCar>());
         scene.RunFor(0.5);
         for (int lane = 0; lane < 4; ++lane) {
+            ASSERT_NE(cars[lane], nullptr) << "a kind without the traffic car's behaviour";
             EXPECT_EQ(cars[lane]->canRight, lane < 3) << "lane " << lane;
             EXPECT_TRUE(cars[lane]->canLeft) << "lane " << lane;
         }

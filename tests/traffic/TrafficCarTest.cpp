@@ -5,8 +5,12 @@
 #include <set>
 
 #include "data/PrefKeys.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/TrafficFixture.h"
+#include "traffic/AIMoveTrigger.h"
+#include "traffic/Traffic_Light.h"
+#include "traffic/VehicleSpawner.h"
 
 namespace ls::test {
 namespace {
@@ -187,11 +191,11 @@ TEST(TrafficCar, HornOnABusyCarDoesNothing) {
     }
 }
 
-TEST(TrafficCar, RandomSideChangeTakesTheFreeSideOrGetsStuckForGood) {
+TEST(TrafficCar, RandomSideChangeTakesTheFreeSideOrLooksAgainLater) {
     struct Row {
         int lane;
         bool canLeft, canRight;
-        int endLane;  // -1: stuck
+        int endLane;  // -1: both sides blocked
     };
     const Row rows[] = {{1, false, true, 2}, {2, true, false, 1}, {1, false, false, -1}};
     for (const Row& row : rows) {
@@ -210,15 +214,40 @@ TEST(TrafficCar, RandomSideChangeTakesTheFreeSideOrGetsStuckForGood) {
             EXPECT_EQ(PhaseOf(car), Phase::Ready);
             continue;
         }
-        EXPECT_EQ(PhaseOf(car), Phase::Waiting) << "stuck: not ready, no signal, no shift";
-        car.canLeft = car.canRight = true;
-        car.StartRoutine("AI_StateRightHorn", car.AI_StateRightHorn());
-        car.StartRoutine("AI_State", car.AI_State());
-        s.RunFor(10);
+        EXPECT_EQ(PhaseOf(car), Phase::Ready) << "blocked on both sides: it stays in its lane, ready";
         EXPECT_EQ(car.TrafficCarLineNo, row.lane);
-        EXPECT_EQ(PhaseOf(car), Phase::Waiting);
         EXPECT_FLOAT_EQ(car.transform().position().x, x);
+        // still blocked a while later, then the right side frees: it looks again and changes by itself
+        s.RunFor(5);
+        EXPECT_EQ(PhaseOf(car), Phase::Ready);
+        car.canRight = true;
+        s.RunFor(3.5);
+        EXPECT_EQ(car.indicatorsOn, Ind::Right) << "a new look within 3 s finds the free side and signals";
+        s.RunFor(5);
+        EXPECT_EQ(car.TrafficCarLineNo, row.lane + 1);
+        EXPECT_NEAR(car.transform().position().x, x + 10.0f, 0.1f);
+        EXPECT_EQ(PhaseOf(car), Phase::Ready);
     }
+}
+
+TEST(TrafficCar, ACarBlockedOnBothSidesStillYieldsToTheHorn) {
+    TrafficScene s;
+    TrafficCar& car = s.Car({-5, 0, 0}, true);
+    car.TrafficCarLineNo = 1;
+    s.Run(1);
+    car.canLeft = car.canRight = false;
+    car.StartRoutine("AI_State", car.AI_State());
+    s.RunFor(10);
+    ASSERT_EQ(PhaseOf(car), Phase::Ready);
+    // the lane to the right frees just as the horn sounds
+    car.canRight = true;
+    car.StartRoutine("AI_StateRightHorn", car.AI_StateRightHorn());
+    s.RunFor(0.05);
+    EXPECT_EQ(car.indicatorsOn, Ind::Right);
+    s.RunFor(5);
+    EXPECT_EQ(car.TrafficCarLineNo, 2);
+    EXPECT_NEAR(car.transform().position().x, 5.0f, 0.1f);
+    EXPECT_EQ(PhaseOf(car), Phase::Ready);
 }
 
 TEST(TrafficCar, RandomLaneDecisionDependsOnLaneAndWay) {
@@ -247,6 +276,95 @@ TEST(TrafficCar, RandomLaneDecisionDependsOnLaneAndWay) {
         for (int step : seen) EXPECT_TRUE(row.steps.count(step)) << "unexpected step " << step;
         EXPECT_EQ(seen.empty(), row.steps.empty());
     }
+}
+
+// Every kind the level's spawner drops is a traffic car: it drives on its own push whatever keys the
+// player holds, its lamps and side sensors serve it, and the horn moves it aside.
+TEST(TrafficCar, EveryKindTheSpawnerDropsIsTrafficThatThePlayersKeysDoNotDrive) {
+    std::vector<std::string> kinds;
+    {
+        TestScene level(DefaultContentDir());
+        level->LoadSceneNow("Level1");
+        const VehicleSpawner* spawner = level->FindObjectOfType<VehicleSpawner>();
+        ASSERT_NE(spawner, nullptr);
+        for (const TemplateRef& t : spawner->vehicles) kinds.push_back(t.tmpl->name());
+    }
+    ASSERT_EQ(kinds.size(), 7u);
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        std::vector<float> speeds;
+        for (Key key : {Key::Escape, Key::W, Key::S}) {
+            TrafficScene s;
+            s.Place("TestGround", {});
+            GameObject& copy = s.Place(kind, {-5, 0, -200});
+            TrafficCar* car = copy.GetComponent<TrafficCar>();
+            ASSERT_NE(car, nullptr) << "no traffic car's behaviour";
+            car->TrafficCarLineNo = 1;
+            int brakeLamps = 0, indicators = 0, sensors = 0;
+            for (Transform* child : copy.transform().children()) {
+                if (auto* lamp = child->gameObject().GetComponent<Traffic_Light>()) {
+                    brakeLamps += lamp->lightType == Traffic_Light::LightType::BrakeLight;
+                    indicators += lamp->lightType == Traffic_Light::LightType::Indicator;
+                }
+                sensors += child->gameObject().GetComponent<AIMoveTrigger>() != nullptr;
+            }
+            EXPECT_EQ(brakeLamps, 2);
+            EXPECT_EQ(indicators, 4);
+            EXPECT_EQ(sensors, 2);
+            s.engine().input().SetKey(key, true);
+            s.RunFor(4);
+            speeds.push_back(copy.GetComponent<Rigidbody>()->velocity().z);
+            // the horn: signal, then one lane over to the right
+            car->StartRoutine("AI_StateRightHorn", car->AI_StateRightHorn());
+            s.RunFor(0.05);
+            EXPECT_EQ(car->indicatorsOn, Ind::Right);
+            s.RunFor(3);
+            EXPECT_EQ(car->TrafficCarLineNo, 2);
+            EXPECT_NEAR(copy.transform().position().x, 5.0f, 0.1f);
+        }
+        EXPECT_GT(speeds[0], 5.0f) << "it drives";
+        EXPECT_FLOAT_EQ(speeds[1], speeds[0]) << "the throttle key does not reach it";
+        EXPECT_FLOAT_EQ(speeds[2], speeds[0]) << "nor the brake key";
+    }
+}
+
+// The game's own kinds: each one's forward ray finds every kind ahead in its lane, and the rider.
+TEST(TrafficCar, EveryKindsRaySeesEveryKindAndTheRiderAhead) {
+    const std::vector<std::string> kinds = {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Estate",
+                                            "TrafficCar_Taxi",      "TrafficCar_Van",    "TrafficCar_Pickup",
+                                            "TrafficCar_Bus"};
+    std::vector<std::string> ahead = kinds;
+    ahead.push_back("rider");
+    auto check = [](const std::string& kind, const std::string& obstacle) {
+        {
+            SCOPED_TRACE(kind + " behind " + obstacle);
+            TrafficScene s;
+            s.Place("TestGround", {});
+            TrafficCar* car = s.Place(kind, {0, 0, -100}).GetComponent<TrafficCar>();
+            ASSERT_NE(car, nullptr) << "a kind without the traffic car's behaviour";
+            car->isActive = false;
+            ASSERT_TRUE(car->raycastSpot);
+            const float z = car->raycastSpot->position().z + 15.0f;
+            if (obstacle == "rider") {
+                // a stand-in with the bike's own solid box, at the rider's height
+                const auto* box =
+                    s.scene.content->GetTemplate("BikeBase")->prototype().GetComponent<BoxCollider>();
+                ASSERT_NE(box, nullptr);
+                GameObject& rider = s.Rider("Racer_1(Clone)", {0, 0.43f, z});
+                auto* standIn = rider.GetComponent<BoxCollider>();
+                standIn->center = box->center;
+                standIn->size = box->size;
+            } else {
+                if (auto* standing = s.Place(obstacle, {0, 0, z}).GetComponent<TrafficCar>())
+                    standing->isActive = false;
+            }
+            s.RunFor(0.5);
+            EXPECT_TRUE(car->_brakeInput) << "the ray passed the obstacle by";
+            EXPECT_LT(car->moveSpeed, car->startSpeed);
+        }
+    };
+    for (const std::string& kind : kinds)
+        for (const std::string& obstacle : ahead) check(kind, obstacle);
 }
 
 TEST(TrafficCar, TouchingAnotherTrafficCarRemovesBothCars) {

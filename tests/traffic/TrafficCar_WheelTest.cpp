@@ -23,30 +23,27 @@ struct WheelCarScene {
     }
 };
 
-TEST(TrafficCar_Wheel, DrivesOnItsForceWithWheelsStraightAndTheRearPairOnTheVerticalAxis) {
-    struct Row {
-        Key key;  // held for the whole ride; Escape holds no axis
-        float rearTorque;
-    };
-    const Row rows[] = {{Key::Escape, 0}, {Key::W, 2000}, {Key::S, -2000}};
+TEST(TrafficCar_Wheel, DrivesOnItsOwnPushWithWheelsStraightWhateverThePlayerHolds) {
+    // the player's throttle and brake keys, or none (Escape holds no axis)
+    const Key keys[] = {Key::Escape, Key::W, Key::S};
     std::vector<float> speeds;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.rearTorque);
+    for (Key key : keys) {
+        SCOPED_TRACE(static_cast<int>(key));
         WheelCarScene w;
-        w.s.engine().input().SetKey(row.key, true);
+        w.s.engine().input().SetKey(key, true);
         w.s.RunFor(3);
         Rigidbody& body = *w.car->GetComponent<Rigidbody>();
         EXPECT_EQ(body.centerOfMass(), (Vec3{0, 0.3f, 0.1f}));
         for (WheelCollider* wheel : w.wheels) EXPECT_EQ(wheel->steerAngle, 0.0f);
         EXPECT_EQ(w.wheels[0]->motorTorque, 7.0f) << "the front pair is never driven";
         EXPECT_EQ(w.wheels[1]->motorTorque, 0.0f);
-        EXPECT_FLOAT_EQ(w.wheels[2]->motorTorque, row.rearTorque);
-        EXPECT_FLOAT_EQ(w.wheels[3]->motorTorque, row.rearTorque);
+        EXPECT_FLOAT_EQ(w.wheels[2]->motorTorque, 2000.0f) << "the rear pair drives with the car's push";
+        EXPECT_FLOAT_EQ(w.wheels[3]->motorTorque, 2000.0f);
         speeds.push_back(body.velocity().z);
     }
-    EXPECT_GT(speeds[0], 1.0f) << "with the axis at rest the forward force still pushes";
-    EXPECT_GT(speeds[1], speeds[0]) << "the rear wheels drive with the axis";
-    EXPECT_LT(speeds[2], speeds[0]) << "and hold back against it";
+    EXPECT_GT(speeds[0], 1.0f);
+    EXPECT_FLOAT_EQ(speeds[1], speeds[0]) << "the player's keys do not reach the car";
+    EXPECT_FLOAT_EQ(speeds[2], speeds[0]);
 }
 
 TEST(TrafficCar_Wheel, FewerThanFourWheelsAreSaidOnceAndTheRestStillServe) {
@@ -61,7 +58,7 @@ TEST(TrafficCar_Wheel, FewerThanFourWheelsAreSaidOnceAndTheRestStillServe) {
     auto at = log.find("has 3 wheel colliders");
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_EQ(log.find("has 3 wheel colliders", at + 1), std::string::npos) << log;
-    EXPECT_FLOAT_EQ(w.wheels[2]->motorTorque, -500.0f) << "clamped to the size of a negative scale";
+    EXPECT_FLOAT_EQ(w.wheels[2]->motorTorque, -500.0f);
     EXPECT_EQ(w.wheels[3]->motorTorque, 0.0f);
 }
 

@@ -46,13 +46,17 @@ int LaneOf(const VehicleSpawner& spawner, const Vec3& p) {
 TEST(VehicleSpawner, BatchesRunFromARandomStartLaneWithNearAndFarCopiesAndTheCursorWraps) {
     SpawnScene s;
     VehicleSpawner& spawner = *s.spawner;
-    const float laneZ = spawner.Lines[0]->position().z;
     int cursor = spawner.lineNumber;
     std::size_t made = 0;
     std::set<int> counts;
     int near = 0, far = 0, wraps = 0;
     std::set<std::string> kinds;
     for (int batch = 0; batch < 200; ++batch) {
+        // each batch on an empty road: copies go only where the spot is free
+        for (TrafficCar* car : s.Cars()) s.scene->Destroy(&car->gameObject());
+        s.scene.Run(1);
+        made = 0;
+        const float laneZ = spawner.Lines[0]->position().z;
         spawner.SpawnBatch();
         std::vector<TrafficCar*> cars = s.Cars();
         counts.insert(static_cast<int>(cars.size() - made));
@@ -68,6 +72,11 @@ TEST(VehicleSpawner, BatchesRunFromARandomStartLaneWithNearAndFarCopiesAndTheCur
             bool isNear = std::fabs(p.y - 0.5f) < 1e-4f && std::fabs(p.z - laneZ) < 1e-4f;
             bool isFar = std::fabs(p.y) < 1e-4f && std::fabs(p.z - laneZ - 34.0f) < 1e-4f;
             ASSERT_TRUE(isNear || isFar) << p.y << " " << p.z;
+            if (isFar && i + 1 < cars.size()) {
+                // a second far copy in a row would land on this one: it is left out
+                Vec3 next = cars[i + 1]->transform().position();
+                EXPECT_FALSE(LaneOf(spawner, next) == cursor && std::fabs(next.z - p.z) < 1e-3f);
+            }
             if (isNear) {
                 ++near;
                 ++cursor;  // only a near copy moves the cursor on
@@ -78,11 +87,41 @@ TEST(VehicleSpawner, BatchesRunFromARandomStartLaneWithNearAndFarCopiesAndTheCur
         made = cars.size();
         EXPECT_EQ(spawner.lineNumber, cursor);
     }
-    EXPECT_EQ(counts, (std::set<int>{1, 2, 3, 4})) << "4 - n copies for a start index n of 0 to 3";
+    EXPECT_EQ(counts, (std::set<int>{1, 2, 3, 4})) << "up to 4 - n copies for a start index n of 0 to 3";
     EXPECT_GT(near, 0);
     EXPECT_GT(far, 0);
     EXPECT_GT(wraps, 0);
     EXPECT_EQ(kinds, (std::set<std::string>{"TestCar(Clone)", "TestCarB(Clone)"}));
+}
+
+TEST(VehicleSpawner, CopiesGoOnlyWhereTheSpotIsFreeSoNoneVanishOnArrival) {
+    for (int way : {0, 1}) {
+        SCOPED_TRACE(way);
+        SpawnScene s(way);
+        s.scene.RunFor(2.5);  // the spawner has found the rider and stands ahead of it
+        // standing cars: every batch drops its copies onto the same lane points, far copies onto far ones
+        for (int batch = 0; batch < 300; ++batch) {
+            s.spawner->SpawnBatch();
+            s.scene.Run(2);
+        }
+        std::vector<TrafficCar*> cars = s.Cars();
+        EXPECT_EQ(s.census->collided, 0) << "no copy was dropped onto another car";
+        EXPECT_EQ(s.census->removed, 0);
+        // one copy at each of the four near and four far spots, and no more
+        EXPECT_EQ(cars.size(), 8u);
+        for (std::size_t i = 0; i < cars.size(); ++i)
+            for (std::size_t j = i + 1; j < cars.size(); ++j) {
+                Vec3 a = cars[i]->transform().position(), b = cars[j]->transform().position();
+                EXPECT_FALSE(std::fabs(a.x - b.x) < 2.0f && std::fabs(a.z - b.z) < 4.4f)
+                    << "cars " << i << " and " << j << " overlap";
+            }
+        // a spot that is freed takes a copy again
+        const std::size_t before = cars.size();
+        s.scene->Destroy(&cars.front()->gameObject());
+        s.scene.Run(1);
+        for (int batch = 0; batch < 50 && s.Cars().size() < before; ++batch) s.spawner->SpawnBatch();
+        EXPECT_EQ(s.Cars().size(), before);
+    }
 }
 
 TEST(VehicleSpawner, TheTwoWayRoadTurnsTheFirstTwoLanesTowardsTheRider) {
@@ -165,6 +204,8 @@ TEST(VehicleSpawner, AtThreeHundredAndMoreBatchesComeEveryFewFrames) {
     int batches = 0;
     for (int frame = 0; frame < 5 * 60; ++frame) {
         int64_t before = s.census->spawned;
+        // the cars stand: clear them so that every batch finds its spots free
+        for (TrafficCar* car : s.scene->FindObjectsOfType<TrafficCar>()) s.scene->Destroy(&car->gameObject());
         s.scene.Run(1);
         if (s.census->spawned != before) ++batches;
     }
