@@ -46,6 +46,25 @@ std::vector<float> CountdownBeep() {
     return samples;
 }
 
+std::vector<float> OvertakeChime() {
+    // a close overtake: two quick bell notes a fourth apart, the second ringing a little longer
+    std::vector<float> samples = Silence(0.3f);
+    constexpr float kNotes[][3] = {{0.0f, 1318.5f, 0.05f},
+                                   {0.07f, 1760.0f, 0.09f}};  // start, E6 and A6, decay
+    for (const auto& [start, hz, decay] : kNotes) {
+        auto first = static_cast<std::size_t>(start * kRate);
+        for (std::size_t i = first; i < samples.size(); ++i) {
+            float tau = TimeOf(i - first);
+            float bell = std::sin(kTwoPi * hz * tau) +
+                         0.3f * std::sin(kTwoPi * 2.76f * hz * tau) * std::exp(-tau / 0.02f);
+            samples[i] += bell * std::min(tau / 0.002f, 1.0f) * std::exp(-tau / decay);
+        }
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] *= Envelope(TimeOf(i), 0.3f, 0, 0.04f);
+    Normalize(samples, 0.5f);
+    return samples;
+}
+
 std::vector<float> EngineLoop() {
     // a twin firing 90 times a second, so 90 firings fill the one-second loop; each firing's timing and
     // strength vary a little, the same on every pass, and its pop rings on into the next second's start
@@ -218,7 +237,8 @@ std::vector<float> Crash() {
     RegisterClip("CountdownBeep", kRate, 1, 1.0f, CountdownBeep) &&
     RegisterClip("EngineLoop", kRate, 1, 1.0f, EngineLoop) && RegisterClip("Horn", kRate, 1, 0.7f, Horn) &&
     RegisterClip("GearShift", kRate, 1, 0.3f, GearShift) &&
-    RegisterClip("Collision", kRate, 1, 0.35f, Collision) && RegisterClip("Crash", kRate, 1, 1.4f, Crash);
+    RegisterClip("Collision", kRate, 1, 0.35f, Collision) && RegisterClip("Crash", kRate, 1, 1.4f, Crash) &&
+    RegisterClip("OvertakeChime", kRate, 1, 0.3f, OvertakeChime);
 
 }  // namespace
 }  // namespace ls

@@ -196,6 +196,8 @@ void PauseMenu::SetSteerSpeed() {
 void PauseMenu::SelectSteerMode(int value) {
     if (!IsMode(value, kSteerModeCount, "steer")) return;
     engine().prefs().SetInt(keys::kSteerMode, value);
+    // the pills and the list choose alike: each shows what the other chose
+    if (steerMode) steerMode->SetValueWithoutNotify(value);
     ShowSelected(SteerModeImage, SteerSpriteOn, SteerSpriteOff, value);
     UpdateInputSettings();
 }
@@ -203,6 +205,7 @@ void PauseMenu::SelectSteerMode(int value) {
 void PauseMenu::SelectThrottleMode(int value) {
     if (!IsMode(value, kThrottleModeCount, "throttle")) return;
     engine().prefs().SetInt(keys::kThrottleMode, value);
+    if (throttleMode) throttleMode->SetValueWithoutNotify(value);
     ShowSelected(ThrottleModeImage, ThrottleSpriteOn, ThrottleSpriteOff, value);
     UpdateInputSettings();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scenes/Content.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "ride/CollisionController.h"
 #include "ride/ScoreAnimation.h"
 #include "rider/InputSystem.h"
@@ -101,6 +103,41 @@ TEST_F(ComboFixture, PopupsAppearAtTheReferenceOnTheCanvasRiseAndGo) {
     EXPECT_EQ(end.x, start.x);
     scene.Run(31);
     EXPECT_EQ(Popups(), 0u) << "a popup lives a second";
+}
+
+TEST_F(ComboFixture, PopupsUpAtOnceStackNewestAtTheReferenceAndEachChimes) {
+    scene.prefs->SetFloat(keys::kFxVolume, 0.7f);
+    Start();
+    // three overtakes a few frames apart: rising at the same speed from one place, they would lie on
+    // top of each other
+    for (int i = 0; i < 3; ++i) {
+        combo->SpawnScorePrefab(100);
+        scene.Run(3);
+    }
+    auto popups = scene->FindObjectsOfType<ScoreAnimation>();
+    ASSERT_EQ(popups.size(), 3u);
+    std::sort(popups.begin(), popups.end(), [](ScoreAnimation* a, ScoreAnimation* b) {
+        return a->transform().position().y < b->transform().position().y;
+    });
+    EXPECT_EQ(popups[0]->GetComponent<Label>()->text(), "+ 300") << "the newest at the bottom";
+    EXPECT_EQ(popups[2]->GetComponent<Label>()->text(), "+ 100");
+    EXPECT_NEAR(popups[0]->transform().position().y,
+                combo->RefTransform->position().y + popups[0]->value * 3 / 60, 0.01f);
+    for (int i = 0; i + 1 < 3; ++i) {
+        const float gap = popups[i + 1]->transform().position().y - popups[i]->transform().position().y;
+        EXPECT_GE(gap, float(popups[i]->GetComponent<Label>()->fontSize()))
+            << "popups " << i << " and " << i + 1 << " are drawn over each other";
+    }
+    for (ScoreAnimation* popup : popups) {
+        const auto* chime = popup->GetComponent<AudioSource>();
+        ASSERT_NE(chime, nullptr);
+        ASSERT_NE(chime->clip, nullptr);
+        EXPECT_EQ(chime->clip->name, "OvertakeChime");
+        EXPECT_EQ(chime->playCount(), 1u) << "one chime per overtake";
+        EXPECT_FLOAT_EQ(chime->volume(), 0.7f) << "at the effects volume";
+        EXPECT_EQ(chime->spatialBlend, 0.0f);
+        EXPECT_LT(chime->clip->length(), 0.5f) << "short";
+    }
 }
 
 TEST_F(ComboFixture, AWindowThatRunsOutResetsTheMultiplierAndSlidesTheIconOut) {

@@ -7,10 +7,12 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiFonts.h"
 #include "ride/CollisionController.h"
 #include "ride/PauseMenu.h"
 #include "rider/CameraShake.h"
@@ -221,6 +223,125 @@ TEST_F(PauseFixture, ModeListsStoreTheModeAndShowItsIconSelected) {
         else
             EXPECT_EQ(static_cast<int>(input->throttleMode), c.value);
     }
+}
+
+TEST_F(PauseFixture, TheModePillsChooseTheModeAsTheListsDo) {
+    Start();
+    Press(Key::Escape);
+    ASSERT_TRUE(Paused());
+    struct Case {
+        const char* pill;
+        std::string_view key;
+        int value;
+        Dropdown* list;
+        std::vector<Ref<Image>>* icons;
+        std::vector<std::string> pictures;
+    };
+    const std::string on = "UiRoundedPanel", off = "UiRoundedFrame";
+    const Case cases[] = {
+        {"SteerModeIcons/Wheel",
+         keys::kSteerMode,
+         2,
+         menu->steerMode.get(),
+         &menu->SteerModeImage,
+         {off, off, on}},
+        {"SteerModeIcons/Tilt",
+         keys::kSteerMode,
+         0,
+         menu->steerMode.get(),
+         &menu->SteerModeImage,
+         {on, off, off}},
+        {"SteerModeIcons/Buttons",
+         keys::kSteerMode,
+         1,
+         menu->steerMode.get(),
+         &menu->SteerModeImage,
+         {off, on, off}},
+        {"ThrottleModeIcons/Manual",
+         keys::kThrottleMode,
+         1,
+         menu->throttleMode.get(),
+         &menu->ThrottleModeImage,
+         {off, on}},
+        {"ThrottleModeIcons/Auto",
+         keys::kThrottleMode,
+         0,
+         menu->throttleMode.get(),
+         &menu->ThrottleModeImage,
+         {on, off}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pill);
+        Transform* pill = menu->pauseMenu->transform().Find(c.pill);
+        ASSERT_NE(pill, nullptr);
+        const Selectable* control = pill->gameObject().GetComponent<Selectable>();
+        ASSERT_NE(control, nullptr) << "a pill that looks like a button is one";
+        const Vec2 at = control->rect().center();
+        scene->input().SetPointer(kMouseFinger, at, true);
+        scene.Run(1);
+        scene->input().SetPointer(kMouseFinger, at, false);
+        scene.Run(1);
+        EXPECT_EQ(scene.prefs->GetInt(c.key), c.value);
+        EXPECT_EQ(c.list->value(), c.value) << "the list shows what the pill chose";
+        EXPECT_EQ(Pictures(*c.icons), c.pictures);
+        if (c.key == keys::kSteerMode)
+            EXPECT_EQ(static_cast<int>(input->steerMode), c.value);
+        else
+            EXPECT_EQ(static_cast<int>(input->throttleMode), c.value);
+    }
+    EXPECT_TRUE(Paused()) << "choosing a mode leaves the panel open";
+}
+
+TEST_F(PauseFixture, ThePauseAndResultPanelsOpenOnTheButtonEnterPressesAndShowItsRing) {
+    Start();
+    Canvas* canvas = menu->pauseMenu->GetComponentInParent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->navigation().focused(), nullptr) << "riding, no control has the focus";
+    auto focusedName = [&] {
+        const Selectable* focused = canvas->navigation().focused();
+        return focused ? focused->gameObject().Path() : std::string("<none>");
+    };
+    auto ringShown = [&] {
+        // the focused button's picture is drawn once more round it
+        const Selectable* focused = canvas->navigation().focused();
+        canvas->RefreshMesh({1280, 720}, UiFonts::Shared());
+        const auto* picture = focused ? focused->gameObject().GetComponent<Image>() : nullptr;
+        if (!picture) return false;
+        float left = 1e9f;
+        for (const UiVertex& v : picture->vertices()) left = std::min(left, v.position.x);
+        return left <= focused->rect().x - focused->focusRingWidth + 1e-3f && focused->focusRingWidth >= 3;
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Press(Key::Escape);
+        ASSERT_TRUE(Paused());
+        EXPECT_NE(focusedName().find("PauseMenu/ResumeButton"), std::string::npos) << focusedName();
+        EXPECT_TRUE(ringShown());
+        Press(Key::Right);  // on to Retry: the next pause starts on Resume again
+        EXPECT_NE(focusedName().find("PauseMenu/RetryButton"), std::string::npos) << focusedName();
+        Press(Key::Left);
+        Press(Key::Return);
+        EXPECT_FALSE(Paused()) << "Enter pressed Resume";
+        EXPECT_EQ(canvas->navigation().focused(), nullptr);
+    }
+
+    manager->EndGame();
+    scene.Run(1);
+    EXPECT_NE(focusedName().find("FinishMenu/RetryButton"), std::string::npos) << focusedName();
+    EXPECT_TRUE(ringShown());
+}
+
+TEST(GaragePanel, OpensWithItsRideButtonFocused) {
+    TestScene scene(DefaultContentDir());
+    scene->LoadSceneNow("Garage");
+    scene.Run(1);
+    const Canvas* canvas = scene->FindObjectOfType<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    const Selectable* focused = const_cast<Canvas*>(canvas)->navigation().focused();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->gameObject().name(), "RideButton");
+    EXPECT_TRUE(focused->isFocused());
 }
 
 TEST_F(PauseFixture, AModeOutsideTheListsIsRefusedAndNothingChanges) {

@@ -1,9 +1,11 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/anim/Animator.h"
 #include "platform/app/Paths.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
+#include "platform/input/SdlInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "rider/CameraLean.h"
@@ -357,6 +359,60 @@ TEST_F(InputSystemTest, InKeyboardModeTheHiddenControlsTakeNoTouch) {
     keys().SetPointer(0, {111, 111}, true);  // where the left button would be
     scene.Run(3);
     EXPECT_EQ(bike->steerInput, 0.0f);
+}
+
+// On a computer the mouse stands in for the tilt: where it presses the on-screen throttle it must not
+// steer the bike into the side.
+TEST(InputSystemMouseTilt, TheMouseOnAnOnScreenControlOrHoldingOneReadsLevel) {
+    auto pump = std::make_shared<SdlInput>(ControlSettings::Defaults(SdlInput::KeyCodes()));
+    TestScene scene(FixtureDir(), 1, {pump});
+    scene.prefs->SetInt(keys::kSteerMode, kTilt);
+    scene.prefs->SetInt(keys::kThrottleMode, kManual);
+    scene.prefs->SetFloat(keys::kSteerSpeed, 14.0f);
+    scene->LoadSceneNow("ControlsRide");
+    scene.Run(1);
+    auto* input = scene->FindObjectOfType<InputSystem>();
+    BikeController* bike = input->bike();
+    ASSERT_NE(bike, nullptr);
+    Transform* throttleObject = input->transform().Find("Controls/ThrottleSide/Throttle");
+    ASSERT_NE(throttleObject, nullptr);
+    // the test window is the canvas's size: canvas units are pixels from the lower left
+    const Vec2 throttle = throttleObject->gameObject().GetComponent<Selectable>()->rect().center();
+    const Vec2 road{throttle.x, 420};  // above the throttle, over the road
+    auto mouse = [&](Uint32 type, Vec2 at, bool held) {
+        SDL_Event e{};
+        e.type = type;
+        const int x = static_cast<int>(at.x), y = 720 - static_cast<int>(at.y);
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y, e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+        } else {
+            e.button.x = x, e.button.y = y, e.button.button = SDL_BUTTON_LEFT;
+        }
+        pump->HandleEvent(e);
+        scene.Run(1);
+    };
+    const Input& keys = scene->input();
+
+    mouse(SDL_MOUSEMOTION, road, false);
+    const float tilt = keys.acceleration.x;
+    EXPECT_GT(tilt, 0.7f) << "the mouse far right tilts right";
+    EXPECT_GT(bike->steerInput, 0.0f);
+
+    mouse(SDL_MOUSEMOTION, throttle, false);
+    EXPECT_EQ(keys.acceleration.x, 0.0f) << "over the throttle the mouse is level";
+    EXPECT_EQ(bike->steerInput, 0.0f);
+    mouse(SDL_MOUSEBUTTONDOWN, throttle, false);
+    EXPECT_TRUE(bike->isThrottle);
+    EXPECT_EQ(keys.acceleration.x, 0.0f);
+    EXPECT_EQ(bike->steerInput, 0.0f) << "throttling does not steer";
+    mouse(SDL_MOUSEMOTION, road, true);
+    EXPECT_EQ(keys.acceleration.x, 0.0f) << "dragged off while held, it still presses";
+    EXPECT_EQ(bike->steerInput, 0.0f);
+    mouse(SDL_MOUSEBUTTONUP, road, false);
+    EXPECT_FALSE(bike->isThrottle);
+    scene.Run(1);  // the control lets go in the frame of the release
+    EXPECT_FLOAT_EQ(keys.acceleration.x, tilt) << "let go of, it tilts from where it is";
+    EXPECT_GT(bike->steerInput, 0.0f);
 }
 
 // A horn press with a traffic car standing in the bike's probe: which way the car is sent.

@@ -102,7 +102,9 @@ float ControlMapper::Tilt(const DeviceState& devices, const ControlSettings& set
     // phone's is, so a pad rolled to the right reads positive
     for (const GamepadState& pad : devices.pads)
         if (pad.accelerometer) return std::clamp(-pad.accelerometer->x, -1.0f, 1.0f);
-    if (settings.tiltEmulation == TiltEmulation::Mouse && devices.mouseInWindow)
+    // a mouse that presses the throttle or the brake must not steer the bike into the side: it reads
+    // level while it is on a control, and tilts again from where it is once it leaves
+    if (settings.tiltEmulation == TiltEmulation::Mouse && devices.mouseInWindow && !devices.mouseOnControl)
         return MouseTilt(devices.mouse.x, devices.windowWidth, settings.deadZone);
     return 0.0f;
 }

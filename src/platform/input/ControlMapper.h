@@ -18,6 +18,8 @@ struct DeviceState {
     /// The mouse in window pixels from the lower left corner, and whether it is over the window.
     Vec2 mouse;
     bool mouseInWindow = false;
+    /// The mouse is over an on-screen control or holds one down: it presses, so it does not tilt.
+    bool mouseOnControl = false;
     int windowWidth = 0;
     /// A menu or panel with focusable controls is shown: the gamepad moves and uses the focus (stick
     /// and D-pad, A and B) instead of riding.
@@ -35,7 +37,7 @@ class ControlMapper {
     void Apply(const DeviceState& devices, const ControlSettings& settings, Input& input, float dt);
 
     /// The tilt the game reads, in g: the steering keys and the stick while held, else the pad's
-    /// accelerometer, else the emulation.
+    /// accelerometer, else the emulation. The mouse reads level while it is on an on-screen control.
     float Tilt(const DeviceState& devices, const ControlSettings& settings, Vec2 stick) const;
 
   private:

@@ -342,8 +342,9 @@ std::string DefaultControlsText() {
         << "\n"
            "[tilt]\n"
            "# Tilt steering uses a gamepad's accelerometer when it has one. Without, 'mouse' tilts by\n"
-           "# the pointer's place across the window (the middle is level), 'stick' by the left stick\n"
-           "# alone. The steering keys, the D-pad and the stick tilt too while they are held.\n"
+           "# the pointer's place across the window (the middle is level, and so is the pointer over an\n"
+           "# on-screen button), 'stick' by the left stick alone. The steering keys, the D-pad and the\n"
+           "# stick tilt too while they are held.\n"
            "emulation = mouse\n";
     return out.str();
 }

@@ -59,6 +59,19 @@ bool AnyMenuShown(Engine& engine) {
     return false;
 }
 
+// the mouse is over a control of a shown canvas, or holds one it went down on (and may have left)
+bool MouseOnControl(Engine& engine, Vec2 mouse) {
+    const Screen& screen = engine.screen();
+    const Vec2 pixels{float(screen.width), float(screen.height)};
+    for (Canvas* canvas : Canvas::All()) {
+        if (canvas->gameObject().engine() != &engine) continue;
+        if (canvas->pointers().HeldBy(kMouseFinger)) return true;
+        const float scale = canvas->ScaleFor(pixels);
+        if (scale > 0 && canvas->layout().HitTest({mouse.x / scale, mouse.y / scale})) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SdlInput::SdlInput() : SdlInput(ControlSettings::Defaults(KeyCodes())) {}
@@ -214,6 +227,7 @@ void SdlInput::BeginFrame(Engine& engine) {
     ReadPads();
     devices_.windowWidth = engine.screen().width;
     devices_.menuShown = AnyMenuShown(engine);
+    devices_.mouseOnControl = devices_.mouseInWindow && MouseOnControl(engine, devices_.mouse);
     mapper_.Apply(devices_, settings_, engine.input(), engine.time().unscaledDeltaTime);
     devices_.keysTapped.reset();
     for (Pad& pad : pads_) pad.state.tapped = {};

@@ -46,7 +46,9 @@ void Canvas::Update() {
     std::shared_ptr<LifeToken> alive = gameObject().lifeToken();
     const Input& input = engine().input();
     if (!pointers_.Process(*this, input.touches(), input.mousePosition(), ScaleFor(pixels))) return;
-    if (keyboardNavigation) FeedKeys(input, *alive);
+    if (!keyboardNavigation) return;
+    navigation_.KeepFocus();
+    FeedKeys(input, *alive);
 }
 
 void Canvas::FeedKeys(const Input& input, const LifeToken& alive) {

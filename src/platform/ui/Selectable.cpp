@@ -86,7 +86,10 @@ void Selectable::UpdateLook() {
                         : isPressed()          ? pressedColor
                         : hovered_ || focused_ ? highlightedColor
                                                : normalColor;
-    if (UiGraphic* g = graphic()) g->SetTint(tint);
+    if (UiGraphic* g = graphic()) {
+        g->SetTint(tint);
+        g->SetFocusRing(focused_ && interactable_ ? focusRingWidth : 0.0f, focusRingColor);
+    }
 }
 
 }  // namespace ls

@@ -26,6 +26,12 @@ class Selectable : public Component {
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
     /// Keyboard and gamepad focus stops here; off for touch-only controls such as steering buttons.
     bool navigable = true;
+    /// The control a panel's focus starts on: whenever it is shown and nothing else on its canvas has
+    /// the focus, it takes it, so a player with keys or a gamepad sees what Enter or A presses.
+    bool defaultFocus = false;
+    /// The ring drawn round the control while it has the focus (canvas units beyond its picture).
+    float focusRingWidth = 5;
+    Color focusRingColor = Color::White();
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool interactable);

@@ -15,7 +15,10 @@ void ReflectSelectable(TypeBuilder<T>& t) {
         .Field("highlightedColor", &Selectable::highlightedColor)
         .Field("pressedColor", &Selectable::pressedColor)
         .Field("disabledColor", &Selectable::disabledColor)
-        .Field("navigable", &Selectable::navigable);
+        .Field("navigable", &Selectable::navigable)
+        .Field("defaultFocus", &Selectable::defaultFocus)
+        .Field("focusRingWidth", &Selectable::focusRingWidth)
+        .Field("focusRingColor", &Selectable::focusRingColor);
 }
 
 }  // namespace ls

@@ -57,6 +57,14 @@ void UiGraphic::SetTint(const Color& tint) {
     SetVerticesDirty();
 }
 
+void UiGraphic::SetFocusRing(float width, const Color& color) {
+    width = width > 0 ? width : 0.0f;
+    if (ringWidth_ == width && (width == 0 || ringColor_ == color)) return;
+    ringWidth_ = width;
+    ringColor_ = color;
+    SetVerticesDirty();
+}
+
 void UiGraphic::SetVerticesDirty() {
     changeStamp_ = UiChanges::Next();
 }
@@ -68,9 +76,22 @@ bool UiGraphic::UpdateVertices(const UiRect& rect) {
     for (auto& component : gameObject().components())
         if (auto* modifier = dynamic_cast<UiVertexModifier*>(component.get()))
             if (component->enabled()) modifier->ModifyVertices(vertices_, rect);
+    if (ringWidth_ > 0) AddFocusRing(rect);
     builtStamp_ = changeStamp_;
     builtRect_ = rect;
     return true;
+}
+
+void UiGraphic::AddFocusRing(const UiRect& rect) {
+    // the element's own shape, grown and in one colour, drawn first so that the element covers all but
+    // its rim; the picture's alpha keeps a round button's ring round
+    const std::size_t own = vertices_.size();
+    const UiRect grown{rect.x - ringWidth_, rect.y - ringWidth_, rect.width + 2 * ringWidth_,
+                       rect.height + 2 * ringWidth_};
+    BuildVertices(vertices_, grown);
+    const Color32 color = ToColor32(ringColor_);
+    for (std::size_t i = own; i < vertices_.size(); ++i) vertices_[i].color = color;
+    std::rotate(vertices_.begin(), vertices_.begin() + static_cast<std::ptrdiff_t>(own), vertices_.end());
 }
 
 void UiGraphic::OnEnable() {

@@ -21,6 +21,10 @@ class UiGraphic : public Component {
     const Color& tint() const { return tint_; }
     void SetTint(const Color& tint);
 
+    /// Draws the element a second time behind itself, `width` canvas units larger all round and in
+    /// `color`: the ring that shows which control has the keyboard's or gamepad's focus. 0: no ring.
+    void SetFocusRing(float width, const Color& color);
+
     /// The vertices are rebuilt before the next drawing.
     void SetVerticesDirty();
     uint64_t changeStamp() const { return changeStamp_; }
@@ -41,8 +45,12 @@ class UiGraphic : public Component {
     Color32 vertexColor() const { return ToColor32(Multiply(color_, tint_)); }
 
   private:
+    void AddFocusRing(const UiRect& rect);
+
     Color color_ = Color::White();
     Color tint_ = Color::White();
+    float ringWidth_ = 0;
+    Color ringColor_ = Color::White();
     uint64_t changeStamp_ = UiChanges::Next();
     uint64_t builtStamp_ = 0;
     UiRect builtRect_;

@@ -40,6 +40,18 @@ void UiNavigation::Focus(Selectable* control) {
     if (control) control->SetFocused(true);
 }
 
+void UiNavigation::KeepFocus() {
+    Selectable* held = focused_.get();
+    if (held && CanFocus(*held)) return;
+    // a panel that closes takes its focus with it: when it opens again it starts on its default
+    if (held) Focus(nullptr);
+    const CanvasLayout& layout = canvas_.layout();
+    for (int index : layout.controls()) {
+        Selectable* candidate = layout.elements()[index].control;
+        if (candidate->defaultFocus && CanFocus(*candidate)) return Focus(candidate);
+    }
+}
+
 Selectable* UiNavigation::First() {
     return Step(1);
 }

@@ -10,7 +10,7 @@ struct LifeToken;
 
 /// Keyboard and gamepad focus among the shown, interactable, navigable controls of one canvas. The
 /// canvas feeds it from the keyboard (arrows, Tab and Shift+Tab, Enter, Escape); a gamepad feeds the
-/// same calls. Nothing has focus until the first move.
+/// same calls. Nothing has focus until the first move, unless a shown control is the default focus.
 class UiNavigation {
   public:
     explicit UiNavigation(Canvas& canvas) : canvas_(canvas) {}
@@ -31,6 +31,9 @@ class UiNavigation {
     /// canvas's life token after each of these calls.
     void Submit();
     void Cancel();
+    /// Once a frame: a focused control that was hidden or disabled lets go of the focus, and without a
+    /// focus the shown control marked as the default focus takes it.
+    void KeepFocus();
     /// Whether the focus can go to a control: navigable, interactable and shown.
     static bool CanFocus(const Selectable& control);
 

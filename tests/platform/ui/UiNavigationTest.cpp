@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiFonts.h"
 #include "support/UiTestScene.h"
 
 namespace ls::test {
@@ -95,6 +96,69 @@ TEST(UiNavigation, KeyboardDrivesItAndFocusShowsOnThePicture) {
     EXPECT_EQ(ui.canvas().navigation().focused(), nullptr);
     ui.Key(Key::Down);
     EXPECT_EQ(ui.canvas().navigation().focused(), &sound);
+}
+
+// The extent of some of an element's vertices.
+UiRect Extent(const std::vector<UiVertex>& vertices, std::size_t from, std::size_t to) {
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (std::size_t i = from; i < to && i < vertices.size(); ++i) {
+        lo = {std::min(lo.x, vertices[i].position.x), std::min(lo.y, vertices[i].position.y)};
+        hi = {std::max(hi.x, vertices[i].position.x), std::max(hi.y, vertices[i].position.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+TEST(UiNavigation, TheFocusedControlWearsARingBehindItsPictureAndOnlyWhileFocused) {
+    UiTestScene ui;
+    Selectable& play = ui.Get<Selectable>("Play");
+    play.focusRingColor = Color{1, 0, 0, 1};
+    const Image& picture = ui.Get<Image>("Play");
+    auto draw = [&] { ui.canvas().RefreshMesh({1280, 720}, UiFonts::Shared()); };
+    draw();
+    const std::size_t plain = picture.vertices().size();
+    ASSERT_GT(plain, 0u);
+    ui.Key(Key::Tab);
+    ASSERT_EQ(ui.canvas().navigation().focused(), &play);
+    draw();
+    const auto& vertices = picture.vertices();
+    ASSERT_EQ(vertices.size(), 2 * plain) << "the picture once more, as the ring";
+    const UiRect ring = Extent(vertices, 0, plain), own = Extent(vertices, plain, 2 * plain);
+    EXPECT_EQ(vertices.front().color, (Color32{255, 0, 0, 255})) << "drawn first, in the ring's colour";
+    EXPECT_NEAR(ring.x, play.rect().x - play.focusRingWidth, 1e-3f);
+    EXPECT_NEAR(ring.width, play.rect().width + 2 * play.focusRingWidth, 1e-3f);
+    EXPECT_NEAR(ring.height, play.rect().height + 2 * play.focusRingWidth, 1e-3f);
+    EXPECT_EQ(own, play.rect());
+    ui.Key(Key::Tab);
+    draw();
+    EXPECT_EQ(picture.vertices().size(), plain) << "the focus went on: no ring";
+}
+
+TEST(UiNavigation, APanelsDefaultControlTakesTheFocusWheneverItShowsAndNothingHasIt) {
+    UiTestScene ui;
+    UiNavigation& nav = ui.canvas().navigation();
+    Selectable& sound = ui.Get<Selectable>("Sound");
+    Selectable& play = ui.Get<Selectable>("Play");
+    EXPECT_EQ(nav.focused(), nullptr) << "no control is the default: nothing has the focus";
+    sound.defaultFocus = true;
+    ui.scene.Run(1);
+    EXPECT_EQ(nav.focused(), &sound);
+    EXPECT_TRUE(sound.isFocused());
+    ui.Key(Key::Return);
+    EXPECT_TRUE(ui.Get<Toggle>("Sound").isOn()) << "Enter presses the control that shows the focus";
+
+    nav.Focus(&play);
+    ui.scene.Run(1);
+    EXPECT_EQ(nav.focused(), &play) << "the default does not take the focus from another control";
+    // the panel closes and opens again: it starts on its default, not where the focus was
+    play.gameObject().SetActive(false);
+    sound.gameObject().SetActive(false);
+    ui.scene.Run(1);
+    EXPECT_EQ(nav.focused(), nullptr);
+    EXPECT_FALSE(play.isFocused());
+    play.gameObject().SetActive(true);
+    sound.gameObject().SetActive(true);
+    ui.scene.Run(1);
+    EXPECT_EQ(nav.focused(), &sound);
 }
 
 }  // namespace
