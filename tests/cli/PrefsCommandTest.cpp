@@ -9,6 +9,7 @@
 #include "platform/app/Paths.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
+#include "support/KilledWriter.h"
 
 namespace ls {
 namespace {
@@ -202,6 +203,22 @@ TEST_F(PrefsCommandTest, LookingAtADamagedStoreSaysSoAndChangesNothing) {
         EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(PrefsCommandTest, LookingAfterAGameKilledWhileSavingShowsTheLastSavedStore) {
+    {
+        auto store = PrefStore::Open(PrefsFile(dir));
+        store->SetInt("Dollars", 750);
+        store->SetFloat("SteerSpeed", 14.0f);
+    }
+    ASSERT_TRUE(test::KillWriterMidTransaction(PrefsFile(dir))) << "no journal was left";
+    const Result list = Run({"list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out, "Dollars int 750\nSteerSpeed float 14\n");
+    const Result get = Run({"get", "Dollars"});
+    EXPECT_EQ(get.code, 0) << get.err;
+    EXPECT_EQ(get.out, "int 750\n");
+    EXPECT_EQ(PrefStore::Open(PrefsFile(dir))->GetInt("Dollars"), 750);
 }
 
 }  // namespace

@@ -185,8 +185,12 @@ struct PrefStore::Database {
     /// Why a file could not be opened as a store; `damaged` means its contents are at fault.
     struct Failure {
         bool damaged = false;
+        bool journalLeft = false;  // a killed writer's journal needs rolling back, which a reader may not do
         std::string reason;
     };
+    /// Write: opened for writing, created when missing. Read: only read. ReadRollingBack: only read,
+    /// but the file is opened writable so that SQLite can roll back a killed writer's transaction.
+    enum class Access { Write, Read, ReadRollingBack };
     using Rows = std::map<std::string, PrefEntry, std::less<>>;
 
     fs::path file;
@@ -203,8 +207,8 @@ struct PrefStore::Database {
         sqlite3_close_v2(db);  // rolls back a transaction left open by a failure
     }
 
-    /// Opens the store in `file`, creating it when missing and `writable`, checks it and loads its rows.
-    static std::unique_ptr<Database> Open(const fs::path& file, bool writable, Rows& rows, Failure& failure) {
+    /// Opens the store in `file` (creating it when missing, for Write), checks it and loads its rows.
+    static std::unique_ptr<Database> Open(const fs::path& file, Access access, Rows& rows, Failure& failure) {
         auto database = std::make_unique<Database>();
         database->file = file;
         auto fail = [&](bool damaged, std::string reason) -> std::unique_ptr<Database> {
@@ -212,7 +216,10 @@ struct PrefStore::Database {
             failure.reason = std::move(reason);
             return nullptr;
         };
-        auto sqliteFail = [&](int rc) { return fail(IsDamaged(rc), ErrorText(database->db, rc)); };
+        auto sqliteFail = [&](int rc) {
+            failure.journalLeft = rc == SQLITE_READONLY_ROLLBACK;
+            return fail(IsDamaged(rc), ErrorText(database->db, rc));
+        };
 
         std::error_code ec;
         const fs::file_status status = fs::status(file, ec);
@@ -220,12 +227,14 @@ struct PrefStore::Database {
         if (fs::exists(status) && !fs::is_regular_file(status))
             return fail(false, "it is not a regular file");
 
-        const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+        const int flags = access == Access::Write             ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                          : access == Access::ReadRollingBack ? SQLITE_OPEN_READWRITE
+                                                              : SQLITE_OPEN_READONLY;
         int rc = sqlite3_open_v2(file.c_str(), &database->db, flags, nullptr);
         if (rc != SQLITE_OK) return sqliteFail(rc);
         sqlite3_extended_result_codes(database->db, 1);
         sqlite3_busy_timeout(database->db, kBusyTimeoutMs);
-        database->readOnly = sqlite3_db_readonly(database->db, "main") == 1;
+        database->readOnly = access != Access::Write || sqlite3_db_readonly(database->db, "main") == 1;
         rc = sqlite3_exec(database->db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return sqliteFail(rc);
 
@@ -388,14 +397,14 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
 
     Database::Failure failure;
     const FileIdentity opened = IdentityOf(file);
-    store->database = Database::Open(file, true, store->cache, failure);
+    store->database = Database::Open(file, Database::Access::Write, store->cache, failure);
     if (!store->database && failure.damaged) {
         // Another process may have moved the damaged file aside and made a fresh store since this one
         // looked: then that store is opened, not moved.
         if (IdentityOf(file) == opened && !MoveAside(file, failure.reason))
             return cannotOpen("it is damaged and could not be replaced");
         store->cache.clear();
-        store->database = Database::Open(file, true, store->cache, failure);
+        store->database = Database::Open(file, Database::Access::Write, store->cache, failure);
     }
     if (!store->database) return cannotOpen(failure.reason);
     store->path = file;
@@ -416,7 +425,18 @@ std::optional<std::vector<PrefEntry>> PrefStore::ReadFile(const fs::path& file, 
     }
     Database::Rows rows;
     Database::Failure failure;
-    if (!Database::Open(file, false, rows, failure)) {
+    auto database = Database::Open(file, Database::Access::Read, rows, failure);
+    if (!database && failure.journalLeft) {
+        // A game killed while saving left its journal beside the file: SQLite puts the file back as
+        // it was at the last commit, which every writer would do first too, and then reads it.
+        rows.clear();
+        failure = {};
+        database = Database::Open(file, Database::Access::ReadRollingBack, rows, failure);
+        if (!database && failure.journalLeft)
+            failure.reason = "a game killed while saving left " + file.string() +
+                             "-journal, which only one that may write the file can roll back";
+    }
+    if (!database) {
         error = failure.damaged ? "damaged: " + failure.reason : failure.reason;
         return std::nullopt;
     }

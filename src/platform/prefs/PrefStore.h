@@ -48,7 +48,9 @@ class PrefStore {
     static std::unique_ptr<PrefStore> InMemory();
 
     /// Every key of the store in `file` as the file holds it now, sorted by key, without creating,
-    /// changing or moving anything. Returns nothing, with `error` set, when the file cannot be read.
+    /// changing or moving anything, but for one thing: a transaction that a killed process left half
+    /// written is rolled back first, as any writer would, so the keys are those of the last commit.
+    /// Returns nothing, with `error` set, when the file cannot be read.
     static std::optional<std::vector<PrefEntry>> ReadFile(const std::filesystem::path& file,
                                                           std::string& error);
 

@@ -20,6 +20,7 @@
 
 #include "platform/app/Paths.h"
 #include "platform/core/Log.h"
+#include "support/KilledWriter.h"
 #include "support/Process.h"
 
 namespace ls {
@@ -241,6 +242,33 @@ TEST_F(PrefStoreFileTest, AWriterKilledMidWriteLeavesAWholeStoreWithEveryAcknowl
             ASSERT_EQ(store->Find(prefix + std::to_string(i)).value_or(PrefEntry{}).intValue, i)
                 << "acknowledged write " << i << " of " << acked << " lost in round " << round;
     }
+}
+
+TEST_F(PrefStoreFileTest, ReadingAfterAWriterKilledMidTransactionGivesTheLastCommitAndLosesNothing) {
+    {
+        auto store = PrefStore::Open(file);
+        store->SetInt("Dollars", 750);
+        store->SetFloat("SteerSpeed", 14.0f);
+        store->SetString("LastPlayed", "1/2/27");
+    }
+    std::string error;
+    const std::vector<PrefEntry> committed = PrefStore::ReadFile(file, error).value();
+    ASSERT_TRUE(test::KillWriterMidTransaction(file)) << "no journal was left";
+
+    const auto read = PrefStore::ReadFile(file, error);
+    ASSERT_TRUE(read) << error;
+    auto same = [](const std::vector<PrefEntry>& a, const std::vector<PrefEntry>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PrefEntry& x, const PrefEntry& y) {
+            return x.key == y.key && x.type == y.type && FormatValue(x) == FormatValue(y);
+        });
+    };
+    EXPECT_TRUE(same(*read, committed));
+    EXPECT_TRUE(same(PrefStore::ReadFile(file, error).value_or(std::vector<PrefEntry>{}), committed))
+        << "a second look sees the same: " << error;
+    Log::StartCapture();
+    auto store = PrefStore::Open(file);
+    EXPECT_EQ(Log::StopCapture(), "");
+    EXPECT_TRUE(same(store->All(), committed));
 }
 
 // Starts a process that holds the store file locked for a while, and returns once it holds it.
