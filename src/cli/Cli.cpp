@@ -13,6 +13,7 @@
 
 #include "cli/PrefsCommand.h"
 #include "cli/Ride.h"
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/App.h"
 #include "platform/app/Paths.h"
@@ -311,13 +312,11 @@ void ApplyQuality(const CommandLine& cl, const PrefStore& prefs) {
         return;
     }
     const int stored = prefs.GetInt(keys::kQuality);
-    if (!QualitySettings::IsLevel(stored)) {
+    const int level = StoredIntSetting(prefs, keys::kQuality);
+    if (level != stored)
         Log::Warn("stored \"Quality\" ", stored, " is not a level from 0 to ", kQualityLevelCount - 1,
-                  "; drawing at level 0");
-        QualitySettings::SetLevel(0);
-        return;
-    }
-    QualitySettings::SetLevel(stored);
+                  "; drawing at level ", level);
+    QualitySettings::SetLevel(level);
 }
 
 /// The game in its window, or a picture of a ride.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -322,6 +323,19 @@ TEST(CommandLine, ASoundRecordingThatCannotBeWrittenFailsTheRunWithOneLine) {
         RunGame(RideArgs(data.path() / "data", "1", {"--record-sound", (data.path() / "ride.wav").string()}));
     EXPECT_EQ(recorded.exitCode, 0) << recorded.err;
     EXPECT_GT(std::filesystem::file_size(data.path() / "ride.wav"), 44u);
+}
+
+// written into the store file by hand: the ride steers at the nearest sensible speed and still pays
+TEST(HeadlessRide, AnAbsurdStoredSteeringSpeedStillRidesAndReportsNumbers) {
+    for (const float stored : {3e38f, std::numeric_limits<float>::quiet_NaN()}) {
+        TempDir data;
+        Store(data, "FirstRun", "int", "3");
+        PrefStore::Open(PrefsFile(data.path()))->SetFloat("SteerSpeed", stored);
+        const json report = Ride(data, "20");
+        EXPECT_EQ(report["bike"]["steerSpeed"], stored > 0 ? 30.0 : 14.0) << stored;
+        EXPECT_TRUE(report["bike"]["distanceTravelled"].is_number()) << stored;
+        EXPECT_GT(report["bike"]["distanceTravelled"].get<double>(), 1000.0) << stored;
+    }
 }
 
 TEST(HeadlessRide, AStringThatIsNotUtf8IsReportedWithItsBadBytesReplaced) {
