@@ -29,6 +29,8 @@ bool OutputFile::Open(const fs::path& target) {
 
     struct stat existing {};
     const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    // a file the player has made read-only stays as it is, though its folder would let it be replaced
+    if (exists && ::access(target_.c_str(), W_OK) != 0) return Fail(errno);
     if (!exists || S_ISREG(existing.st_mode)) {
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100; ++attempt) {

@@ -12,8 +12,8 @@ namespace ls {
 /// removed when the write fails.
 ///
 /// A target that is not a regular file (/dev/full, a FIFO, a terminal) is written in place, as is an
-/// existing file that may be written but whose folder takes no new file. A link is followed: the file
-/// it names is replaced, the link kept.
+/// existing file that may be written but whose folder takes no new file; one that may not be written
+/// is refused. A link is followed: the file it names is replaced, the link kept.
 class OutputFile {
   public:
     OutputFile() = default;
