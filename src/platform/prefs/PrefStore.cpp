@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -151,6 +153,20 @@ bool MoveAside(const fs::path& file, const std::string& reason) {
     return true;
 }
 
+std::string ReadWhole(const fs::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ok = ok && in.is_open() && !in.bad();
+    return bytes;
+}
+
+bool WriteWhole(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
 }  // namespace
 
 std::string_view TypeName(PrefType type) {
@@ -287,6 +303,38 @@ struct PrefStore::Database {
                 rc = sqlite3_prepare_v2(database->db, "DELETE FROM prefs", -1, &database->deleteAll, nullptr);
             if (rc != SQLITE_OK) return sqliteFail(rc);
         }
+        return database;
+    }
+
+    /// Reads a store whose killed writer's journal this process may not roll back: both are copied to a
+    /// folder of its own, where SQLite rolls the copy back to the last commit.
+    static std::unique_ptr<Database> OpenRolledBackCopy(const fs::path& file, Rows& rows, Failure& failure) {
+        const std::string journal = file.string() + "-journal";
+        failure.reason = "a game killed while saving left " + journal + ", and it could not be rolled back";
+        // another process that changed either while they were read would make the copy worthless
+        auto stamp = [](const std::string& path, bool& ok) {
+            struct stat info {};
+            ok = ok && ::stat(path.c_str(), &info) == 0;
+            return std::pair(info.st_size, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec);
+        };
+        bool ok = true;
+        const auto fileBefore = stamp(file.string(), ok), journalBefore = stamp(journal, ok);
+        const std::string data = ReadWhole(file, ok);
+        const std::string undo = ReadWhole(journal, ok);
+        const bool fileSame = stamp(file.string(), ok) == fileBefore;
+        const bool journalSame = stamp(journal, ok) == journalBefore;
+        if (!ok || !fileSame || !journalSame) return nullptr;
+        std::string folder = (fs::temp_directory_path() / "lanesprinter-prefs-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return nullptr;
+        const fs::path copy = fs::path(folder) / "prefs.db";
+        std::unique_ptr<Database> database;
+        if (WriteWhole(copy, data) && WriteWhole(copy.string() + "-journal", undo)) {
+            Failure copyFailure;
+            database = Open(copy, Access::ReadRollingBack, rows, copyFailure);
+            if (!database) failure.reason += ": " + copyFailure.reason;
+        }
+        std::error_code ec;
+        fs::remove_all(folder, ec);
         return database;
     }
 
@@ -432,9 +480,12 @@ std::optional<std::vector<PrefEntry>> PrefStore::ReadFile(const fs::path& file, 
         rows.clear();
         failure = {};
         database = Database::Open(file, Database::Access::ReadRollingBack, rows, failure);
-        if (!database && failure.journalLeft)
-            failure.reason = "a game killed while saving left " + file.string() +
-                             "-journal, which only one that may write the file can roll back";
+    }
+    if (!database && failure.journalLeft) {
+        // this process may not write the file: the same roll-back is made on a copy of its own
+        rows.clear();
+        failure = {};
+        database = Database::OpenRolledBackCopy(file, rows, failure);
     }
     if (!database) {
         error = failure.damaged ? "damaged: " + failure.reason : failure.reason;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -269,6 +270,45 @@ TEST_F(PrefStoreFileTest, ReadingAfterAWriterKilledMidTransactionGivesTheLastCom
     auto store = PrefStore::Open(file);
     EXPECT_EQ(Log::StopCapture(), "");
     EXPECT_TRUE(same(store->All(), committed));
+}
+
+// A player who may read the store but not write it (a file left by a run as another user) still sees
+// it as last saved: the roll-back is made on a copy, and the file and its journal are left as they are.
+TEST_F(PrefStoreFileTest, AReaderThatMayNotWriteTheFileSeesTheLastCommitOfAKilledWriter) {
+    {
+        auto store = PrefStore::Open(file);
+        store->SetInt("Dollars", 750);
+        store->SetFloat("SteerSpeed", 14.0f);
+    }
+    ASSERT_TRUE(test::KillWriterMidTransaction(file)) << "no journal was left";
+    const fs::path journal = file.string() + "-journal";
+    const std::string fileBytes = ReadBytes(file), journalBytes = ReadBytes(journal);
+    const bool asRoot = geteuid() == 0;
+    if (!asRoot) {
+        fs::permissions(file, fs::perms::owner_read);
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // as root, the reader is made another user, who may read the store but not write it
+        if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        std::string error;
+        const auto read = PrefStore::ReadFile(file, error);
+        if (!read) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            _exit(3);
+        }
+        const bool same = read->size() == 2 && (*read)[0].key == "Dollars" && (*read)[0].intValue == 750 &&
+                          (*read)[1].key == "SteerSpeed" && (*read)[1].floatValue == 14.0f;
+        _exit(same ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!asRoot) fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << WEXITSTATUS(status);
+    EXPECT_TRUE(ReadBytes(file) == fileBytes) << "the store file was changed";
+    EXPECT_TRUE(ReadBytes(journal) == journalBytes) << "the journal was changed";
 }
 
 // Starts a process that holds the store file locked for a while, and returns once it holds it.
