@@ -454,9 +454,17 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
         store->cache.clear();
         store->database = Database::Open(file, Database::Access::Write, store->cache, failure);
     }
-    if (!store->database) return cannotOpen(failure.reason);
+    // a read-only file beside a killed writer's journal, which only a writer may roll back: it is read
+    // as last saved from a copy rolled back, and shown like any read-only file
+    bool readOnlyCopy = false;
+    if (!store->database && failure.journalLeft) {
+        store->cache.clear();
+        Database::Failure copyFailure;
+        readOnlyCopy = Database::OpenRolledBackCopy(file, store->cache, copyFailure) != nullptr;
+    }
+    if (!store->database && !readOnlyCopy) return cannotOpen(failure.reason);
     store->path = file;
-    if (store->database->readOnly) {
+    if (readOnlyCopy || store->database->readOnly) {
         Log::Error("player data file ", file.string(),
                    " is read-only; progress will not be saved this session");
         store->problem = file.string() + " is read-only";

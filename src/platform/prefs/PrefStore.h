@@ -41,7 +41,8 @@ class PrefStore {
     /// finds damaged or that is not a player data store is renamed aside (with a warning) and replaced
     /// by an empty store. A file that cannot be opened for another reason (permissions, a folder of that
     /// name, a full disk, an I/O error) is left where it is: the store then starts empty, keeps its
-    /// data in memory and Problem() says why. Never throws.
+    /// data in memory and Problem() says why. A read-only file is read but never written; one beside
+    /// the journal of a process killed while saving is read as last saved. Never throws.
     static std::unique_ptr<PrefStore> Open(const std::filesystem::path& file);
 
     /// A store that keeps its data only in memory.

@@ -301,7 +301,12 @@ TEST_F(PrefStoreFileTest, AReaderThatMayNotWriteTheFileSeesTheLastCommitOfAKille
         }
         const bool same = read->size() == 2 && (*read)[0].key == "Dollars" && (*read)[0].intValue == 750 &&
                           (*read)[1].key == "SteerSpeed" && (*read)[1].floatValue == 14.0f;
-        _exit(same ? 0 : 4);
+        if (!same) _exit(4);
+        // the game shows the balance too, and saves nothing
+        auto store = PrefStore::Open(file);
+        if (store->GetInt("Dollars") != 750 || store->Problem() != file.string() + " is read-only") _exit(5);
+        store->SetInt("Dollars", 1);
+        _exit(store->WriteFailed() ? 0 : 6);
     }
     int status = 0;
     waitpid(child, &status, 0);
