@@ -13,9 +13,11 @@
 
 #include "cli/PrefsCommand.h"
 #include "cli/Ride.h"
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/App.h"
 #include "platform/app/Paths.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldValues.h"
 #include "platform/core/Json.h"
@@ -65,8 +67,8 @@ constexpr const char* kUsage =
     "  --record-sound FILE  write the ride's sound to FILE (a 16-bit stereo WAV) instead of playing it,\n"
     "                   in the ride's own time however fast it runs\n"
     "\n"
-    "Exit status: 0 done; 1 failed (a malformed scene, a report that cannot be written); 2 bad usage;\n"
-    "3 the player's data could not be opened or saved.\n";
+    "Exit status: 0 done; 1 failed (a malformed scene, a report, picture, sound recording or output\n"
+    "that cannot be written); 2 bad usage; 3 the player's data could not be opened or saved.\n";
 
 // The longest headless ride, in seconds of frame time: a day.
 constexpr double kMaxSeconds = 86400;
@@ -236,15 +238,9 @@ std::string ReportName(const std::string& target) {
     return target == "-" ? std::string("standard output") : "'" + target + "'";
 }
 
-// Why the report cannot be written to `target`, or nothing when it can. Checked before the ride, so
-// that no ride runs (and pays) for a report that is then lost.
-std::optional<std::string> ReportProblem(const std::string& target) {
+// Why a file cannot be written at `file`, or nothing when it can, as far as can be told before writing.
+std::optional<std::string> FileProblem(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
-    if (target == "-") {
-        if (::fcntl(STDOUT_FILENO, F_GETFL) == -1) return "it is closed";
-        return std::nullopt;
-    }
-    const fs::path file = target;
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::error_code ec;
     if (fs::is_directory(file, ec)) return "it is a folder";
@@ -255,6 +251,29 @@ std::optional<std::string> ReportProblem(const std::string& target) {
     } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         return "folder " + folder.string() + " cannot be written: " + std::strerror(errno);
     }
+    return std::nullopt;
+}
+
+// Why the report cannot be written to `target`, or nothing when it can. Checked before the ride, so
+// that no ride runs (and pays) for a report that is then lost.
+std::optional<std::string> ReportProblem(const std::string& target) {
+    if (target == "-") {
+        if (::fcntl(STDOUT_FILENO, F_GETFL) == -1) return "it is closed";
+        return std::nullopt;
+    }
+    return FileProblem(target);
+}
+
+int CannotRecordSound(const std::filesystem::path& file, const std::string& why) {
+    std::cerr << "lanesprinter: cannot record the sound to '" << file.string() << "': " << why << "\n";
+    return 1;
+}
+
+// The sound file, like the report, is checked before the ride: no ride runs for a recording that
+// cannot be kept.
+std::optional<int> CheckSoundFile(const RideOptions& ride) {
+    if (ride.recordSound.empty()) return std::nullopt;
+    if (auto problem = FileProblem(ride.recordSound)) return CannotRecordSound(ride.recordSound, *problem);
     return std::nullopt;
 }
 
@@ -293,13 +312,11 @@ void ApplyQuality(const CommandLine& cl, const PrefStore& prefs) {
         return;
     }
     const int stored = prefs.GetInt(keys::kQuality);
-    if (!QualitySettings::IsLevel(stored)) {
+    const int level = StoredIntSetting(prefs, keys::kQuality);
+    if (level != stored)
         Log::Warn("stored \"Quality\" ", stored, " is not a level from 0 to ", kQualityLevelCount - 1,
-                  "; drawing at level 0");
-        QualitySettings::SetLevel(0);
-        return;
-    }
-    QualitySettings::SetLevel(stored);
+                  "; drawing at level ", level);
+    QualitySettings::SetLevel(level);
 }
 
 /// The game in its window, or a picture of a ride.
@@ -317,13 +334,16 @@ int Play(const CommandLine& cl) {
         app.fpsCap = cl.fpsCap.value_or(0);
         app.controlsFile = ControlsFilePath(ride.dataDir);  // already the default one when none was named
     }
+    if (auto failed = CheckSoundFile(ride)) return *failed;
     std::shared_ptr<PrefStore> prefs = OpenRideStore(ride);
     EngineSetup setup = RideSetup(ride, prefs);
     ApplyQuality(cl, *prefs);
     // a picture is silent; the window plays the ride's sound (or records it with --record-sound)
+    std::shared_ptr<AudioDevice> sound;
     if (!cl.screenshot || !ride.recordSound.empty())
-        app.makeServices = [&ride]() -> std::vector<std::shared_ptr<EngineService>> {
-            return {RideSound(ride)};
+        app.makeServices = [&ride, &sound]() -> std::vector<std::shared_ptr<EngineService>> {
+            sound = RideSound(ride);
+            return {sound};
         };
     AppResult result = RunApp(app, std::move(setup), [&](Engine& engine) { StartRide(engine, ride); });
     switch (result.status) {
@@ -344,10 +364,14 @@ int Play(const CommandLine& cl) {
         case AppStatus::Done:
             break;
     }
+    int status = 0;
+    if (sound && !ride.recordSound.empty())
+        if (std::string problem = sound->recordingProblem(); !problem.empty())
+            status = CannotRecordSound(ride.recordSound, problem);
     // the game itself played; the player hears why progress is gone
     if (!prefs->Problem().empty() && !cl.screenshot)
         std::cout << "Progress was not saved: " << prefs->Problem() << ".\n";
-    if (!cl.report) return 0;
+    if (!cl.report) return status;
     nlohmann::json report = {{"scene", ride.scene},
                              {"seed", ride.seed},
                              {"quality", QualitySettings::level()},
@@ -361,7 +385,8 @@ int Play(const CommandLine& cl) {
                              {"device", result.device},
                              {"video_driver", result.videoDriver}};
     if (cl.screenshot) report["screenshot"] = cl.screenshot->string();
-    return WriteReport(report, *cl.report);
+    const int written = WriteReport(report, *cl.report);
+    return written != 0 ? written : status;
 }
 
 }  // namespace
@@ -390,9 +415,16 @@ int RunCommandLine(int argc, char** argv) {
         if (!cl.headless) return Play(cl);
         const std::string target = cl.report.value_or("-");
         if (auto problem = ReportProblem(target)) return CannotWriteReport(target, *problem);
+        if (auto failed = CheckSoundFile(cl.ride)) return *failed;
         const nlohmann::json report = RunRide(cl.ride);
         if (const int written = WriteReport(report, target); written != 0) return written;
-        return RideStatus(report);
+        const int sound =
+            report.value("sound_recorded", true)
+                ? 0
+                : CannotRecordSound(cl.ride.recordSound,
+                                    report.value("sound_problem", std::string("unknown reason")));
+        const int saved = RideStatus(report);
+        return saved != 0 ? saved : sound;
     } catch (const ContentError& e) {
         std::cerr << "lanesprinter: " << e.what() << "\n";
         return 1;

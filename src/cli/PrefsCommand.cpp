@@ -1,8 +1,10 @@
 #include "cli/PrefsCommand.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -18,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kOk = 0;
-constexpr int kAbsent = 1;
+constexpr int kAbsent = 1;  // get only
+constexpr int kFailed = 1;  // the output could not be written
 constexpr int kBadUsage = 2;
 constexpr int kStoreFailed = 3;
 
@@ -123,10 +126,7 @@ void Store(PrefStore& store, const PrefEntry& entry) {
     }
 }
 
-}  // namespace
-
-int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDir, std::ostream& out,
-                    std::ostream& err) {
+int Run(const std::vector<std::string>& args, const fs::path& dataDir, std::ostream& out, std::ostream& err) {
     if (args.empty()) return BadUsage(err, "missing sub-command");
     const std::string& verb = args[0];
     size_t wordCount = 0;
@@ -197,6 +197,22 @@ int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDi
     }
     if (!toSet) out << "removed " << count << (count == 1 ? " key" : " keys") << '\n';
     return kOk;
+}
+
+}  // namespace
+
+int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDir, std::ostream& out,
+                    std::ostream& err) {
+    const int status = Run(args, dataDir, out, err);
+    // what was asked for is only done once it is read: an output that refuses it (a full disk, a closed
+    // pipe) fails the command
+    errno = 0;
+    out.flush();
+    if (out) return status;
+    const int reason = errno;
+    err << "lanesprinter prefs: cannot write to the output: "
+        << (reason != 0 ? std::strerror(reason) : "the write failed") << '\n';
+    return kFailed;
 }
 
 }  // namespace ls

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
@@ -173,7 +174,7 @@ std::shared_ptr<PrefStore> OpenRideStore(const RideOptions& options) {
     return PrefStore::Open(PrefsFile(dataDir));
 }
 
-std::shared_ptr<EngineService> RideSound(const RideOptions& options) {
+std::shared_ptr<AudioDevice> RideSound(const RideOptions& options) {
     AudioOptions audio;
     audio.recordFile = options.recordSound;
     return MakeAudioDevice(audio);
@@ -207,8 +208,14 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     // the report counts the traffic
     auto census = std::make_shared<TrafficCensus>();
     setup.services.push_back(census);
-    if (!options.recordSound.empty()) setup.services.push_back(RideSound(options));
-    Engine engine(std::move(setup));
+    std::shared_ptr<AudioDevice> sound;
+    if (!options.recordSound.empty()) {
+        sound = RideSound(options);
+        setup.services.push_back(sound);
+    }
+    // held so that it can end, and the recording with it, before the report says how that went
+    auto running = std::make_unique<Engine>(std::move(setup));
+    Engine& engine = *running;
     StartRide(engine, options);
 
     const float dt = static_cast<float>(1.0 / options.fps);
@@ -253,6 +260,12 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}},
         {"peak_rss_mb", PeakRssMb()}};
     report.update(tally.Json());
+    if (sound) {
+        running.reset();
+        const std::string problem = sound->recordingProblem();
+        report["sound_recorded"] = problem.empty();
+        report["sound_problem"] = problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(problem);
+    }
     return report;
 }
 

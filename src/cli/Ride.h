@@ -11,6 +11,7 @@
 
 namespace ls {
 
+class AudioDevice;
 class PrefStore;
 
 /// How one ride is run: which scene, for how long, at which frame rate, on whose data.
@@ -36,8 +37,9 @@ std::shared_ptr<PrefStore> OpenRideStore(const RideOptions& options);
 /// the content folder and the seed.
 EngineSetup RideSetup(const RideOptions& options, std::shared_ptr<PrefStore> prefs);
 
-/// The ride's sound device: played, or recorded to the options' sound file when one is named.
-std::shared_ptr<EngineService> RideSound(const RideOptions& options);
+/// The ride's sound device: played, or recorded to the options' sound file when one is named; its
+/// recordingProblem() says, once the engine is gone, whether that file was written whole.
+std::shared_ptr<AudioDevice> RideSound(const RideOptions& options);
 /// Loads the ride's scene into the engine and, when asked, puts the autopilot on the bike. Throws
 /// ContentError for a malformed scene.
 void StartRide(Engine& engine, const RideOptions& options);
@@ -46,8 +48,9 @@ void StartRide(Engine& engine, const RideOptions& options);
 /// sound), and returns the report:
 /// the ride's statistics, every label of the ride manager, the stored data before the ride and as the
 /// file holds it after, and whether the ride's changes were saved ("prefs_saved", with the reason in
-/// "prefs_problem" when not). A fresh store is seeded first, as the garage seeds it. Throws
-/// ContentError for a malformed scene. `keepGoing`, when set, is asked after every frame; false ends
+/// "prefs_problem" when not) and, with a sound file, whether it was written whole ("sound_recorded",
+/// with the reason in "sound_problem" when not). A fresh store is seeded first, as the garage seeds it.
+/// Throws ContentError for a malformed scene. `keepGoing`, when set, is asked after every frame; false ends
 /// the ride there.
 nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing = {});
 

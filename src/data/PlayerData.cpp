@@ -1,9 +1,12 @@
 #include "data/PlayerData.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "data/PrefKeys.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/Quality.h"
 
 namespace ls {
 
@@ -28,6 +31,45 @@ bool SeedFirstRun(PrefStore& prefs, int startingScore, float screenWidth, float 
     prefs.SetInt(keys::Indexed(keys::kBikePrefix, 0), keys::kYes);
     PayDollars(prefs, startingScore);
     return true;
+}
+
+namespace {
+
+// What the ride makes of each stored setting it reads.
+struct SettingRange {
+    std::string_view key;
+    float low, high;
+    float firstRun;  // what a NaN reads as
+};
+constexpr SettingRange kSettingRanges[] = {
+    {keys::kSteerSpeed, kMinSteerSpeed, kMaxSteerSpeed, 14.0f},
+    {keys::kFxVolume, 0.0f, 1.0f, 0.7f},
+    {keys::kMusicVolume, 0.0f, 1.0f, 0.7f},
+    {keys::kEngineVolume, 0.0f, 1.0f, 0.7f},
+    {keys::kQuality, 0.0f, static_cast<float>(kQualityLevelCount - 1), 0.0f},
+};
+
+const SettingRange* RangeOf(std::string_view key) {
+    for (const SettingRange& range : kSettingRanges)
+        if (range.key == key) return &range;
+    return nullptr;
+}
+
+}  // namespace
+
+float StoredSetting(const PrefStore& prefs, std::string_view key) {
+    const float stored = prefs.GetFloat(key);
+    const SettingRange* range = RangeOf(key);
+    if (!range || stored == 0.0f) return stored;
+    if (std::isnan(stored)) return range->firstRun;
+    return std::clamp(stored, range->low, range->high);
+}
+
+int StoredIntSetting(const PrefStore& prefs, std::string_view key) {
+    const int stored = prefs.GetInt(key);
+    const SettingRange* range = RangeOf(key);
+    if (!range) return stored;
+    return std::clamp(stored, static_cast<int>(range->low), static_cast<int>(range->high));
 }
 
 int AddCoins(int balance, int coins) {

@@ -16,6 +16,18 @@ inline constexpr int kStartingBalance = 500;
 /// the game; a seeded store is left alone. Returns true when it seeded.
 bool SeedFirstRun(PrefStore& prefs, int startingScore, float screenWidth, float screenHeight);
 
+/// The steering speeds the pause panel's slider offers.
+inline constexpr float kMinSteerSpeed = 4.0f;
+inline constexpr float kMaxSteerSpeed = 30.0f;
+
+/// A stored setting as the ride uses it: "SteerSpeed" (4 to 30), "FXVolume", "MusicVolume" and
+/// "EngineVolume" (0 to 1). A value outside the setting's range (a damaged or hand-edited store: 3e38,
+/// inf) reads as the nearest end of it, NaN as the first-run value; 0, what a store without the key
+/// reads, stays 0 (an unseeded store's bike does not steer). Other keys read as stored.
+float StoredSetting(const PrefStore& prefs, std::string_view key);
+/// The same for the stored int "Quality": a level from 0 to the last one, the nearest when outside.
+int StoredIntSetting(const PrefStore& prefs, std::string_view key);
+
 /// `balance` plus `coins`, stopping at the ends of int instead of wrapping round.
 int AddCoins(int balance, int coins);
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -73,7 +74,7 @@ Routine PauseMenu::Opening() {
     inputSystem = MakeRef(GetComponent<InputSystem>());
     if (!inputSystem) inputSystem = MakeRef(engine().FindObjectOfType<InputSystem>());
     if (steerSpeed) {
-        steerSpeed->SetValueWithoutNotify(prefs.GetFloat(keys::kSteerSpeed));
+        steerSpeed->SetValueWithoutNotify(StoredSetting(prefs, keys::kSteerSpeed));
         if (steerValueText) steerValueText->SetText(PlainNumber(steerSpeed->value()));
     }
     const int storedSteer = prefs.GetInt(keys::kSteerMode);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
@@ -74,7 +75,7 @@ void BikeController::Start() {
     } else {
         isAccel = true;
     }
-    steerSpeed = prefs.GetFloat(keys::kSteerSpeed);
+    steerSpeed = StoredSetting(prefs, keys::kSteerSpeed);
     if (handANim)
         if (AnimationState* throttle = handANim->State(kThrottleClip)) throttle->speed = animSpeed;
     mainCamera = MakeRef(Camera::Main(engine()));

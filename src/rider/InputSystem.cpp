@@ -1,5 +1,6 @@
 #include "rider/InputSystem.h"
 
+#include "data/PlayerData.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -112,7 +113,7 @@ void InputSystem::CreateHornSource() {
     hornSource->loop = false;
     hornSource->playOnAwake = false;
     hornSource->spatialBlend = 0;
-    hornSource->SetVolume(engine().prefs().GetFloat(keys::kFxVolume));
+    hornSource->SetVolume(StoredSetting(engine().prefs(), keys::kFxVolume));
     if (bikeRider)
         if (const VehicleAudio* audio = bikeRider->GetComponent<VehicleAudio>())
             hornSource->clip = audio->horn;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -51,7 +52,7 @@ void VehicleAudio::Start() {
 void VehicleAudio::ApplyStoredEngineVolume() {
     // 0.4 with the seeded effects volume; below 0 is silence
     if (engineSource)
-        engineSource->SetVolume(engine().prefs().GetFloat(keys::kFxVolume) - kEngineVolumeBelowFx);
+        engineSource->SetVolume(StoredSetting(engine().prefs(), keys::kFxVolume) - kEngineVolumeBelowFx);
 }
 
 void VehicleAudio::MuteEngine() {

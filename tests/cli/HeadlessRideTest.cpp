@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -329,6 +330,49 @@ TEST(CommandLine, AReportThatCannotBeWrittenFailsTheRunAndABadDestinationStopsIt
         EXPECT_EQ(r.exitCode, 1) << c.report << c.stdoutRedirect;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::filesystem::exists(PrefsFile(dataDir)), c.rides) << c.report << c.stdoutRedirect;
+    }
+}
+
+// A sound recording is kept to the same rule as the report: a destination that cannot take it stops the
+// run before the ride, and one that refuses it during the ride (a full disk) fails the run after it.
+TEST(CommandLine, ASoundRecordingThatCannotBeWrittenFailsTheRunWithOneLine) {
+    TempDir data;
+    std::filesystem::create_directories(data.path() / "folder");
+    struct Case {
+        std::string file, says;
+        bool rides;
+    };
+    const Case cases[] = {
+        {"/dev/full", "cannot record the sound to '/dev/full': No space left on device", true},
+        {(data.path() / "folder").string(), "it is a folder", false},
+        {(data.path() / "missing" / "ride.wav").string(),
+         "folder " + (data.path() / "missing").string() + " does not exist", false},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path dataDir = data.path() / ("data-" + std::to_string(&c - cases));
+        ProcessResult r = RunGame(RideArgs(dataDir, "1", {"--record-sound", c.file}));
+        EXPECT_EQ(r.exitCode, 1) << c.file << ": " << r.err;
+        const std::regex failure("lanesprinter: cannot record the sound to [^\\n]*\\n");
+        EXPECT_EQ(std::distance(std::sregex_iterator(r.err.begin(), r.err.end(), failure), {}), 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::exists(PrefsFile(dataDir)), c.rides) << c.file;
+    }
+    ProcessResult recorded =
+        RunGame(RideArgs(data.path() / "data", "1", {"--record-sound", (data.path() / "ride.wav").string()}));
+    EXPECT_EQ(recorded.exitCode, 0) << recorded.err;
+    EXPECT_GT(std::filesystem::file_size(data.path() / "ride.wav"), 44u);
+}
+
+// written into the store file by hand: the ride steers at the nearest sensible speed and still pays
+TEST(HeadlessRide, AnAbsurdStoredSteeringSpeedStillRidesAndReportsNumbers) {
+    for (const float stored : {3e38f, std::numeric_limits<float>::quiet_NaN()}) {
+        TempDir data;
+        Store(data, "FirstRun", "int", "3");
+        PrefStore::Open(PrefsFile(data.path()))->SetFloat("SteerSpeed", stored);
+        const json report = Ride(data, "20");
+        EXPECT_EQ(report["bike"]["steerSpeed"], stored > 0 ? 30.0 : 14.0) << stored;
+        EXPECT_TRUE(report["bike"]["distanceTravelled"].is_number()) << stored;
+        EXPECT_GT(report["bike"]["distanceTravelled"].get<double>(), 1000.0) << stored;
     }
 }
 

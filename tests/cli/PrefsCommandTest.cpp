@@ -9,6 +9,8 @@
 #include "platform/app/Paths.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
+#include "support/KilledWriter.h"
+#include "support/Process.h"
 
 namespace ls {
 namespace {
@@ -202,6 +204,36 @@ TEST_F(PrefsCommandTest, LookingAtADamagedStoreSaysSoAndChangesNothing) {
         EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(PrefsCommandTest, LookingAfterAGameKilledWhileSavingShowsTheLastSavedStore) {
+    {
+        auto store = PrefStore::Open(PrefsFile(dir));
+        store->SetInt("Dollars", 750);
+        store->SetFloat("SteerSpeed", 14.0f);
+    }
+    ASSERT_TRUE(test::KillWriterMidTransaction(PrefsFile(dir))) << "no journal was left";
+    const Result list = Run({"list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out, "Dollars int 750\nSteerSpeed float 14\n");
+    const Result get = Run({"get", "Dollars"});
+    EXPECT_EQ(get.code, 0) << get.err;
+    EXPECT_EQ(get.out, "int 750\n");
+    EXPECT_EQ(PrefStore::Open(PrefsFile(dir))->GetInt("Dollars"), 750);
+}
+
+TEST_F(PrefsCommandTest, AnOutputThatRefusesTheListOrTheValueFailsTheCommand) {
+    ASSERT_EQ(Run({"set", "Dollars", "int", "750"}).code, 0);
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"list"}, {"get", "Dollars"}}) {
+        std::vector<std::string> args = {"prefs"};
+        args.insert(args.end(), words.begin(), words.end());
+        args.insert(args.end(), {"--data-dir", dir.string()});
+        const test::ProcessResult full = test::RunGame(args, ">/dev/full");
+        EXPECT_EQ(full.exitCode, 1) << words[0];
+        EXPECT_EQ(full.err, "lanesprinter prefs: cannot write to the output: No space left on device\n")
+            << words[0];
+        EXPECT_EQ(test::RunGame(args).exitCode, 0) << words[0];
+    }
 }
 
 }  // namespace

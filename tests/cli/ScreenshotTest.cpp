@@ -133,7 +133,7 @@ TEST(Screenshot, ARideShowsTheSpeedLabelAndTheRoadInTheLowerMiddle) {
     EXPECT_GT(grey * 2, all) << grey << " of " << all << " pixels are road grey";
 }
 
-TEST(Screenshot, TheStoredQualityIsDrawnAtAndOneOutsideTheLevelsIsSaidAndSetAside) {
+TEST(Screenshot, TheStoredQualityIsDrawnAtAndOneOutsideTheLevelsIsSaidAndDrawnAtTheNearest) {
     NoDisplay noDisplay;
     TempDir dir;
     const std::string data = (dir.path() / "data").string();
@@ -142,7 +142,7 @@ TEST(Screenshot, TheStoredQualityIsDrawnAtAndOneOutsideTheLevelsIsSaidAndSetAsid
         int drawn;
         bool warned;
     };
-    for (const Case& c : {Case{"3", 3, false}, Case{"9", 0, true}, Case{"-1", 0, true}}) {
+    for (const Case& c : {Case{"3", 3, false}, Case{"9", 5, true}, Case{"-1", 0, true}}) {
         ASSERT_EQ(RunGame({"prefs", "set", "Quality", "int", c.stored, "--data-dir", data}).exitCode, 0);
         ProcessResult run = RunGame({"--screenshot", (dir.path() / "q.png").string(), "--frames", "1",
                                      "--size", "64x64", "--data-dir", data, "--report", "-"});

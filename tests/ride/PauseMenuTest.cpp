@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -74,6 +76,17 @@ TEST_F(PauseFixture, TheOpeningShowsTheStoredSettings) {
     EXPECT_EQ(Pictures(menu->ThrottleModeImage),
               (std::vector<std::string>{"UiRoundedFrame", "UiRoundedPanel"}));
     EXPECT_FALSE(menu->pauseMenu->activeSelf());
+}
+
+// the slider's range is the one a stored steering speed is held to; one that is not a number shows the
+// first run's
+TEST_F(PauseFixture, AStoredSteeringSpeedThatIsNotANumberShowsTheFirstRunsValue) {
+    scene.prefs->SetFloat(keys::kSteerSpeed, std::numeric_limits<float>::quiet_NaN());
+    Start();
+    EXPECT_EQ(menu->steerSpeed->minValue(), kMinSteerSpeed);
+    EXPECT_EQ(menu->steerSpeed->maxValue(), kMaxSteerSpeed);
+    EXPECT_EQ(menu->steerSpeed->value(), 14.0f);
+    EXPECT_EQ(Text(menu->steerValueText), "14");
 }
 
 TEST_F(PauseFixture, TheBackKeyPausesEverythingAndResumeUndoesItWithTheStoredSettings) {

@@ -1,6 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/anim/Animator.h"
 #include "platform/app/Paths.h"
 #include "platform/audio/AudioSource.h"
@@ -495,6 +498,36 @@ TEST(HornTable, TheOneWayRoadsMiddleLanesGoEitherWayWithEqualChance) {
         for (int i = 0; i < draws; ++i)
             if (InputSystem::HornNudgeFor(0, lane, random) == InputSystem::HornNudge::Right) ++right;
         EXPECT_NEAR(right, draws / 2, draws / 20) << "lane " << lane;
+    }
+}
+
+// A store that was damaged or edited by hand: each setting the ride reads is taken as the nearest
+// sensible value, so steering can never throw the bike to an infinite or NaN place.
+TEST(InputSystemStoredSettings, AStoredValueOutsideItsRangeIsReadAsTheNearestSensibleOne) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float stored;
+        float steerSpeed, hornVolume;
+    };
+    const Case cases[] = {{3e38f, 30.0f, 1.0f}, {inf, 30.0f, 1.0f}, {-inf, 4.0f, 0.0f},
+                          {nan, 14.0f, 0.7f},   {1.0f, 4.0f, 1.0f}, {-2.0f, 4.0f, 0.0f},
+                          {22.0f, 22.0f, 1.0f}, {0.5f, 4.0f, 0.5f}};
+    for (const Case& c : cases) {
+        ControlsFixture ride;
+        ride.Begin(kTilt, kManual, true, c.stored, c.stored);
+        EXPECT_EQ(ride.bike->steerSpeed, c.steerSpeed) << c.stored;
+        AudioSource* horn = nullptr;
+        for (auto& component : ride.input->gameObject().components())
+            if (auto* source = dynamic_cast<AudioSource*>(component.get())) horn = source;
+        ASSERT_NE(horn, nullptr);
+        EXPECT_FLOAT_EQ(horn->volume(), c.hornVolume) << c.stored;
+        ride.Hold(Key::W, true);
+        ride.Hold(Key::D, true);
+        ride.scene.Run(120);
+        const Vec3 at = ride.bike->transform().position();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z))
+            << c.stored << ": the bike is at " << at.x << ", " << at.y << ", " << at.z;
+        EXPECT_TRUE(std::isfinite(ride.bike->steerInput)) << c.stored;
     }
 }
 

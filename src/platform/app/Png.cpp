@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/OutputFile.h"
+
 namespace ls {
 
 namespace {
@@ -81,9 +83,10 @@ long Cost(const std::vector<uint8_t>& filtered) {
 
 std::string WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba) {
     if (width <= 0 || height <= 0 || !rgba) return "there is no picture to write";
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return std::strerror(errno);
-    PngFile png(out);
+    // written beside an earlier picture of that name, which a failed write leaves as it was
+    OutputFile out;
+    if (!out.Open(file)) return out.error();
+    PngFile png(out.stream());
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     png.Write(kSignature, sizeof kSignature);
     uint8_t header[13] = {};
@@ -130,9 +133,9 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
     encoded = encoded && pump(Z_FINISH);
     deflateEnd(&zip);
     png.Chunk("IEND", nullptr, 0);
-    const bool closed = std::fclose(out) == 0;
     if (!encoded) return "the picture could not be encoded";
-    if (png.failed() || !closed) return "the disk refused part of the file";
+    if (png.failed()) return "the disk refused part of the file";
+    if (!out.Commit()) return "the disk refused part of the file";
     return {};
 }
 

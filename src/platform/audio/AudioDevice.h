@@ -58,6 +58,10 @@ class AudioDevice : public EngineService {
     /// Where the sound goes, for the log: "speakers (NAME)", "silent", "loopback", "WAV file PATH".
     virtual std::string outputName() const = 0;
 
+    /// Why the sound recording asked for (AudioOptions::recordFile) was not made, or is not whole once
+    /// the device has been detached; empty when it was, or when none was asked for.
+    virtual std::string recordingProblem() const { return {}; }
+
   protected:
     // a device keeps each source's place in its list inside the source, so removal needs no search
     static void Register(AudioSource& source, AudioDevice* device, int slot) {

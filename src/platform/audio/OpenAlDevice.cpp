@@ -73,6 +73,7 @@ struct OpenAlDevice::Impl {
     AudioOptions options;
     std::unique_ptr<AlOutput> out;
     WavWriter recording;
+    std::string recordingProblem;  // why the asked-for recording is missing or incomplete
     std::vector<Track> tracks;
     // tracks before this one are awake: their sources play or just did; the rest are quiet and cost
     // nothing per frame until a Play or a one-shot wakes them
@@ -90,10 +91,13 @@ struct OpenAlDevice::Impl {
     void Open() {
         bool record = !options.recordFile.empty();
         out = std::make_unique<AlOutput>(options, record || options.output == AudioOptions::Output::Loopback);
-        if (record && out->kind() == AlOutput::Kind::Loopback &&
-            !recording.Open(options.recordFile, out->sampleRate(), 2))
+        if (record && out->kind() != AlOutput::Kind::Loopback)
+            recordingProblem = "the sound library cannot mix sound for a file";
+        else if (record && !recording.Open(options.recordFile, out->sampleRate(), 2))
+            recordingProblem = recording.error();
+        if (!recordingProblem.empty())
             Log::Warn("audio: cannot record the sound to '", options.recordFile.string(),
-                      "': ", recording.error(), "; the game runs silent");
+                      "': ", recordingProblem, "; the game runs silent");
         mixing = out->kind() == AlOutput::Kind::Loopback && (!record || recording.isOpen());
     }
 
@@ -330,8 +334,10 @@ struct OpenAlDevice::Impl {
             Log::Info("audio: wrote ", static_cast<double>(frames) / out->sampleRate(), " s of sound to '",
                       options.recordFile.string(), "'");
         else
+            recordingProblem = recording.error();
+        if (!recordingProblem.empty())
             Log::Warn("audio: the sound recording '", options.recordFile.string(),
-                      "' is incomplete: ", recording.error());
+                      "' is incomplete: ", recordingProblem);
     }
 };
 
@@ -421,6 +427,10 @@ void OpenAlDevice::AddListener(AudioListener& listener) {
 void OpenAlDevice::RemoveListener(AudioListener& listener) {
     std::erase(impl_->listeners, &listener);
     Register(listener, nullptr);
+}
+
+std::string OpenAlDevice::recordingProblem() const {
+    return impl_->recordingProblem;
 }
 
 std::string OpenAlDevice::outputName() const {

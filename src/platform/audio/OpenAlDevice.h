@@ -30,6 +30,7 @@ class OpenAlDevice final : public AudioDevice {
     void AddListener(AudioListener& listener) override;
     void RemoveListener(AudioListener& listener) override;
     std::string outputName() const override;
+    std::string recordingProblem() const override;
 
     int sampleRate() const;
     /// With Output::Loopback: the stereo samples (left, right, left...) mixed since the last call.

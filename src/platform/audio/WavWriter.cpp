@@ -46,14 +46,15 @@ bool WavWriter::Open(const std::filesystem::path& path, int sampleRate, int chan
     Close();
     error_.clear();
     failed_ = false;
+    full_ = false;
     samplesWritten_ = 0;
     channels_ = channels;
     sampleRate_ = sampleRate;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
-        error_ = std::strerror(errno);
+    if (!out_.Open(path)) {
+        error_ = out_.error();
         return false;
     }
+    file_ = out_.stream();
     auto header = Header(sampleRate, channels, 0);
     if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
         failed_ = true;
@@ -65,7 +66,7 @@ bool WavWriter::Open(const std::filesystem::path& path, int sampleRate, int chan
 void WavWriter::Write(std::span<const float> samples) {
     if (!file_ || failed_) return;
     if ((samplesWritten_ + samples.size()) * 2 > kMaxDataBytes) {
-        failed_ = true;
+        failed_ = full_ = true;
         error_ = "the recording reached the 4 GB limit of a WAV file";
         return;
     }
@@ -105,8 +106,16 @@ bool WavWriter::WriteSizes() {
 
 bool WavWriter::Close() {
     if (!file_) return !failed_;
-    if (!failed_) WriteSizes();
-    if (std::fclose(file_) != 0) failed_ = true;
+    // a recording stopped at the size limit is whole up to there: it is kept, and still reported
+    bool placed = false;
+    if ((!failed_ || full_) && WriteSizes()) {
+        placed = out_.Commit();
+        if (!placed) {
+            failed_ = true;
+            error_ = out_.error();
+        }
+    }
+    if (!placed) out_.Abandon();
     file_ = nullptr;
     if (failed_ && error_.empty()) error_ = "the file could not be finished";
     return !failed_;

@@ -1,10 +1,15 @@
 #include "platform/input/ControlSettings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -298,6 +303,34 @@ class Parser {
     int deadZoneLine_ = 0, tiltLine_ = 0;
 };
 
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
+}
+
+// Writes the default controls into a new file, never through a link or over anything already there;
+// returns why it could not. A file left half-written (a full disk) is removed.
+std::string WriteDefaultControls(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    const std::string text = DefaultControlsText();
+    std::size_t put = 0;
+    int error = 0;
+    while (put < text.size() && error == 0) {
+        const ssize_t n = ::write(fd, text.data() + put, text.size() - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        if (n > 0) put += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return {};
+    ::unlink(file.c_str());
+    return std::strerror(error);
+}
+
 }  // namespace
 
 ControlSettings ControlSettings::Defaults(const KeyCodeOf& codeOf) {
@@ -354,24 +387,49 @@ std::filesystem::path ControlsFilePath(const std::filesystem::path& dataDir) {
 }
 
 ControlSettings LoadControls(const std::filesystem::path& file, const KeyCodeOf& codeOf) {
-    std::error_code ec;
     const std::string name = file.string();
-    if (!std::filesystem::exists(file, ec)) {
-        std::ofstream out(file);
-        if (out << DefaultControlsText())
+    // Opened before anything is asked of it, and without waiting: a FIFO or a device of that name is
+    // then refused by its type instead of blocking the start. A link to a controls file is followed.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        struct stat link {};
+        if (::lstat(file.c_str(), &link) == 0) {
+            // a link to a missing file: writing the defaults through it would create its target
+            Log::Warn(name, ": is a link to a missing file; using the default controls");
+        } else if (std::string problem = WriteDefaultControls(file); problem.empty()) {
             Log::Info("wrote the default controls to ", name);
-        else
-            Log::Info("using the default controls (", name, " could not be written)");
+        } else {
+            Log::Info("using the default controls (", name, " could not be written: ", problem, ")");
+        }
         return ControlSettings::Defaults(codeOf);
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!std::filesystem::is_regular_file(file, ec) || !in) {
-        Log::Warn(name, ": cannot be read; using the default controls");
+    if (fd < 0) {
+        Log::Warn(name, ": cannot be read; using the default controls (", std::strerror(errno), ")");
         return ControlSettings::Defaults(codeOf);
     }
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text, problem;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        problem = "it is " + KindOf(info.st_mode) + ", not a file";
+    if (problem.empty()) {
+        text.resize(kMaxFileBytes + 1);
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) problem = std::strerror(errno);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    if (!problem.empty()) {
+        Log::Warn(name, ": cannot be read; using the default controls (", problem, ")");
+        return ControlSettings::Defaults(codeOf);
+    }
     ControlsFile parsed = ParseControls(text, name, codeOf);
     for (const std::string& w : parsed.warnings) Log::Warn(w);
     return std::move(parsed.settings);

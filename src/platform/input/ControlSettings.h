@@ -49,7 +49,9 @@ std::string DefaultControlsText();
 std::filesystem::path ControlsFilePath(const std::filesystem::path& dataDir);
 
 /// Reads the controls file, logging a warning for each line it cannot use; a missing file is written
-/// with the defaults so the player finds it. Never fails: an unreadable file gives the defaults.
+/// with the defaults so the player finds it, never through a link (a link to a missing file is left
+/// alone). Never fails and never waits: an unreadable file, or a folder, FIFO or device of that name,
+/// gives the defaults.
 ControlSettings LoadControls(const std::filesystem::path& file, const KeyCodeOf& codeOf);
 
 }  // namespace ls

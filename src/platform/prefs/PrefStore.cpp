@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -151,6 +153,20 @@ bool MoveAside(const fs::path& file, const std::string& reason) {
     return true;
 }
 
+std::string ReadWhole(const fs::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ok = ok && in.is_open() && !in.bad();
+    return bytes;
+}
+
+bool WriteWhole(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
 }  // namespace
 
 std::string_view TypeName(PrefType type) {
@@ -185,8 +201,12 @@ struct PrefStore::Database {
     /// Why a file could not be opened as a store; `damaged` means its contents are at fault.
     struct Failure {
         bool damaged = false;
+        bool journalLeft = false;  // a killed writer's journal needs rolling back, which a reader may not do
         std::string reason;
     };
+    /// Write: opened for writing, created when missing. Read: only read. ReadRollingBack: only read,
+    /// but the file is opened writable so that SQLite can roll back a killed writer's transaction.
+    enum class Access { Write, Read, ReadRollingBack };
     using Rows = std::map<std::string, PrefEntry, std::less<>>;
 
     fs::path file;
@@ -203,8 +223,8 @@ struct PrefStore::Database {
         sqlite3_close_v2(db);  // rolls back a transaction left open by a failure
     }
 
-    /// Opens the store in `file`, creating it when missing and `writable`, checks it and loads its rows.
-    static std::unique_ptr<Database> Open(const fs::path& file, bool writable, Rows& rows, Failure& failure) {
+    /// Opens the store in `file` (creating it when missing, for Write), checks it and loads its rows.
+    static std::unique_ptr<Database> Open(const fs::path& file, Access access, Rows& rows, Failure& failure) {
         auto database = std::make_unique<Database>();
         database->file = file;
         auto fail = [&](bool damaged, std::string reason) -> std::unique_ptr<Database> {
@@ -212,7 +232,10 @@ struct PrefStore::Database {
             failure.reason = std::move(reason);
             return nullptr;
         };
-        auto sqliteFail = [&](int rc) { return fail(IsDamaged(rc), ErrorText(database->db, rc)); };
+        auto sqliteFail = [&](int rc) {
+            failure.journalLeft = rc == SQLITE_READONLY_ROLLBACK;
+            return fail(IsDamaged(rc), ErrorText(database->db, rc));
+        };
 
         std::error_code ec;
         const fs::file_status status = fs::status(file, ec);
@@ -220,12 +243,14 @@ struct PrefStore::Database {
         if (fs::exists(status) && !fs::is_regular_file(status))
             return fail(false, "it is not a regular file");
 
-        const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+        const int flags = access == Access::Write             ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                          : access == Access::ReadRollingBack ? SQLITE_OPEN_READWRITE
+                                                              : SQLITE_OPEN_READONLY;
         int rc = sqlite3_open_v2(file.c_str(), &database->db, flags, nullptr);
         if (rc != SQLITE_OK) return sqliteFail(rc);
         sqlite3_extended_result_codes(database->db, 1);
         sqlite3_busy_timeout(database->db, kBusyTimeoutMs);
-        database->readOnly = sqlite3_db_readonly(database->db, "main") == 1;
+        database->readOnly = access != Access::Write || sqlite3_db_readonly(database->db, "main") == 1;
         rc = sqlite3_exec(database->db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return sqliteFail(rc);
 
@@ -278,6 +303,38 @@ struct PrefStore::Database {
                 rc = sqlite3_prepare_v2(database->db, "DELETE FROM prefs", -1, &database->deleteAll, nullptr);
             if (rc != SQLITE_OK) return sqliteFail(rc);
         }
+        return database;
+    }
+
+    /// Reads a store whose killed writer's journal this process may not roll back: both are copied to a
+    /// folder of its own, where SQLite rolls the copy back to the last commit.
+    static std::unique_ptr<Database> OpenRolledBackCopy(const fs::path& file, Rows& rows, Failure& failure) {
+        const std::string journal = file.string() + "-journal";
+        failure.reason = "a game killed while saving left " + journal + ", and it could not be rolled back";
+        // another process that changed either while they were read would make the copy worthless
+        auto stamp = [](const std::string& path, bool& ok) {
+            struct stat info {};
+            ok = ok && ::stat(path.c_str(), &info) == 0;
+            return std::pair(info.st_size, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec);
+        };
+        bool ok = true;
+        const auto fileBefore = stamp(file.string(), ok), journalBefore = stamp(journal, ok);
+        const std::string data = ReadWhole(file, ok);
+        const std::string undo = ReadWhole(journal, ok);
+        const bool fileSame = stamp(file.string(), ok) == fileBefore;
+        const bool journalSame = stamp(journal, ok) == journalBefore;
+        if (!ok || !fileSame || !journalSame) return nullptr;
+        std::string folder = (fs::temp_directory_path() / "lanesprinter-prefs-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return nullptr;
+        const fs::path copy = fs::path(folder) / "prefs.db";
+        std::unique_ptr<Database> database;
+        if (WriteWhole(copy, data) && WriteWhole(copy.string() + "-journal", undo)) {
+            Failure copyFailure;
+            database = Open(copy, Access::ReadRollingBack, rows, copyFailure);
+            if (!database) failure.reason += ": " + copyFailure.reason;
+        }
+        std::error_code ec;
+        fs::remove_all(folder, ec);
         return database;
     }
 
@@ -388,18 +445,26 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
 
     Database::Failure failure;
     const FileIdentity opened = IdentityOf(file);
-    store->database = Database::Open(file, true, store->cache, failure);
+    store->database = Database::Open(file, Database::Access::Write, store->cache, failure);
     if (!store->database && failure.damaged) {
         // Another process may have moved the damaged file aside and made a fresh store since this one
         // looked: then that store is opened, not moved.
         if (IdentityOf(file) == opened && !MoveAside(file, failure.reason))
             return cannotOpen("it is damaged and could not be replaced");
         store->cache.clear();
-        store->database = Database::Open(file, true, store->cache, failure);
+        store->database = Database::Open(file, Database::Access::Write, store->cache, failure);
     }
-    if (!store->database) return cannotOpen(failure.reason);
+    // a read-only file beside a killed writer's journal, which only a writer may roll back: it is read
+    // as last saved from a copy rolled back, and shown like any read-only file
+    bool readOnlyCopy = false;
+    if (!store->database && failure.journalLeft) {
+        store->cache.clear();
+        Database::Failure copyFailure;
+        readOnlyCopy = Database::OpenRolledBackCopy(file, store->cache, copyFailure) != nullptr;
+    }
+    if (!store->database && !readOnlyCopy) return cannotOpen(failure.reason);
     store->path = file;
-    if (store->database->readOnly) {
+    if (readOnlyCopy || store->database->readOnly) {
         Log::Error("player data file ", file.string(),
                    " is read-only; progress will not be saved this session");
         store->problem = file.string() + " is read-only";
@@ -416,7 +481,21 @@ std::optional<std::vector<PrefEntry>> PrefStore::ReadFile(const fs::path& file, 
     }
     Database::Rows rows;
     Database::Failure failure;
-    if (!Database::Open(file, false, rows, failure)) {
+    auto database = Database::Open(file, Database::Access::Read, rows, failure);
+    if (!database && failure.journalLeft) {
+        // A game killed while saving left its journal beside the file: SQLite puts the file back as
+        // it was at the last commit, which every writer would do first too, and then reads it.
+        rows.clear();
+        failure = {};
+        database = Database::Open(file, Database::Access::ReadRollingBack, rows, failure);
+    }
+    if (!database && failure.journalLeft) {
+        // this process may not write the file: the same roll-back is made on a copy of its own
+        rows.clear();
+        failure = {};
+        database = Database::OpenRolledBackCopy(file, rows, failure);
+    }
+    if (!database) {
         error = failure.damaged ? "damaged: " + failure.reason : failure.reason;
         return std::nullopt;
     }

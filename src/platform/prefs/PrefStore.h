@@ -41,14 +41,17 @@ class PrefStore {
     /// finds damaged or that is not a player data store is renamed aside (with a warning) and replaced
     /// by an empty store. A file that cannot be opened for another reason (permissions, a folder of that
     /// name, a full disk, an I/O error) is left where it is: the store then starts empty, keeps its
-    /// data in memory and Problem() says why. Never throws.
+    /// data in memory and Problem() says why. A read-only file is read but never written; one beside
+    /// the journal of a process killed while saving is read as last saved. Never throws.
     static std::unique_ptr<PrefStore> Open(const std::filesystem::path& file);
 
     /// A store that keeps its data only in memory.
     static std::unique_ptr<PrefStore> InMemory();
 
     /// Every key of the store in `file` as the file holds it now, sorted by key, without creating,
-    /// changing or moving anything. Returns nothing, with `error` set, when the file cannot be read.
+    /// changing or moving anything, but for one thing: a transaction that a killed process left half
+    /// written is rolled back first, as any writer would, so the keys are those of the last commit.
+    /// Returns nothing, with `error` set, when the file cannot be read.
     static std::optional<std::vector<PrefEntry>> ReadFile(const std::filesystem::path& file,
                                                           std::string& error);
 

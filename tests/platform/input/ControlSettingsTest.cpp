@@ -1,6 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 
 #include "platform/core/Log.h"
 #include "platform/input/ControlSettings.h"
@@ -175,6 +181,46 @@ TEST(ControlSettings, AMissingFileIsWrittenWithTheDefaultsAndAFolderInItsPlaceGi
     log = Log::StopCapture();
     EXPECT_EQ(third.keys, Defaults().keys);
     EXPECT_NE(log.find("cannot be read; using the default controls"), std::string::npos) << log;
+}
+
+TEST(ControlSettings, AFifoOrALinkToNothingInItsPlaceGivesTheDefaultsAndIsNeitherWaitedOnNorWrittenThrough) {
+    test::TempDir dir;
+    const auto file = ControlsFilePath(dir.path());
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    };
+    const auto target = dir.path() / "elsewhere" / "made.ini";
+    std::filesystem::create_directory(target.parent_path());
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         "cannot be read; using the default controls (it is a FIFO, not a file)"},
+        {"a link to a missing file", [&] { std::filesystem::create_symlink(target, file); },
+         "is a link to a missing file; using the default controls"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        c.make();
+        Log::StartCapture();
+        auto loading = std::async(std::launch::async, [&] { return LoadControls(file, kCodes); });
+        if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the game waits on " << c.what;
+            // a writer that comes and goes lets the waiting read end
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        const ControlSettings loaded = loading.get();
+        const std::string log = Log::StopCapture();
+        EXPECT_EQ(loaded.keys, Defaults().keys) << c.what;
+        EXPECT_NE(log.find(file.string() + ": " + c.said), std::string::npos) << c.what << ": " << log;
+        EXPECT_FALSE(std::filesystem::exists(target)) << c.what << ": written through";
+    }
+
+    // a link to a real controls file is followed
+    std::filesystem::remove(file);
+    std::ofstream(target) << "[keyboard]\nthrottle = I\n";
+    std::filesystem::create_symlink(target, file);
+    EXPECT_EQ(LoadControls(file, kCodes).keys[At(Key::W)], Codes({"I"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 
 #include "platform/app/Paths.h"
 #include "platform/core/Log.h"
+#include "support/KilledWriter.h"
 #include "support/Process.h"
 
 namespace ls {
@@ -241,6 +243,77 @@ TEST_F(PrefStoreFileTest, AWriterKilledMidWriteLeavesAWholeStoreWithEveryAcknowl
             ASSERT_EQ(store->Find(prefix + std::to_string(i)).value_or(PrefEntry{}).intValue, i)
                 << "acknowledged write " << i << " of " << acked << " lost in round " << round;
     }
+}
+
+TEST_F(PrefStoreFileTest, ReadingAfterAWriterKilledMidTransactionGivesTheLastCommitAndLosesNothing) {
+    {
+        auto store = PrefStore::Open(file);
+        store->SetInt("Dollars", 750);
+        store->SetFloat("SteerSpeed", 14.0f);
+        store->SetString("LastPlayed", "1/2/27");
+    }
+    std::string error;
+    const std::vector<PrefEntry> committed = PrefStore::ReadFile(file, error).value();
+    ASSERT_TRUE(test::KillWriterMidTransaction(file)) << "no journal was left";
+
+    const auto read = PrefStore::ReadFile(file, error);
+    ASSERT_TRUE(read) << error;
+    auto same = [](const std::vector<PrefEntry>& a, const std::vector<PrefEntry>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PrefEntry& x, const PrefEntry& y) {
+            return x.key == y.key && x.type == y.type && FormatValue(x) == FormatValue(y);
+        });
+    };
+    EXPECT_TRUE(same(*read, committed));
+    EXPECT_TRUE(same(PrefStore::ReadFile(file, error).value_or(std::vector<PrefEntry>{}), committed))
+        << "a second look sees the same: " << error;
+    Log::StartCapture();
+    auto store = PrefStore::Open(file);
+    EXPECT_EQ(Log::StopCapture(), "");
+    EXPECT_TRUE(same(store->All(), committed));
+}
+
+// A player who may read the store but not write it (a file left by a run as another user) still sees
+// it as last saved: the roll-back is made on a copy, and the file and its journal are left as they are.
+TEST_F(PrefStoreFileTest, AReaderThatMayNotWriteTheFileSeesTheLastCommitOfAKilledWriter) {
+    {
+        auto store = PrefStore::Open(file);
+        store->SetInt("Dollars", 750);
+        store->SetFloat("SteerSpeed", 14.0f);
+    }
+    ASSERT_TRUE(test::KillWriterMidTransaction(file)) << "no journal was left";
+    const fs::path journal = file.string() + "-journal";
+    const std::string fileBytes = ReadBytes(file), journalBytes = ReadBytes(journal);
+    const bool asRoot = geteuid() == 0;
+    if (!asRoot) {
+        fs::permissions(file, fs::perms::owner_read);
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // as root, the reader is made another user, who may read the store but not write it
+        if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        std::string error;
+        const auto read = PrefStore::ReadFile(file, error);
+        if (!read) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            _exit(3);
+        }
+        const bool same = read->size() == 2 && (*read)[0].key == "Dollars" && (*read)[0].intValue == 750 &&
+                          (*read)[1].key == "SteerSpeed" && (*read)[1].floatValue == 14.0f;
+        if (!same) _exit(4);
+        // the game shows the balance too, and saves nothing
+        auto store = PrefStore::Open(file);
+        if (store->GetInt("Dollars") != 750 || store->Problem() != file.string() + " is read-only") _exit(5);
+        store->SetInt("Dollars", 1);
+        _exit(store->WriteFailed() ? 0 : 6);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!asRoot) fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << WEXITSTATUS(status);
+    EXPECT_TRUE(ReadBytes(file) == fileBytes) << "the store file was changed";
+    EXPECT_TRUE(ReadBytes(journal) == journalBytes) << "the journal was changed";
 }
 
 // Starts a process that holds the store file locked for a while, and returns once it holds it.
