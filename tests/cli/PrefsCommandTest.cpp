@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "cli/Cli.h"
 #include "platform/app/Paths.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
@@ -107,6 +112,34 @@ TEST_F(PrefsCommandTest, ReadingWithoutAStoreFindsNothingAndCreatesNothing) {
 
     Run({"set", "Volume", "float", "1"});
     EXPECT_EQ(Run({"get", "Dollars"}).code, 1);
+}
+
+TEST_F(PrefsCommandTest, ReadingTheUsersDataFolderCreatesNoFolderAndWritingMakesIt) {
+    const fs::path dataHome = dir / "data home";
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    auto command = [](std::vector<std::string> words) {
+        words.insert(words.begin(), "lanesprinter");
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        return RunCommandLine(static_cast<int>(argv.size()), argv.data());
+    };
+    const int list = command({"prefs", "list"});
+    const int get = command({"prefs", "get", "Dollars"});
+    const bool createdByReading = fs::exists(dataHome);
+    const int set = command({"prefs", "set", "Dollars", "int", "5"});
+    if (saved) {
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    EXPECT_EQ(list, 0);
+    EXPECT_EQ(get, 1);
+    EXPECT_FALSE(createdByReading);
+    EXPECT_EQ(set, 0);
+    EXPECT_TRUE(fs::is_regular_file(dataHome / "Quillmere" / "LaneSprinter" / "prefs.db"));
 }
 
 TEST_F(PrefsCommandTest, WipeRemovesEveryKeyAndSaysHowMany) {

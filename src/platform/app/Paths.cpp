@@ -11,9 +11,12 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kOrganisation = "Quillmere";
 constexpr const char* kApplication = "LaneSprinter";
+}  // namespace
 
-// The same folder SDL picks on Linux, for when SDL cannot provide one.
-fs::path FallbackDataDir() {
+// The folder SDL's preference path names on Linux, worked out without creating it (SDL would): a
+// command that only reads the player's data leaves the disk as it was, and the store makes the
+// folder when it first writes.
+fs::path DefaultDataDir() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     fs::path base;
     if (dataHome && *dataHome) {
@@ -23,17 +26,6 @@ fs::path FallbackDataDir() {
         base = fs::path(home && *home ? home : ".") / ".local" / "share";
     }
     return base / kOrganisation / kApplication;
-}
-}  // namespace
-
-fs::path DefaultDataDir() {
-    char* prefPath = SDL_GetPrefPath(kOrganisation, kApplication);
-    if (!prefPath) return FallbackDataDir();
-    fs::path dir = prefPath;
-    SDL_free(prefPath);
-    // SDL ends the folder with a separator; drop it so the path prints and compares cleanly.
-    if (!dir.has_filename()) dir = dir.parent_path();
-    return dir;
 }
 
 fs::path DefaultContentDir() {

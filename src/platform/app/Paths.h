@@ -4,7 +4,8 @@
 
 namespace ls {
 
-/// The folder where the game keeps the player's data, e.g. ~/.local/share/Quillmere/LaneSprinter.
+/// The folder where the game keeps the player's data, e.g. ~/.local/share/Quillmere/LaneSprinter;
+/// naming it creates nothing.
 std::filesystem::path DefaultDataDir();
 
 /// The content folder (scenes/, templates/): an installed game's ../share/lanesprinter/content beside
