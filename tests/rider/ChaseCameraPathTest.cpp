@@ -8,6 +8,7 @@
 #include "data/Tags.h"
 #include "platform/render/MeshRenderer.h"
 #include "ride/CollisionController.h"
+#include "rider/Autopilot.h"
 #include "rider/BikeController.h"
 #include "rider/CameraFollow.h"
 #include "support/TestScene.h"
@@ -130,6 +131,33 @@ TEST(ChaseCamera, RidesEveryRoadPieceOfBothLevelsClearOfTheScenery) {
             }
             if (hit.empty()) {
                 EXPECT_GT(last.z, startZ + 950) << "the camera kept up with the rider";
+            }
+        }
+}
+
+// Among the traffic too: on an autopilot's ride of both roads of both levels, passing close beside cars,
+// vans and buses, the camera keeps clear of every car as of the scenery, by half a metre.
+TEST(ChaseCamera, AnAutopilotRideThroughTheTrafficKeepsTheCameraClearOfEveryCar) {
+    for (const char* level : {"Level1", "Level2"})
+        for (int way : {0, 1}) {
+            SCOPED_TRACE(std::string(level) + " way " + std::to_string(way));
+            TestScene scene(DefaultContentDir());
+            scene.prefs->SetFloat(keys::kSteerSpeed, 14.0f);
+            scene.prefs->SetInt(keys::kWayId, way);
+            scene->LoadSceneNow(level);
+            scene->CreateObject("Autopilot").AddComponent<Autopilot>();
+            auto* bike = scene->FindObjectOfType<BikeController>();
+            auto* follow = scene->FindObjectOfType<CameraFollow>();
+            ASSERT_TRUE(bike && follow);
+            Transform* camera = follow->transform().Find("Main Camera");
+            Vec3 last = camera->position();
+            std::string hit;
+            for (int frame = 0; hit.empty() && frame < 60 * 60; ++frame) {
+                scene.Run(1);
+                const Vec3 now = camera->position();
+                hit = SceneryHit(*scene, bike->transform(), last, now, 0.5f);
+                if (!hit.empty()) ADD_FAILURE() << "at frame " << frame << " the camera came near " << hit;
+                last = now;
             }
         }
 }
