@@ -1,5 +1,7 @@
 #include "rider/CameraFollow.h"
 
+#include <algorithm>
+
 #include "data/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -7,10 +9,14 @@
 namespace ls {
 
 LS_REGISTER_COMPONENT(CameraFollow) {
-    t.Field("zOffset", &CameraFollow::zOffset).Field("isFinished", &CameraFollow::isFinished);
+    t.Field("zOffset", &CameraFollow::zOffset)
+        .Field("isFinished", &CameraFollow::isFinished)
+        .Field("followX", &CameraFollow::followX, FieldRange{0, 1})
+        .Field("sideSpeed", &CameraFollow::sideSpeed, FieldRange{0, 100});
 }
 
 void CameraFollow::Start() {
+    homeX_ = transform().position().x;
     StartRoutine("FindRider", FindRider());
 }
 
@@ -23,10 +29,15 @@ Routine CameraFollow::FindRider() {
 void CameraFollow::Update() {
     if (!started) return;
     const Vec3 p = transform().position();
-    if (isFinished)
-        transform().SetPosition({p.x, p.y, p.z - zOffset * engine().time().deltaTime});
-    else if (target)
-        transform().SetPosition({p.x, p.y, target->position().z + zOffset});
+    const float dt = engine().time().deltaTime;
+    if (isFinished) {
+        transform().SetPosition({p.x, p.y, p.z - zOffset * dt});
+    } else if (target) {
+        const Vec3 rider = target->position();
+        const float aim = homeX_ + followX * (rider.x - homeX_);
+        const float x = p.x + (aim - p.x) * std::clamp(sideSpeed * dt, 0.0f, 1.0f);
+        transform().SetPosition({x, p.y, rider.z + zOffset});
+    }
 }
 
 }  // namespace ls

@@ -24,14 +24,15 @@ class PassPlanner {
     float roadEdge = 18.5f;
     /// How fast the rider can move across the road, metres per second.
     float lateralSpeed = 12.0f;
-    /// Closest x distance to a car body's centre that passes it without touching.
-    float clearance = 1.9f;
+    /// Closest x distance to a car body's centre that passes it without touching (the game's cars are
+    /// half as large again as life: the widest, the bus, is 3.8 m across).
+    float clearance = 2.85f;
     /// How far beside a car's centre the passing line lies: inside its score volume, clear of its body.
-    float minOffset = 2.1f;
-    float maxOffset = 3.0f;
+    float minOffset = 3.15f;
+    float maxOffset = 4.5f;
     /// The share of passes cut too fine: the rider touches the car, as riders sometimes do.
     float riskChance = 0.01f;
-    float riskyOffset = 1.0f;
+    float riskyOffset = 1.5f;
     /// Seconds ahead the rider plans for.
     float horizon = 2.5f;
     /// The line the rider likes to ride when nothing is in the way, and how much it prefers cars to pass

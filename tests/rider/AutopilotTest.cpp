@@ -19,8 +19,9 @@ struct AutopilotRide : ControlsFixture {
         car.SetTag("Traffic Car");
         car.transform().SetPosition({5, 0, 45});
         auto& body = car.AddComponent<BoxCollider>();
-        body.size = {2, 1.5f, 4};
-        body.center = {0, 0.75f, 0};  // standing on the road, as tall as the bike's probe
+        // the game's hatchback, half as large again as life, standing on the road
+        body.size = {2.7f, 2.175f, 6};
+        body.center = {0, 1.0875f, 0};
         Pin(80.0f);
     }
     bool HornSounded() {
@@ -44,10 +45,10 @@ TEST(Autopilot, LinesUpBesideTheCarAheadThroughEveryModesControls) {
         ride.scene.RunFor(0.5);
         EXPECT_TRUE(ride.bike->isThrottle) << c.what;
         ride.scene.RunFor(3.0);
-        // inside the car's score volume (3.4 m each side of its centre), clear of its body
+        // inside the hatchback's score volume (5.1 m each side of its centre), clear of its body
         const float offset = std::fabs(ride.bike->transform().position().x - 5.0f);
-        EXPECT_GE(offset, 1.9f) << c.what;
-        EXPECT_LE(offset, 3.4f) << c.what;
+        EXPECT_GE(offset, 2.85f) << c.what;
+        EXPECT_LE(offset, 5.1f) << c.what;
         EXPECT_NEAR(ride.bike->steerInput, 0.0f, 0.05f) << c.what;
     }
 }

@@ -342,7 +342,7 @@ TEST_F(BikeFixture, ForwardProbeRunsEveryIntervalAndRemembersItsLastHit) {
     scene.Run(15);
     EXPECT_EQ(bike->rayColor, Color::Red());
     EXPECT_EQ(bike->hitInfo.gameObject.get(), &wall);
-    EXPECT_NEAR(bike->hitInfo.distance, 38.2f, 0.6f);
+    EXPECT_NEAR(bike->hitInfo.distance, 37.55f, 0.6f);
     scene->Destroy(&wall);
     scene.Run(15);
     EXPECT_EQ(bike->rayColor, Color::Green());

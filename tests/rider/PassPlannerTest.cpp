@@ -13,6 +13,7 @@ namespace {
 constexpr uint64_t Id(int n) {
     return static_cast<uint64_t>(n) + 1;
 }
+const PassPlanner kDefaults;
 // a car `dz` metres ahead at x, closing at 150 m/s
 PassPlanner::Car Car(int id, float x, float dz, float closing = 150) {
     return {Id(id), x, dz, closing};
@@ -54,8 +55,8 @@ TEST(PassPlanner, LinesUpBesideTheNextCarInsideItsScoreVolume) {
         const auto& car =
             *std::find_if(c.cars.begin(), c.cars.end(), [&](auto& k) { return k.id == c.target; });
         const float offset = p.x - car.x;
-        EXPECT_GE(std::fabs(offset), 2.1f) << c.what;
-        EXPECT_LE(std::fabs(offset), 3.0f) << c.what;
+        EXPECT_GE(std::fabs(offset), kDefaults.minOffset) << c.what;
+        EXPECT_LE(std::fabs(offset), kDefaults.maxOffset) << c.what;
         if (c.side != 0) {
             EXPECT_EQ(offset < 0 ? -1.0f : 1.0f, c.side) << c.what;
         }
@@ -65,10 +66,10 @@ TEST(PassPlanner, LinesUpBesideTheNextCarInsideItsScoreVolume) {
 TEST(PassPlanner, WithNothingToPassItKeepsItsLineOrMovesOutOfTheWay) {
     EXPECT_EQ(Plan(5, {}).x, 5);
     // a car it cannot line up beside in time, straight ahead: the nearest clear line
-    Planned p = Plan(5, {Car(0, 5, 30)});
+    Planned p = Plan(5, {Car(0, 5, 40)});
     EXPECT_EQ(p.target, 0u);
-    EXPECT_GE(std::fabs(p.x - 5), 1.9f);
-    EXPECT_LE(std::fabs(p.x - 5), 2.5f);
+    EXPECT_GE(std::fabs(p.x - 5), kDefaults.clearance);
+    EXPECT_LE(std::fabs(p.x - 5), kDefaults.clearance + 0.6f);
     // too near for any clear line: as far from it as the rider gets
     p = Plan(5, {Car(0, 5, 12)});
     EXPECT_GE(std::fabs(p.x - 5), 1.0f);
@@ -85,7 +86,7 @@ TEST(PassPlanner, KeepsItsLineUntilTheCarIsPassedOrSomethingComesIntoIt) {
     EXPECT_EQ(planner.target(), Id(0));
     // a car comes into the line: another line, clear of it
     const float other = planner.Plan(x, std::vector{Car(0, 6, 100), Car(1, 6 + offset, 101)}, random);
-    EXPECT_GE(std::fabs(other - (6 + offset)), 1.9f);
+    EXPECT_GE(std::fabs(other - (6 + offset)), kDefaults.clearance);
     // passed: the next one
     planner.Plan(x, std::vector{Car(0, 6, -20), Car(2, -5, 150)}, random);
     EXPECT_EQ(planner.target(), Id(2));
@@ -93,7 +94,7 @@ TEST(PassPlanner, KeepsItsLineUntilTheCarIsPassedOrSomethingComesIntoIt) {
 
 TEST(PassPlanner, SomePassesAreCutTooFine) {
     Planned p = Plan(5, {Car(0, 5, 150)}, 1.0f);
-    EXPECT_EQ(std::fabs(p.x - 5), 1.0f);
+    EXPECT_EQ(std::fabs(p.x - 5), kDefaults.riskyOffset);
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ namespace ls::test {
 namespace {
 
 // The game's own cars on the first level's road: only the road side beyond the right lane blocks a side.
+// They stand staggered along the road, each sensor's reach clear of the next lane's car and of the cars
+// parked in the first segment.
 TEST(AIMoveTrigger, OnTheLevelsRoadOnlyTheRightmostLaneIsBlockedToTheRight) {
     for (const char* kind : {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Estate",
                              "TrafficCar_Taxi", "TrafficCar_Van", "TrafficCar_Pickup", "TrafficCar_Bus"}) {
@@ -87,7 +89,7 @@ TEST(AIMoveTrigger, OnTheLevelsRoadOnlyTheRightmostLaneIsBlockedToTheRight) {
         for (int lane = 0; lane < 4; ++lane)
             cars.push_back(scene
                                ->Instantiate(*scene.content->GetTemplate(kind),
-                                             {-15.0f + 10 * lane, 0, 40.0f + 30 * lane}, Quat())
+                                             {-15.0f + 10 * lane, 0, 20.0f + 25 * lane}, Quat())
                                .GetComponent<TrafficCar>());
         scene.RunFor(0.5);
         for (int lane = 0; lane < 4; ++lane) {
