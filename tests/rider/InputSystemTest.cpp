@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "rider/VehicleAudio.h"
 #include "rider/Wheelie.h"
 #include "support/ControlsFixture.h"
+#include "support/SdlEvents.h"
 #include "traffic/TrafficCar.h"
 
 namespace ls::test {
@@ -382,36 +382,28 @@ TEST(InputSystemMouseTilt, TheMouseOnAnOnScreenControlOrHoldingOneReadsLevel) {
     // the test window is the canvas's size: canvas units are pixels from the lower left
     const Vec2 throttle = throttleObject->gameObject().GetComponent<Selectable>()->rect().center();
     const Vec2 road{throttle.x, 420};  // above the throttle, over the road
-    auto mouse = [&](Uint32 type, Vec2 at, bool held) {
-        SDL_Event e{};
-        e.type = type;
-        const int x = static_cast<int>(at.x), y = 720 - static_cast<int>(at.y);
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x, e.motion.y = y, e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        } else {
-            e.button.x = x, e.button.y = y, e.button.button = SDL_BUTTON_LEFT;
-        }
-        pump->HandleEvent(e);
+    auto mouse = [&](MouseAction action, Vec2 at, bool held) {
+        SendMouse(*pump, action, static_cast<int>(at.x), 720 - static_cast<int>(at.y), held);
         scene.Run(1);
     };
     const Input& keys = scene->input();
 
-    mouse(SDL_MOUSEMOTION, road, false);
+    mouse(MouseAction::Move, road, false);
     const float tilt = keys.acceleration.x;
     EXPECT_GT(tilt, 0.7f) << "the mouse far right tilts right";
     EXPECT_GT(bike->steerInput, 0.0f);
 
-    mouse(SDL_MOUSEMOTION, throttle, false);
+    mouse(MouseAction::Move, throttle, false);
     EXPECT_EQ(keys.acceleration.x, 0.0f) << "over the throttle the mouse is level";
     EXPECT_EQ(bike->steerInput, 0.0f);
-    mouse(SDL_MOUSEBUTTONDOWN, throttle, false);
+    mouse(MouseAction::Press, throttle, false);
     EXPECT_TRUE(bike->isThrottle);
     EXPECT_EQ(keys.acceleration.x, 0.0f);
     EXPECT_EQ(bike->steerInput, 0.0f) << "throttling does not steer";
-    mouse(SDL_MOUSEMOTION, road, true);
+    mouse(MouseAction::Move, road, true);
     EXPECT_EQ(keys.acceleration.x, 0.0f) << "dragged off while held, it still presses";
     EXPECT_EQ(bike->steerInput, 0.0f);
-    mouse(SDL_MOUSEBUTTONUP, road, false);
+    mouse(MouseAction::Release, road, false);
     EXPECT_FALSE(bike->isThrottle);
     scene.Run(1);  // the control lets go in the frame of the release
     EXPECT_FLOAT_EQ(keys.acceleration.x, tilt) << "let go of, it tilts from where it is";
