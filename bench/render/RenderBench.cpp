@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "BenchCity.h"
-#include "cli/Ride.h"
+#include "app/Session.h"
 #include "platform/app/App.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -43,12 +43,13 @@ int RunOnce(const std::string& scene, int quality, int frames, const char* keep)
     ride.autopilot = true;
     ride.dataDir =
         std::filesystem::temp_directory_path() / ("lanesprinter-bench-" + std::to_string(::getpid()));
-    ls::EngineSetup setup = ls::RideSetup(ride, ls::OpenRideStore(ride));
-    ls::AppResult result = ls::RunApp(app, std::move(setup), [&](ls::Engine& engine) {
+    ride.quality = quality;
+    ls::Session session(ls::SessionMode::Picture, ride);
+    ls::AppResult result = session.Run(app, [&](ls::Engine& engine) {
         if (scene == "City")
             ls::bench::BuildCity(engine);
         else
-            ls::StartRide(engine, ride);
+            session.Start(engine);
     });
     std::filesystem::remove_all(ride.dataDir);
     if (!keep) std::filesystem::remove(picture);

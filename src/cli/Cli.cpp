@@ -13,17 +13,13 @@
 
 #include "cli/PrefsCommand.h"
 #include "cli/Ride.h"
-#include "data/PlayerData.h"
-#include "data/PrefKeys.h"
 #include "platform/app/App.h"
 #include "platform/app/Paths.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldValues.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/input/ControlSettings.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Quality.h"
 
@@ -305,23 +301,10 @@ int RideStatus(const nlohmann::json& report) {
     return 3;
 }
 
-/// The graphics quality: --quality, else the stored setting when it is a level.
-void ApplyQuality(const CommandLine& cl, const PrefStore& prefs) {
-    if (cl.quality) {
-        QualitySettings::SetLevel(*cl.quality);
-        return;
-    }
-    const int stored = prefs.GetInt(keys::kQuality);
-    const int level = StoredIntSetting(prefs, keys::kQuality);
-    if (level != stored)
-        Log::Warn("stored \"Quality\" ", stored, " is not a level from 0 to ", kQualityLevelCount - 1,
-                  "; drawing at level ", level);
-    QualitySettings::SetLevel(level);
-}
-
 /// The game in its window, or a picture of a ride.
 int Play(const CommandLine& cl) {
     RideOptions ride = cl.ride;
+    ride.quality = cl.quality;
     AppOptions app;
     if (cl.size) std::tie(app.window.width, app.window.height) = *cl.size;
     ride.windowWidth = app.window.width;
@@ -332,20 +315,11 @@ int Play(const CommandLine& cl) {
             if (auto problem = ReportProblem(*cl.report)) return CannotWriteReport(*cl.report, *problem);
     } else {
         app.fpsCap = cl.fpsCap.value_or(0);
-        app.controlsFile = ControlsFilePath(ride.dataDir);  // already the default one when none was named
     }
     if (auto failed = CheckSoundFile(ride)) return *failed;
-    std::shared_ptr<PrefStore> prefs = OpenRideStore(ride);
-    EngineSetup setup = RideSetup(ride, prefs);
-    ApplyQuality(cl, *prefs);
-    // a picture is silent; the window plays the ride's sound (or records it with --record-sound)
-    std::shared_ptr<AudioDevice> sound;
-    if (!cl.screenshot || !ride.recordSound.empty())
-        app.makeServices = [&ride, &sound]() -> std::vector<std::shared_ptr<EngineService>> {
-            sound = RideSound(ride);
-            return {sound};
-        };
-    AppResult result = RunApp(app, std::move(setup), [&](Engine& engine) { StartRide(engine, ride); });
+    Session session(cl.screenshot ? SessionMode::Picture : SessionMode::Window, ride);
+    const std::shared_ptr<PrefStore>& prefs = session.prefs();
+    AppResult result = session.Run(app);
     switch (result.status) {
         case AppStatus::NoDisplay:
             if (cl.screenshot) {
@@ -365,7 +339,7 @@ int Play(const CommandLine& cl) {
             break;
     }
     int status = 0;
-    if (sound && !ride.recordSound.empty())
+    if (const auto& sound = session.sound(); sound && !ride.recordSound.empty())
         if (std::string problem = sound->recordingProblem(); !problem.empty())
             status = CannotRecordSound(ride.recordSound, problem);
     // the game itself played; the player hears why progress is gone

@@ -8,18 +8,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
-#include "platform/app/Paths.h"
+#include "platform/app/AppInfo.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
 #include "platform/ui/Label.h"
 #include "ride/CollisionController.h"
 #include "ride/GameManager.h"
-#include "rider/Autopilot.h"
 #include "rider/BikeController.h"
 #include "traffic/TrafficCensus.h"
 
@@ -169,54 +166,18 @@ double PeakRssMb() {
 
 }  // namespace
 
-std::shared_ptr<PrefStore> OpenRideStore(const RideOptions& options) {
-    std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    return PrefStore::Open(PrefsFile(dataDir));
-}
-
-std::shared_ptr<AudioDevice> RideSound(const RideOptions& options) {
-    AudioOptions audio;
-    audio.recordFile = options.recordSound;
-    return MakeAudioDevice(audio);
-}
-
-EngineSetup RideSetup(const RideOptions& options, std::shared_ptr<PrefStore> prefs) {
-    // until the menus exist every ride starts the game, so it seeds a fresh store as the garage would
-    SeedFirstRun(*prefs, kStartingBalance, static_cast<float>(options.windowWidth),
-                 static_cast<float>(options.windowHeight));
-    auto content = std::make_shared<ContentLibrary>(options.contentDir.empty() ? DefaultContentDir()
-                                                                               : options.contentDir);
-    return EngineSetup{content, std::move(prefs), options.seed};
-}
-
-void StartRide(Engine& engine, const RideOptions& options) {
-    if (options.autopilot) {
-        // made before the scene, so each frame it presses the controls before the scene reads them; it
-        // rides every ride of the run, so it outlives the scene a retry replaces
-        GameObject& pilot = engine.CreateObject("Autopilot");
-        pilot.AddComponent<Autopilot>().pressRetry = options.retry;
-        engine.DontDestroyOnLoad(pilot);
-    }
-    engine.LoadSceneNow(options.scene);
-}
-
 nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
-    std::shared_ptr<PrefStore> prefs = OpenRideStore(options);
+    Session session(SessionMode::Headless, options);
+    const std::shared_ptr<PrefStore>& prefs = session.prefs();
+    // the store as found, before a first run seeds it
     nlohmann::json prefsBefore = prefs->Path().empty() ? nlohmann::json(nullptr) : PrefsJson(prefs->All());
-    EngineSetup setup = RideSetup(options, prefs);
-    setup.loadsOnFixedFrames = true;
     // the report counts the traffic
     auto census = std::make_shared<TrafficCensus>();
-    setup.services.push_back(census);
-    std::shared_ptr<AudioDevice> sound;
-    if (!options.recordSound.empty()) {
-        sound = RideSound(options);
-        setup.services.push_back(sound);
-    }
+    session.AddService(census);
     // held so that it can end, and the recording with it, before the report says how that went
-    auto running = std::make_unique<Engine>(std::move(setup));
+    std::unique_ptr<Engine> running = session.StartEngine();
     Engine& engine = *running;
-    StartRide(engine, options);
+    const std::shared_ptr<AudioDevice>& sound = session.sound();
 
     const float dt = static_cast<float>(1.0 / options.fps);
     const long long frames = options.seconds > 0 ? std::llround(options.seconds * options.fps) : -1;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Session.h"
 #include "platform/app/Paths.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefStore.h"
@@ -26,12 +27,12 @@ struct TestScene {
 
     /// Files missing from `contentDir` come from the game's content folder, so fixtures share the game's
     /// templates (the base bike, the ride display) instead of copying them. `services` are handed to the
-    /// engine (a render scene, an audio device).
+    /// engine (a render scene, an audio device, a fake), through the session's test way in.
     explicit TestScene(std::filesystem::path contentDir = FixtureDir(), uint32_t seed = 1,
                        std::vector<std::shared_ptr<EngineService>> services = {})
         : content(std::make_shared<ContentLibrary>(
               std::vector<std::filesystem::path>{std::move(contentDir), DefaultContentDir()})) {
-        engine = std::make_unique<Engine>(EngineSetup{content, prefs, seed, std::move(services)});
+        engine = std::make_unique<Engine>(Session::TestSetup(content, prefs, seed, std::move(services)));
     }
 
     Engine& operator*() { return *engine; }

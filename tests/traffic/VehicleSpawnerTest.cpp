@@ -15,13 +15,13 @@ namespace ls::test {
 namespace {
 
 struct SpawnScene {
+    // made before the scene, whose engine counts the traffic with it
+    std::shared_ptr<TrafficCensus> census = std::make_shared<TrafficCensus>();
     TestScene scene;
     VehicleSpawner* spawner = nullptr;
 
-    std::shared_ptr<TrafficCensus> census = std::make_shared<TrafficCensus>();
-
-    explicit SpawnScene(int way = 0, int driveType = 0, uint32_t seed = 1) : scene(FixtureDir(), seed) {
-        scene.engine = std::make_unique<Engine>(EngineSetup{scene.content, scene.prefs, seed, {census}});
+    explicit SpawnScene(int way = 0, int driveType = 0, uint32_t seed = 1)
+        : scene(FixtureDir(), seed, {census}) {
         scene.prefs->SetInt(keys::kWayId, way);
         scene.prefs->SetInt(keys::kSelectedDriveType, driveType);
         scene->LoadSceneNow("TrafficSpawn");

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/app/AppInfo.h"
@@ -129,7 +130,19 @@ void RunWindow(const AppOptions& options, Window& window, Engine& engine, Render
 
 }  // namespace
 
-AppResult RunApp(const AppOptions& options, EngineSetup setup, const std::function<void(Engine&)>& start) {
+std::shared_ptr<Renderer> MakeWindowRenderer() {
+    auto renderer = std::make_shared<Renderer>();
+    auto painter = std::make_shared<UiPainter>();
+    renderer->AddOverlay(
+        RenderOverlay{[painter](Engine& e, const float* viewProjection, int w, int h) {
+                          painter->PaintWorld(e, viewProjection, w, h);
+                      },
+                      [painter](Engine& e, int w, int h) { painter->PaintScreen(e, w, h); }});
+    return renderer;
+}
+
+AppResult RunApp(const AppOptions& options, const std::function<std::unique_ptr<Engine>()>& assemble,
+                 const std::function<void(Engine&)>& start) {
     AppResult result;
     if (!options.picture && !DisplayAvailable()) {
         result.status = AppStatus::NoDisplay;
@@ -146,26 +159,11 @@ AppResult RunApp(const AppOptions& options, EngineSetup setup, const std::functi
     result.videoDriver = window->driver();
     result.device = Renderer::DeviceName();
 
-    auto renderer = std::make_shared<Renderer>();
-    // the UI over the 3D picture: its labels in the world with each view, the canvases over everything
-    auto painter = std::make_shared<UiPainter>();
-    renderer->AddOverlay(
-        RenderOverlay{[painter](Engine& e, const float* viewProjection, int w, int h) {
-                          painter->PaintWorld(e, viewProjection, w, h);
-                      },
-                      [painter](Engine& e, int w, int h) { painter->PaintScreen(e, w, h); }});
-    auto input = options.controlsFile.empty() || options.picture
-                     ? std::make_shared<SdlInput>()
-                     : std::make_shared<SdlInput>(LoadControls(options.controlsFile, SdlInput::KeyCodes()));
-    // the input pump runs first in each frame, the renderer draws after every other service's step
-    std::vector<std::shared_ptr<EngineService>> services{input};
-    for (auto& service : setup.services) services.push_back(service);
-    if (options.makeServices)
-        for (auto& service : options.makeServices()) services.push_back(std::move(service));
-    services.push_back(renderer);
-    setup.services = std::move(services);
-
-    Engine engine(std::move(setup));
+    std::unique_ptr<Engine> assembled = assemble();
+    Engine& engine = *assembled;
+    Renderer* renderer = engine.FindService<Renderer>();
+    SdlInput* input = engine.FindService<SdlInput>();
+    if (!renderer || !input) throw std::logic_error("a window's engine needs an input pump and a renderer");
     if (options.picture) {
         // the offscreen driver may not honour the size asked for; the picture does
         const int width = options.window.width, height = options.window.height;

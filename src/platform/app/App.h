@@ -24,12 +24,6 @@ struct AppOptions {
     /// rate where there is no vsync.
     int fpsCap = 0;
     std::optional<PictureOptions> picture;
-    /// The player's controls file (keys, buttons, dead zone, tilt emulation), read once the window is
-    /// open and written with the defaults when missing; none plays with the defaults.
-    std::filesystem::path controlsFile;
-    /// Further services of the session (the sound output), made once the window is open, so a run
-    /// that cannot open one opens nothing else; they come after the input pump, before the renderer.
-    std::function<std::vector<std::shared_ptr<EngineService>>()> makeServices;
 };
 
 enum class AppStatus { Done, NoDisplay, PictureNotWritten };
@@ -49,13 +43,18 @@ struct AppResult {
     RenderStats lastFrame;  // what the last frame drew
 };
 
+/// The renderer of a window or a picture, with the UI painted over the 3D picture: its labels in the
+/// world with each view, the canvases over everything. Made once the window's GL context is current.
+std::shared_ptr<Renderer> MakeWindowRenderer();
+
 /// The game's main loop. Opens the window (or, for a picture without a display, SDL's offscreen driver),
-/// builds the engine from `setup` with the input pump and the renderer (with the UI painted over the 3D
-/// picture) added to its services, calls
-/// `start` once (load the scene, add the autopilot), then runs: pump events, run a frame, draw, present,
-/// pace to the display (vsync) or the fps cap, until the window is closed. For a picture the frames run
-/// at a fixed 1/60 s, so the same options give the same picture. Exceptions from `start` (a broken
-/// scene) pass through, with the window closed.
-AppResult RunApp(const AppOptions& options, EngineSetup setup, const std::function<void(Engine&)>& start);
+/// calls `assemble` once it is open for the engine, whose services must hold an input pump (SdlInput)
+/// and a renderer, calls `start` once (load the scene, add the autopilot), then runs: pump events, run
+/// a frame, draw, present, pace to the display (vsync) or the fps cap, until the window is closed. For
+/// a picture the frames run at a fixed 1/60 s, so the same options give the same picture. Nothing is
+/// assembled when no window opens. Exceptions from `assemble` and `start` (a broken scene) pass through,
+/// with the window closed.
+AppResult RunApp(const AppOptions& options, const std::function<std::unique_ptr<Engine>()>& assemble,
+                 const std::function<void(Engine&)>& start);
 
 }  // namespace ls
