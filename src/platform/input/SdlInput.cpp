@@ -226,6 +226,11 @@ void SdlInput::BeginFrame(Engine& engine) {
     }
     ReadPads();
     devices_.windowWidth = engine.screen().width;
+    // the canvases' layouts may still list objects removed at the end of the last frame (a score
+    // popup): bring them up to date before reading them
+    const Vec2 pixels{float(engine.screen().width), float(engine.screen().height)};
+    for (Canvas* canvas : Canvas::All())
+        if (canvas->gameObject().engine() == &engine) canvas->Refresh(pixels);
     devices_.menuShown = AnyMenuShown(engine);
     devices_.mouseOnControl = devices_.mouseInWindow && MouseOnControl(engine, devices_.mouse);
     mapper_.Apply(devices_, settings_, engine.input(), engine.time().unscaledDeltaTime);

@@ -5,6 +5,7 @@
 #include "platform/core/Reflection.h"
 
 #include "platform/input/SdlInput.h"
+#include "platform/scenes/Content.h"
 #include "support/TestScene.h"
 
 namespace ls::test {
@@ -291,6 +292,27 @@ TEST(SdlInput, PullingOutAGamepadThePlayerUsedPausesTheGame) {
         const std::vector<bool> expected = used ? std::vector<bool>{true, false} : std::vector<bool>{};
         EXPECT_EQ(probe.calls, expected) << used;
     }
+}
+
+TEST_F(SdlInputTest, AControlRemovedUnderTheMouseNoLongerHoldsTheTiltLevel) {
+    // the window is the canvas's size; its "Right" button spans x 1000 to 1160, y 100 to 260 from the
+    // lower left, right of the middle, where the mouse tilts right
+    (*scene)->screen().width = 1280;
+    (*scene)->screen().height = 720;
+    GameObject& controls = (*scene)->Instantiate(*(*scene)->content().GetTemplate("UiControls"));
+    scene->Run(1);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 540, move.motion.y = 270;  // (1080, 180) in pixels from the lower left
+    SDL_PushEvent(&move);
+    scene->Run(1);
+    const Input& input = (*scene)->input();
+    EXPECT_EQ(input.acceleration.x, 0.0f) << "over a control the mouse is level";
+
+    (*scene)->Destroy(&controls.transform().Find("Right")->gameObject());
+    scene->Run(1);  // removed at the end of this frame
+    scene->Run(1);  // the pump reads the canvas before the canvas's own update
+    EXPECT_GT(input.acceleration.x, 0.5f) << "where the control was, the mouse tilts right";
 }
 
 TEST_F(SdlInputTest, WindowEventsReachTheLoopAndFocusPausesTheGame) {
