@@ -1,5 +1,6 @@
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -12,6 +13,8 @@
 namespace ls {
 
 namespace {
+
+constexpr int kMostRedirects = 10;
 
 /// One transfer's body as it arrives, bounded by the request's cap.
 struct Transfer {
@@ -92,15 +95,18 @@ class CurlHttpClient final : public HttpClient {
         curl_easy_reset(curl);
         Transfer transfer{&call, &stopping_};
         HttpResponse& response = call.response;
-        const long timeoutMs = static_cast<long>(call.limits.timeoutSeconds * 1000.0);
+        // within a millisecond and an hour, and a small number of redirects (libcurl reads -1 as no limit)
+        const long timeoutMs =
+            static_cast<long>(std::clamp(call.limits.timeoutSeconds, 0.001, 3600.0) * 1000.0 + 0.5);
+        const long redirects = std::clamp(call.limits.maxRedirects, 0, kMostRedirects);
         char error[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(curl, CURLOPT_URL, response.url.c_str());
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(call.limits.maxRedirects));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, redirects);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         // a body announced past the cap is refused before it comes; the writer catches unannounced ones
         if (call.limits.maxBodyBytes > 0)
@@ -124,7 +130,7 @@ class CurlHttpClient final : public HttpClient {
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
             response.error = "no answer within " + std::to_string(timeoutMs) + " ms";
         } else if (code == CURLE_TOO_MANY_REDIRECTS) {
-            response.error = "more than " + std::to_string(call.limits.maxRedirects) + " redirects";
+            response.error = "more than " + std::to_string(redirects) + " redirects";
         } else if (code != CURLE_OK) {
             response.error = *error ? error : curl_easy_strerror(code);
         } else if (status < 200 || status >= 300) {

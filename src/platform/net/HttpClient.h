@@ -17,9 +17,9 @@ namespace ls {
 
 /// Bounds of one request. The defaults suit the game's small remote documents and pictures.
 struct HttpLimits {
-    double timeoutSeconds = 10;                  // the whole request, connection included
+    double timeoutSeconds = 10;                  // the whole request, connection included (an hour at most)
     std::size_t maxBodyBytes = 4 * 1024 * 1024;  // a longer body is an error, not a truncated success
-    int maxRedirects = 3;
+    int maxRedirects = 3;                        // ten at most
 };
 
 /// What a request came to. `ok()` only for a 2xx answer whose body arrived whole.
@@ -71,6 +71,8 @@ class HttpClient : public EngineService {
     using Done = std::function<void(const HttpResponse&)>;
     ~HttpClient() override;
 
+    /// `done` runs on the main thread when the result is delivered; a maker that may be removed before
+    /// then is better served by awaiting the request in one of its routines, which end with it.
     HttpRequest GetText(std::string url, Done done = {}, HttpLimits limits = {});
     HttpRequest GetBytes(std::string url, Done done = {}, HttpLimits limits = {});
 

@@ -1,10 +1,13 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include "platform/core/Log.h"
+#include "platform/input/SdlInput.h"
 #include "platform/shell/Shell.h"
 #include "support/TempDir.h"
+#include "support/TestScene.h"
 
 namespace ls::test {
 namespace {
@@ -128,6 +131,23 @@ TEST(DesktopShell, TheNetworkIsReachableWhenTheConfiguredHostResolves) {
     DesktopShellSetup setup;
     setup.reachabilityHost = "localhost";  // from the hosts file: no query leaves the machine
     EXPECT_TRUE(MakeDesktopShell(setup)->NetworkReachable());
+}
+
+TEST(DesktopShell, QuitStopsTheWindowsLoopAsClosingTheWindowDoes) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) GTEST_SKIP() << "no SDL events: " << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    {
+        auto pump = std::make_shared<SdlInput>();
+        std::shared_ptr<Shell> shell = MakeDesktopShell();
+        TestScene scene(FixtureDir(), 1, {pump, shell});
+        scene.Run(1);
+        EXPECT_FALSE(pump->quitRequested);
+        shell->Quit();
+        EXPECT_TRUE(shell->quitRequested());
+        scene.Run(1);
+        EXPECT_TRUE(pump->quitRequested);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST(NullShell, OpensNothingLogsDialogsAndHasNoAppsNoNetworkAndNoCacheFolder) {
