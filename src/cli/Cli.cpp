@@ -17,6 +17,7 @@
 #include "data/PrefKeys.h"
 #include "platform/app/App.h"
 #include "platform/app/Paths.h"
+#include "platform/app/SystemServices.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldValues.h"
@@ -340,11 +341,15 @@ int Play(const CommandLine& cl) {
     ApplyQuality(cl, *prefs);
     // a picture is silent; the window plays the ride's sound (or records it with --record-sound)
     std::shared_ptr<AudioDevice> sound;
-    if (!cl.screenshot || !ride.recordSound.empty())
-        app.makeServices = [&ride, &sound]() -> std::vector<std::shared_ptr<EngineService>> {
-            sound = RideSound(ride);
-            return {sound};
-        };
+    const bool silent = cl.screenshot && ride.recordSound.empty();
+    // the window reaches the network and the browser; a picture, like a headless ride, reaches neither
+    const SystemMode system = cl.screenshot ? SystemMode::Null : SystemMode::Desktop;
+    app.makeServices = [&ride, &sound, silent, system]() -> std::vector<std::shared_ptr<EngineService>> {
+        std::vector<std::shared_ptr<EngineService>> services;
+        if (!silent) services.push_back(sound = RideSound(ride));
+        for (auto& service : MakeSystemServices(system).list()) services.push_back(service);
+        return services;
+    };
     AppResult result = RunApp(app, std::move(setup), [&](Engine& engine) { StartRide(engine, ride); });
     switch (result.status) {
         case AppStatus::NoDisplay:

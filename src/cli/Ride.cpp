@@ -11,6 +11,7 @@
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/Paths.h"
+#include "platform/app/SystemServices.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
@@ -213,6 +214,9 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         sound = RideSound(options);
         setup.services.push_back(sound);
     }
+    // no network, no browser, no ads: nothing outside the ride's inputs reaches it
+    const SystemServices system = MakeSystemServices(SystemMode::Null);
+    for (auto& service : system.list()) setup.services.push_back(service);
     // held so that it can end, and the recording with it, before the report says how that went
     auto running = std::make_unique<Engine>(std::move(setup));
     Engine& engine = *running;
@@ -228,7 +232,7 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         engine.RunFrame(dt);
         if (frame == 0) startup = SecondsSinceProcessStart();
         tally.AfterFrame(engine);
-        if (keepGoing && !keepGoing(engine)) {
+        if ((keepGoing && !keepGoing(engine)) || system.shell->quitRequested()) {
             ++frame;
             break;
         }
