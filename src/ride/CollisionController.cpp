@@ -156,6 +156,9 @@ Routine CollisionController::ImageFillDecrease() {
             return !shown || !shown->isPlaying();
         });
     }
+    // an overtake during the slide-out scored on its own, with no window: the combo ends with the
+    // slide-out, so the next overtake starts afresh at + 100
+    scoreMultiply = 0;
     if (imageFill) imageFill->SetFillAmount(1.0f);
 }
 

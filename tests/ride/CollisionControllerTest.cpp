@@ -134,6 +134,29 @@ TEST_F(ComboFixture, AnOvertakeWhileTheIconSlidesOutScoresButOpensNoWindow) {
     EXPECT_EQ(manager->totalOvertake, 2);
 }
 
+TEST_F(ComboFixture, AnOvertakeWhileTheIconSlidesOutDoesNotCarryIntoTheNextCombo) {
+    Start();
+    combo->SpawnScorePrefab(100);
+    combo->SpawnScorePrefab(100);  // 2X: the icon slides out when the window ends
+    scene.Run(3 * 60 + 25);
+    ASSERT_TRUE(IconPlaying("IconSlideRev"));
+    combo->SpawnScorePrefab(100);  // scores on its own, with no window
+    scene.Run(30 * 60);
+    EXPECT_FALSE(manager->ComboIconAnim->isPlaying());
+    EXPECT_EQ(Fill(), 1.0f);
+    int before = bike->currentScore;
+    combo->SpawnScorePrefab(100);
+    EXPECT_EQ(bike->currentScore - before, 100) << "thirty seconds later a combo starts afresh";
+    EXPECT_EQ(ComboLabel(), "1X");
+    EXPECT_EQ(NewestPopup(), "+ 100");
+    scene.Run(2);
+    EXPECT_FALSE(IconPlaying("IconSlideFor"));
+    combo->SpawnScorePrefab(100);
+    EXPECT_EQ(ComboLabel(), "2X");
+    scene.Run(2);
+    EXPECT_TRUE(IconPlaying("IconSlideFor")) << "the second of the new combo slides the icon in";
+}
+
 TEST_F(ComboFixture, PausingFreezesTheBarWhereItStands) {
     Start();
     combo->SpawnScorePrefab(100);
