@@ -15,6 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scenes/Content.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -34,6 +35,7 @@ LS_REGISTER_COMPONENT(CollisionController) {
         .Field("deadVelocity", &CollisionController::deadVelocity)
         .Field("deadAnimation", &CollisionController::deadAnimation)
         .Field("respawnTime", &CollisionController::respawnTime)
+        .Field("ghostTime", &CollisionController::ghostTime, FieldRange{0, 60, false, "s"})
         .Field("scorePrefab", &CollisionController::scorePrefab)
         .Field("canvasTransform", &CollisionController::canvasTransform)
         .Field("RefTransform", &CollisionController::RefTransform)
@@ -44,6 +46,8 @@ LS_REGISTER_COMPONENT(CollisionController) {
 namespace {
 constexpr float kRespawnX = 5.0f;
 constexpr int kTimeTrialLives = 100;
+// the passing rider is drawn and hidden in turns of this length
+constexpr double kBlinkSeconds = 0.1;
 
 AudioSource& AddFlatSource(GameObject& object, float volume) {
     auto& source = object.AddComponent<AudioSource>();
@@ -71,6 +75,13 @@ Ref<T> FindNamed(Engine& engine, const char* name) {
 Animation* ComboIcon(const Ref<GameManager>& manager) {
     return manager ? manager->ComboIconAnim.get() : nullptr;
 }
+
+void CollectLooks(const Transform& t, std::vector<Ref<MeshRenderer>>& out) {
+    std::vector<MeshRenderer*> here;
+    t.gameObject().GetComponents(here);
+    for (MeshRenderer* r : here) out.push_back(MakeRef(r));
+    for (const Transform* child : t.children()) CollectLooks(*child, out);
+}
 }  // namespace
 
 void CollisionController::Awake() {
@@ -91,6 +102,12 @@ void CollisionController::Start() {
     imageFill = FindNamed<Image>(e, "ImageFill");
     ComboText = FindNamed<Label>(e, "2X Text");
     if (e.prefs().GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType) maxDead = kTimeTrialLives;
+    for (const auto& c : gameObject().components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && !collider->isTrigger) {
+            riderCollider_ = MakeRef(collider);
+            break;
+        }
+    CollectLooks(transform(), looks_);
 }
 
 // ---- close overtakes and the combo ----
@@ -177,6 +194,23 @@ void CollisionController::OnCollisionEnter(const Collision& collision) {
         if (auto* car = other.GetComponentInParent<TrafficCar>()) car->StopAICar();
 }
 
+void CollisionController::OnTriggerEnter(Collider& other) {
+    if (ghost_ && Solid(other)) ++ghostOverlaps_;
+}
+
+void CollisionController::OnTriggerExit(Collider& other) {
+    if (ghost_ && Solid(other) && ghostOverlaps_ > 0) --ghostOverlaps_;
+}
+
+bool CollisionController::Solid(const Collider& other) const {
+    // what the rider would crash into: the road's solid parts and the traffic's bodies
+    if (other.isTrigger) return false;
+    const Rigidbody* body = other.attachedRigidbody();
+    const GameObject& owner = body ? body->gameObject() : other.gameObject();
+    return owner.CompareTag(tags::kTrafficCar) || owner.CompareTag(tags::kRoad) ||
+           other.gameObject().CompareTag(tags::kRoad);
+}
+
 void CollisionController::PlayCollision() {
     if (collisionSource) collisionSource->PlayOneShot(collisionSound);
 }
@@ -184,6 +218,10 @@ void CollisionController::PlayCollision() {
 void CollisionController::Dead() {
     // a second hard contact while down would count a life twice and lose the frozen traffic
     if (isDead_) return;
+    if (ghost_) {
+        StopRoutine("PassThrough");
+        EndPassThrough();
+    }
     isDead_ = true;
     ++crashes_;
     if (manager && manager->healthImage) manager->healthImage->SetActive(true);
@@ -236,6 +274,38 @@ void CollisionController::ReSpawnFunction() {
     SetSpawning(true);
     isDead_ = false;
     ++respawns_;
+    StartRoutine("PassThrough", PassThrough());
+}
+
+Routine CollisionController::PassThrough() {
+    // the rider comes back beside or behind the car it hit, slow: it rides through traffic for a while,
+    // blinking, and becomes solid again only once it is clear of every car and road part
+    if (!riderCollider_ || ghostTime <= 0.0f) co_return;
+    ghost_ = true;
+    ghostOverlaps_ = 0;
+    riderCollider_->isTrigger = true;
+    lookShown_.assign(looks_.size(), 0);
+    for (std::size_t i = 0; i < looks_.size(); ++i) lookShown_[i] = looks_[i] && looks_[i]->enabled();
+    const double until = engine().time().time + ghostTime;
+    bool shown = true;
+    while (engine().time().time < until - 1e-6 || ghostOverlaps_ > 0) {
+        co_await Wait(kBlinkSeconds);
+        shown = !shown;
+        ShowLooks(shown);
+    }
+    EndPassThrough();
+}
+
+void CollisionController::EndPassThrough() {
+    if (!ghost_) return;
+    ShowLooks(true);
+    if (riderCollider_) riderCollider_->isTrigger = false;
+    ghost_ = false;
+}
+
+void CollisionController::ShowLooks(bool shown) {
+    for (std::size_t i = 0; i < looks_.size() && i < lookShown_.size(); ++i)
+        if (looks_[i] && lookShown_[i]) looks_[i]->SetEnabled(shown);
 }
 
 void CollisionController::FreezeTraffic() {

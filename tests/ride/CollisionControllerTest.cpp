@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scenes/Content.h"
 #include "platform/ui/Image.h"
 #include "ride/CollisionController.h"
@@ -219,6 +220,30 @@ struct CrashRide : ComboRide {
         return n;
     }
     float X() { return bike->transform().position().x; }
+    float Z() { return bike->transform().position().z; }
+    /// The bike's and rider's meshes that are drawn now, of all of them.
+    std::pair<int, int> LooksDrawn() {
+        int drawn = 0, all = 0;
+        for (MeshRenderer* r : scene->FindObjectsOfType<MeshRenderer>())
+            if (r->GetComponentInParent<CollisionController>()) {
+                ++all;
+                drawn += r->enabled();
+            }
+        return {drawn, all};
+    }
+    /// A car standing in the rider's lane just ahead, and the rider crashed into its back and back again.
+    GameObject& CrashIntoTheBackOfACar() {
+        GameObject& car = Car({5, 0.75f, 30});
+        car.GetComponent<TrafficCar>()->isActive = false;
+        PlaceBike(5);
+        Vec3 p = bike->transform().position();
+        bike->transform().SetPosition({p.x, p.y, 30 - 2.2f - 1.15f});
+        scene.Run(1);
+        Hit(car, 60);
+        scene.RunFor(respawnWait);
+        return car;
+    }
+    static constexpr double respawnWait = 3.02;
 };
 
 struct CrashFixture : ::testing::Test, CrashRide {};
@@ -387,6 +412,51 @@ TEST_F(CrashFixture, AHardContactWhileDownChangesNothingAndARiderRidingIsNotBrou
     EXPECT_FALSE(combo->isDead()) << "the respawn comes 3 s after the first contact";
     scene.RunFor(5);
     EXPECT_EQ(combo->respawns(), 1);
+}
+
+TEST_F(CrashFixture, TheRiderComesBackPassingThroughTheCarItHitBlinking) {
+    Start();
+    CrashIntoTheBackOfACar();
+    ASSERT_FALSE(combo->isDead());
+    ASSERT_EQ(X(), 5.0f) << "back in the lane of the car it hit, right behind it";
+    EXPECT_TRUE(combo->isGhost());
+    // the rider rides on into the car at a speed that would crash it
+    auto* body = bike->GetComponent<Rigidbody>();
+    body->SetKinematic(false);
+    body->SetVelocity({0, 0, 40});
+    bool blinked = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        scene.Run(1);
+        auto [drawn, all] = LooksDrawn();
+        blinked |= all > 0 && drawn == 0;
+    }
+    EXPECT_GT(Z(), 30 + 2.2f + 1.1f) << "through the car";
+    EXPECT_EQ(combo->crashes(), 1) << "no second crash into the car it hit";
+    EXPECT_FALSE(combo->isDead());
+    EXPECT_TRUE(blinked) << "the passing rider blinks";
+    scene.RunFor(1.2);
+    EXPECT_FALSE(combo->isGhost()) << "two seconds after the respawn the rider is solid again";
+    auto [drawn, all] = LooksDrawn();
+    EXPECT_EQ(drawn, all);
+    EXPECT_GT(all, 0);
+    GameObject& next = Car({5, 0.75f, Z() + 6});
+    Hit(next, 60);
+    EXPECT_TRUE(combo->isDead()) << "and crashes again into the next car";
+}
+
+TEST_F(CrashFixture, TheRiderStaysPassingWhileItIsStillInsideACar) {
+    Start();
+    CrashIntoTheBackOfACar();
+    Vec3 p = bike->transform().position();
+    bike->transform().SetPosition({p.x, p.y, 30});  // right inside the car
+    scene.RunFor(3);
+    EXPECT_TRUE(combo->isGhost()) << "it would crash the moment it became solid";
+    bike->transform().SetPosition({p.x, p.y, 50});
+    scene.RunFor(0.25);
+    EXPECT_FALSE(combo->isGhost());
+    EXPECT_EQ(combo->crashes(), 1);
+    auto [drawn, all] = LooksDrawn();
+    EXPECT_EQ(drawn, all);
 }
 
 TEST_F(CrashFixture, OneDistanceScoreRunsAfterAnyNumberOfRespawns) {
