@@ -1,6 +1,8 @@
 #include "ride/CollisionController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "data/PrefKeys.h"
@@ -188,7 +190,10 @@ void CollisionController::OnCollisionEnter(const Collision& collision) {
     const bool traffic = other.CompareTag(tags::kTrafficCar);
     if (!road && !traffic) return;
     PlayCollision();
-    if (collision.relativeVelocity.Length() > deadVelocity) Dead();
+    if (collision.relativeVelocity.Length() > deadVelocity && !isDead_) {
+        Dead();
+        StepOutOf(*collision.collider, collision.relativeVelocity);
+    }
     // a car the rider touches stops, however softly
     if (traffic)
         if (auto* car = other.GetComponentInParent<TrafficCar>()) car->StopAICar();
@@ -209,6 +214,33 @@ bool CollisionController::Solid(const Collider& other) const {
     const GameObject& owner = body ? body->gameObject() : other.gameObject();
     return owner.CompareTag(tags::kTrafficCar) || owner.CompareTag(tags::kRoad) ||
            other.gameObject().CompareTag(tags::kRoad);
+}
+
+void CollisionController::StepOutOf(const Collider& other, const Vec3& relativeVelocity) {
+    // a crash at speed ends a physics step deep inside what the rider hit: it is put back along its
+    // motion to just clear of it, so that its fall is seen there and not hidden inside the car
+    const auto* box = dynamic_cast<const BoxCollider*>(&other);
+    const auto* mine = dynamic_cast<const BoxCollider*>(riderCollider_.get());
+    if (!box || !mine) return;
+    constexpr float kClear = 0.3f;
+    const Transform& t = other.transform();
+    const Vec3 centre = transform().TransformPoint(mine->center);
+    const Vec3 p = t.InverseTransformPoint(centre) - box->center;
+    const Vec3 reach = (box->size + mine->size) * 0.5f;
+    if (std::fabs(p.x) >= reach.x || std::fabs(p.z) >= reach.z) return;
+    // the rider's motion against the car, in the car's frame; going back along it, the time at which
+    // the two boxes part across and along the car, whichever comes first
+    const Vec3 v = t.rotation().Inverse() * (relativeVelocity * -1.0f);
+    auto partsAfter = [](float at, float speed, float reach) {
+        if (std::fabs(speed) < 1e-3f) return std::numeric_limits<float>::infinity();
+        return (reach + kClear + (speed > 0 ? at : -at)) / std::fabs(speed);
+    };
+    const float back = std::min(partsAfter(p.x, v.x, reach.x), partsAfter(p.z, v.z, reach.z));
+    if (!std::isfinite(back)) return;
+    const Vec3 out{p.x - v.x * back, p.y, p.z - v.z * back};
+    Vec3 shift = t.TransformPoint(out + box->center) - centre;
+    shift.y = 0;
+    transform().SetPosition(transform().position() + shift);
 }
 
 void CollisionController::PlayCollision() {
@@ -264,6 +296,7 @@ void CollisionController::ReSpawnFunction() {
     if (deadAnimation) deadAnimation->SetBool("Dead", false);
     if (vehicleAudio) vehicleAudio->ApplyStoredEngineVolume();
     if (bike) {
+        bike->Placed();
         bike->SetEnabled(true);
         bike->speedFactor = 0.0f;
     }

@@ -79,6 +79,7 @@ class CollisionController : public Component {
     void HideControls();
     void ShowControls();
     void PlayCollision();
+    void StepOutOf(const Collider& other, const Vec3& relativeVelocity);
 
     // a body frozen by a crash and whether it was kinematic before, so the respawn puts it back as it was
     struct Frozen {

@@ -203,11 +203,13 @@ struct CrashRide : ComboRide {
         return car;
     }
     /// The rider's body begins touching `other` at a relative speed of `speed`.
-    void Hit(GameObject& other, float speed) {
+    void Hit(GameObject& other, float speed) { HitMoving(other, {0, 0, speed}); }
+    /// The same, with the rider moving at `motion` against the other.
+    void HitMoving(GameObject& other, Vec3 motion) {
         Collision c;
         c.collider = other.GetComponent<Collider>();
         c.gameObject = &other;
-        c.relativeVelocity = {0, 0, -speed};
+        c.relativeVelocity = motion * -1.0f;
         combo->OnCollisionEnter(c);
     }
     void Crash() { Hit(*scene->Find("RoadSideLeft"), 60.0f); }
@@ -457,6 +459,48 @@ TEST_F(CrashFixture, TheRiderStaysPassingWhileItIsStillInsideACar) {
     EXPECT_EQ(combo->crashes(), 1);
     auto [drawn, all] = LooksDrawn();
     EXPECT_EQ(drawn, all);
+}
+
+TEST(Crash, ACrashLeavesTheRiderJustClearOfWhatItHitInsteadOfInsideIt) {
+    // the test car's box is 2 m wide and 4.4 m long, the rider's 0.8 m and 2.2 m: the crash puts the rider
+    // back along its motion until the boxes are 0.3 m apart
+    struct Case {
+        const char* what;
+        bool facingTheRider;
+        Vec3 riderFromCar;  // where the crash found the rider's centre
+        Vec3 motion;        // the rider's velocity against the car's
+        Vec3 expected;      // where it lies
+    };
+    const Case cases[] = {
+        {"deep into the back", false, {0, 0, -1.0f}, {0, 0, 60}, {0, 0, -3.6f}},
+        {"into the back corner", false, {1.2f, 0, -2.5f}, {0, 0, 60}, {1.2f, 0, -3.6f}},
+        {"head-on into a car facing it", true, {0, 0, -1.5f}, {0, 0, 60}, {0, 0, -3.6f}},
+        {"steering into its side", false, {1.2f, 0, 0.5f}, {-40, 0, 8}, {1.7f, 0, 0.4f}},
+        {"touching its back from outside", false, {0, 0, -3.4f}, {0, 0, 60}, {0, 0, -3.4f}},
+    };
+    for (const Case& c : cases) {
+        CrashRide ride;
+        ride.Start();
+        const Vec3 car{5, 0.75f, 30};
+        GameObject& hit = ride.Car(car);
+        if (c.facingTheRider) hit.transform().SetRotation(Quat::Euler(0, 180, 0));
+        hit.GetComponent<TrafficCar>()->isActive = false;
+        const float y = ride.bike->transform().position().y;
+        ride.bike->transform().SetPosition({car.x + c.riderFromCar.x, y, car.z + c.riderFromCar.z});
+        ride.HitMoving(hit, c.motion);
+        ASSERT_TRUE(ride.combo->isDead()) << c.what;
+        const Vec3 at = ride.bike->transform().position();
+        EXPECT_NEAR(at.x, car.x + c.expected.x, 1e-3f) << c.what;
+        EXPECT_NEAR(at.z, car.z + c.expected.z, 1e-3f) << c.what;
+        EXPECT_EQ(at.y, y) << c.what;
+        const float distance = ride.bike->distanceTravelled;
+        ride.scene.RunFor(3.1);
+        ASSERT_FALSE(ride.combo->isDead()) << c.what;
+        EXPECT_NEAR(ride.bike->transform().position().z, car.z + c.expected.z, 1e-3f)
+            << c.what << ": it comes back level with where it lay";
+        EXPECT_NEAR(ride.bike->distanceTravelled, distance, 1e-3f)
+            << c.what << ": being put back is no distance ridden";
+    }
 }
 
 TEST_F(CrashFixture, OneDistanceScoreRunsAfterAnyNumberOfRespawns) {
