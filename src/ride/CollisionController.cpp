@@ -50,6 +50,10 @@ constexpr float kRespawnX = 5.0f;
 constexpr int kTimeTrialLives = 100;
 // the passing rider is drawn and hidden in turns of this length
 constexpr double kBlinkSeconds = 0.1;
+// up to this many lives show as hearts, more as one heart and the number
+constexpr int kHeartsShown = 5;
+constexpr const char* kFullHeart = "\u2665";
+constexpr const char* kEmptyHeart = "\u2661";
 
 AudioSource& AddFlatSource(GameObject& object, float volume) {
     auto& source = object.AddComponent<AudioSource>();
@@ -104,6 +108,11 @@ void CollisionController::Start() {
     imageFill = FindNamed<Image>(e, "ImageFill");
     ComboText = FindNamed<Label>(e, "2X Text");
     if (e.prefs().GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType) maxDead = kTimeTrialLives;
+    livesDisplay_ = MakeRef(e.Find("Lives"));
+    if (!livesDisplay_) Log::Warn("the ride scene has no object named 'Lives': the lives left are not shown");
+    livesText_ = MakeRef(livesDisplay_ ? livesDisplay_->GetComponentInChildren<Label>(true) : nullptr);
+    livesAtStart_ = maxDead;
+    ShowLives();
     for (const auto& c : gameObject().components())
         if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && !collider->isTrigger) {
             riderCollider_ = MakeRef(collider);
@@ -199,6 +208,26 @@ void CollisionController::OnCollisionEnter(const Collision& collision) {
         if (auto* car = other.GetComponentInParent<TrafficCar>()) car->StopAICar();
 }
 
+void CollisionController::ShowLives() {
+    if (!livesDisplay_) return;
+    // in the time trial every crash comes back: there are no lives to count
+    const bool timeTrial = engine().prefs().GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType;
+    livesDisplay_->SetActive(!timeTrial);
+    if (timeTrial || !livesText_) return;
+    const int left = std::max(0, maxDead);
+    std::string text;
+    if (livesAtStart_ <= kHeartsShown) {
+        // a full heart for each life left, an empty one for each lost
+        for (int i = 0; i < livesAtStart_; ++i) {
+            if (i) text += ' ';
+            text += i < left ? kFullHeart : kEmptyHeart;
+        }
+    } else {
+        text = std::string(kFullHeart) + " " + std::to_string(left);
+    }
+    livesText_->SetText(text);
+}
+
 void CollisionController::OnTriggerEnter(Collider& other) {
     if (ghost_ && Solid(other)) ++ghostOverlaps_;
 }
@@ -270,6 +299,7 @@ void CollisionController::Dead() {
         held->steerInput = 0.0f;
     }
     --maxDead;
+    ShowLives();
     if (deadSource) deadSource->PlayOneShot(deadSound);
     FreezeTraffic();
     SetSpawning(false);

@@ -79,6 +79,7 @@ class CollisionController : public Component {
     void HideControls();
     void ShowControls();
     void PlayCollision();
+    void ShowLives();
     void StepOutOf(const Collider& other, const Vec3& relativeVelocity);
 
     // a body frozen by a crash and whether it was kinematic before, so the respawn puts it back as it was
@@ -104,7 +105,11 @@ class CollisionController : public Component {
     std::vector<Ref<MeshRenderer>>
         looks_;                    // the bike's and rider's meshes, which blink while passing through
     std::vector<char> lookShown_;  // which of them were drawn when the blinking began
-    int ghostOverlaps_ = 0;        // traffic and road parts the passing rider is inside
+    // the lives on the display: the object named "Lives" and its label
+    Ref<GameObject> livesDisplay_;
+    Ref<Label> livesText_;
+    int livesAtStart_ = 0;
+    int ghostOverlaps_ = 0;  // traffic and road parts the passing rider is inside
     bool ghost_ = false;
     bool isDead_ = false;
     int crashes_ = 0;

@@ -503,6 +503,35 @@ TEST(Crash, ACrashLeavesTheRiderJustClearOfWhatItHitInsteadOfInsideIt) {
     }
 }
 
+TEST_F(CrashFixture, TheDisplayShowsTheLivesLeftAndEachCrashTakesOne) {
+    Start();
+    GameObject* lives = scene->Find("Lives");
+    ASSERT_NE(lives, nullptr);
+    auto* label = lives->GetComponentInChildren<Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(lives->activeInHierarchy());
+    EXPECT_EQ(label->text(), "\u2665 \u2665 \u2665");
+    const char* afterCrash[] = {"\u2665 \u2665 \u2661", "\u2665 \u2661 \u2661", "\u2661 \u2661 \u2661"};
+    for (const char* expected : afterCrash) {
+        Crash();
+        EXPECT_EQ(label->text(), expected);
+        scene.RunFor(3.1);
+        EXPECT_EQ(label->text(), expected) << "the respawn gives no life back";
+    }
+    EXPECT_TRUE(manager->ended());
+}
+
+TEST_F(CrashFixture, TheTimeTrialShowsNoLives) {
+    Start(kTimeTrialDriveType);
+    Transform* hud = combo->canvasTransform->transform().Find("HUD");
+    Transform* lives = hud ? hud->Find("Lives") : nullptr;
+    ASSERT_NE(lives, nullptr);
+    EXPECT_FALSE(lives->gameObject().activeSelf());
+    Crash();
+    scene.RunFor(3.1);
+    EXPECT_FALSE(lives->gameObject().activeSelf());
+}
+
 TEST_F(CrashFixture, OneDistanceScoreRunsAfterAnyNumberOfRespawns) {
     Start();
     combo->maxDead = 100;
