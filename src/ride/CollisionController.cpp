@@ -108,6 +108,7 @@ void CollisionController::Start() {
     imageFill = FindNamed<Image>(e, "ImageFill");
     ComboText = FindNamed<Label>(e, "2X Text");
     if (e.prefs().GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType) maxDead = kTimeTrialLives;
+    e.physics().IgnoreLayerCollision(layers::kPassingRider, layers::kTraffic);
     livesDisplay_ = MakeRef(e.Find("Lives"));
     if (!livesDisplay_) Log::Warn("the ride scene has no object named 'Lives': the lives left are not shown");
     livesText_ = MakeRef(livesDisplay_ ? livesDisplay_->GetComponentInChildren<Label>(true) : nullptr);
@@ -228,21 +229,23 @@ void CollisionController::ShowLives() {
     livesText_->SetText(text);
 }
 
-void CollisionController::OnTriggerEnter(Collider& other) {
-    if (ghost_ && Solid(other)) ++ghostOverlaps_;
-}
-
-void CollisionController::OnTriggerExit(Collider& other) {
-    if (ghost_ && Solid(other) && ghostOverlaps_ > 0) --ghostOverlaps_;
-}
-
-bool CollisionController::Solid(const Collider& other) const {
-    // what the rider would crash into: the road's solid parts and the traffic's bodies
-    if (other.isTrigger) return false;
-    const Rigidbody* body = other.attachedRigidbody();
-    const GameObject& owner = body ? body->gameObject() : other.gameObject();
-    return owner.CompareTag(tags::kTrafficCar) || owner.CompareTag(tags::kRoad) ||
-           other.gameObject().CompareTag(tags::kRoad);
+bool CollisionController::InsideTraffic() const {
+    // the passing rider may still be inside a car it went into: it turns solid only once clear of all
+    const auto* mine = dynamic_cast<const BoxCollider*>(riderCollider_.get());
+    if (!mine) return false;
+    constexpr float kMargin = 0.1f;
+    const Vec3 centre = transform().TransformPoint(mine->center);
+    bool inside = false;
+    engine().VisitWithTag(tags::kTrafficCar, [&](GameObject& car) {
+        const auto* box = car.GetComponent<BoxCollider>();
+        if (!box || box->isTrigger) return false;
+        const Vec3 p = car.transform().InverseTransformPoint(centre) - box->center;
+        const Vec3 reach = (box->size + mine->size) * 0.5f;
+        inside = std::fabs(p.x) < reach.x + kMargin && std::fabs(p.z) < reach.z + kMargin &&
+                 std::fabs(p.y) < reach.y + kMargin;
+        return inside;
+    });
+    return inside;
 }
 
 void CollisionController::StepOutOf(const Collider& other, const Vec3& relativeVelocity) {
@@ -342,16 +345,17 @@ void CollisionController::ReSpawnFunction() {
 
 Routine CollisionController::PassThrough() {
     // the rider comes back beside or behind the car it hit, slow: it rides through traffic for a while,
-    // blinking, and becomes solid again only once it is clear of every car and road part
-    if (!riderCollider_ || ghostTime <= 0.0f) co_return;
+    // blinking, and becomes solid again only once it is clear of every car. Triggers still see it, so
+    // the road goes on growing ahead of it
+    if (ghostTime <= 0.0f) co_return;
     ghost_ = true;
-    ghostOverlaps_ = 0;
-    riderCollider_->isTrigger = true;
+    layerBeforeGhost_ = gameObject().layer();
+    gameObject().SetLayer(layers::kPassingRider);
     lookShown_.assign(looks_.size(), 0);
     for (std::size_t i = 0; i < looks_.size(); ++i) lookShown_[i] = looks_[i] && looks_[i]->enabled();
     const double until = engine().time().time + ghostTime;
     bool shown = true;
-    while (engine().time().time < until - 1e-6 || ghostOverlaps_ > 0) {
+    while (engine().time().time < until - 1e-6 || InsideTraffic()) {
         co_await Wait(kBlinkSeconds);
         shown = !shown;
         ShowLooks(shown);
@@ -362,7 +366,7 @@ Routine CollisionController::PassThrough() {
 void CollisionController::EndPassThrough() {
     if (!ghost_) return;
     ShowLooks(true);
-    if (riderCollider_) riderCollider_->isTrigger = false;
+    gameObject().SetLayer(layerBeforeGhost_);
     ghost_ = false;
 }
 

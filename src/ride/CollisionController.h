@@ -45,8 +45,6 @@ class CollisionController : public Component {
     void Awake() override;
     void Start() override;
     void OnCollisionEnter(const Collision& collision) override;
-    void OnTriggerEnter(Collider& other) override;
-    void OnTriggerExit(Collider& other) override;
 
     /// Scores one close overtake of base value `score`.
     void SpawnScorePrefab(int score);
@@ -70,7 +68,7 @@ class CollisionController : public Component {
     Routine PassThrough();
     void EndPassThrough();
     void ShowLooks(bool shown);
-    bool Solid(const Collider& other) const;
+    bool InsideTraffic() const;
     void ShowPopup(int points);
     void DrawAboveTheReference(Transform& popup, Transform* canvas) const;
     void FreezeTraffic();
@@ -109,7 +107,7 @@ class CollisionController : public Component {
     Ref<GameObject> livesDisplay_;
     Ref<Label> livesText_;
     int livesAtStart_ = 0;
-    int ghostOverlaps_ = 0;  // traffic and road parts the passing rider is inside
+    int layerBeforeGhost_ = 0;
     bool ghost_ = false;
     bool isDead_ = false;
     int crashes_ = 0;

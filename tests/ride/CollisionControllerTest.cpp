@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "data/PrefKeys.h"
+#include "data/Tags.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -17,6 +18,7 @@
 #include "ride/ScoreAnimation.h"
 #include "rider/InputSystem.h"
 #include "rider/VehicleAudio.h"
+#include "support/PhysicsScene.h"
 #include "support/RideFixture.h"
 #include "traffic/TrafficCar.h"
 #include "traffic/VehicleSpawner.h"
@@ -418,13 +420,21 @@ TEST_F(CrashFixture, AHardContactWhileDownChangesNothingAndARiderRidingIsNotBrou
 
 TEST_F(CrashFixture, TheRiderComesBackPassingThroughTheCarItHitBlinking) {
     Start();
+    // a rider the physics moves, as in a ride
+    auto* body = bike->GetComponent<Rigidbody>();
+    body->SetKinematic(false);
     CrashIntoTheBackOfACar();
     ASSERT_FALSE(combo->isDead());
     ASSERT_EQ(X(), 5.0f) << "back in the lane of the car it hit, right behind it";
     EXPECT_TRUE(combo->isGhost());
+    ASSERT_FALSE(body->isKinematic);
+    // a trigger in its way, as the road's segments have: the passing rider still reaches it
+    GameObject& gate = scene->CreateObject("Gate");
+    gate.transform().SetPosition({5, 0.75f, 45});
+    AddBox(gate, {4, 3, 1}, {}, true);
+    auto& gateProbe = gate.AddComponent<PhysicsProbe>();
     // the rider rides on into the car at a speed that would crash it
-    auto* body = bike->GetComponent<Rigidbody>();
-    body->SetKinematic(false);
+    scene.Run(1);
     body->SetVelocity({0, 0, 40});
     bool blinked = false;
     for (int frame = 0; frame < 60; ++frame) {
@@ -436,14 +446,30 @@ TEST_F(CrashFixture, TheRiderComesBackPassingThroughTheCarItHitBlinking) {
     EXPECT_EQ(combo->crashes(), 1) << "no second crash into the car it hit";
     EXPECT_FALSE(combo->isDead());
     EXPECT_TRUE(blinked) << "the passing rider blinks";
+    EXPECT_EQ(gateProbe.enters.size(), 1u) << "triggers still see the passing rider";
     scene.RunFor(1.2);
     EXPECT_FALSE(combo->isGhost()) << "two seconds after the respawn the rider is solid again";
     auto [drawn, all] = LooksDrawn();
     EXPECT_EQ(drawn, all);
     EXPECT_GT(all, 0);
-    GameObject& next = Car({5, 0.75f, Z() + 6});
-    Hit(next, 60);
-    EXPECT_TRUE(combo->isDead()) << "and crashes again into the next car";
+    // solid again, for real: it runs into the next car in its way
+    Car({5, 0.75f, Z() + 6}).GetComponent<TrafficCar>()->isActive = false;
+    body->SetVelocity({0, 0, 40});
+    scene.Run(30);
+    EXPECT_EQ(combo->crashes(), 2) << "and crashes into the next car";
+}
+
+TEST(Crash, EveryKindOfTrafficIsOnTheLayerTheRiderPassesThrough) {
+    RideFixture ride;
+    ride.Load();
+    for (const char* kind : {"TrafficCar_Bus", "TrafficCar_Estate", "TrafficCar_Hatchback",
+                             "TrafficCar_Pickup", "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van"}) {
+        const auto t = ride.scene->content().GetTemplate(kind);
+        ASSERT_NE(t, nullptr) << kind;
+        GameObject& car = ride.scene->Instantiate(*t, {0, 0, 500}, Quat());
+        EXPECT_EQ(car.layer(), layers::kTraffic) << kind;
+        EXPECT_TRUE(car.CompareTag(tags::kTrafficCar)) << kind;
+    }
 }
 
 TEST_F(CrashFixture, TheRiderStaysPassingWhileItIsStillInsideACar) {
