@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/scenes/Content.h"
+#include "ride/CollisionController.h"
 #include "ride/ScoreTrigger.h"
 #include "support/RideFixture.h"
+#include "traffic/TrafficCar.h"
 
 namespace ls::test {
 namespace {
@@ -42,6 +46,57 @@ TEST_F(ScoreVolumeFixture, LeavingAndEnteringAgainScoresAgainButStayingInsideDoe
     RideTo(60, 120);
     RideTo(40, 120);
     EXPECT_EQ(manager->totalOvertake, 2);
+}
+
+// The game's own hatchback, standing, with the rider coming up on it from behind.
+TEST(ScoreTriggerOnACar, ScoresOnceTheRiderIsLevelBesideTheCarAndNeverForRunningIntoItsBack) {
+    struct Case {
+        const char* what;
+        float beside;  // the rider's x from the car's centre line
+        float speed;
+        bool oncoming;
+        bool crash;  // the rider hits the car before it rides on
+        float endZ;  // where the rider's centre ends, from the car's centre
+        int overtakes;
+    };
+    const Case cases[] = {
+        {"passes beside from behind", 2.5f, 150, false, false, 0.0f, 1},
+        {"passes an oncoming car beside it", -2.5f, 150, true, false, 0.0f, 1},
+        {"level beside at 99", 2.5f, 99, false, false, 0.0f, 0},
+        {"runs into the back, deep into the car", 0.0f, 150, false, true, -1.0f, 0},
+        {"runs into the back and lies level beside it", 2.5f, 150, false, true, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        RideFixture ride;
+        ride.Load();
+        ride.scene.Run(1);
+        const Vec3 at{5, 0, 40};
+        GameObject& car = ride.scene->Instantiate(*ride.scene->content().GetTemplate("TrafficCar_Hatchback"),
+                                                  at, c.oncoming ? Quat::Euler(0, 180, 0) : Quat());
+        car.GetComponent<TrafficCar>()->isActive = false;
+        ride.scene.Run(1);
+        ride.Pin(c.speed);
+        // the bike's front reaches a metre into the volume, its centre still behind the car
+        ride.bike->transform().SetPosition({at.x + c.beside, 0.43f, at.z - 3.0f});
+        ride.scene.Run(3);
+        EXPECT_EQ(ride.manager->totalOvertake, 0) << c.what << ": not level yet";
+        auto* combo = ride.bike->GetComponent<CollisionController>();
+        if (c.crash) {
+            Collision hit;
+            hit.collider = car.GetComponent<Collider>();
+            hit.gameObject = &car;
+            hit.relativeVelocity = {0, 0, -c.speed};
+            combo->OnCollisionEnter(hit);
+            ASSERT_TRUE(combo->isDead()) << c.what;
+            ride.Pin(c.speed);  // a measured speed, if anything wrote one, must not matter while down
+        }
+        ride.bike->transform().SetPosition({at.x + c.beside, 0.43f, at.z + c.endZ});
+        ride.scene.Run(3);
+        EXPECT_EQ(ride.manager->totalOvertake, c.overtakes) << c.what;
+        ride.bike->transform().SetPosition({at.x + c.beside, 0.43f, at.z + 30});
+        ride.scene.Run(3);
+        EXPECT_EQ(ride.manager->totalOvertake, c.overtakes) << c.what << ": one entry scores once";
+    }
 }
 
 }  // namespace
