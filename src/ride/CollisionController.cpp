@@ -21,6 +21,7 @@
 #include "platform/scenes/Content.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "ride/BoxInMetres.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
 #include "rider/InputSystem.h"
@@ -234,13 +235,14 @@ bool CollisionController::InsideTraffic() const {
     const auto* mine = dynamic_cast<const BoxCollider*>(riderCollider_.get());
     if (!mine) return false;
     constexpr float kMargin = 0.1f;
-    const Vec3 centre = transform().TransformPoint(mine->center);
+    const BoxInMetres rider(*mine);
     bool inside = false;
     engine().VisitWithTag(tags::kTrafficCar, [&](GameObject& car) {
         const auto* box = car.GetComponent<BoxCollider>();
         if (!box || box->isTrigger) return false;
-        const Vec3 p = car.transform().InverseTransformPoint(centre) - box->center;
-        const Vec3 reach = (box->size + mine->size) * 0.5f;
+        const BoxInMetres body(*box);
+        const Vec3 p = body.Local(rider.centre);
+        const Vec3 reach = body.half + rider.half;
         inside = std::fabs(p.x) < reach.x + kMargin && std::fabs(p.z) < reach.z + kMargin &&
                  std::fabs(p.y) < reach.y + kMargin;
         return inside;
@@ -255,22 +257,22 @@ void CollisionController::StepOutOf(const Collider& other, const Vec3& relativeV
     const auto* mine = dynamic_cast<const BoxCollider*>(riderCollider_.get());
     if (!box || !mine) return;
     constexpr float kClear = 0.3f;
-    const Transform& t = other.transform();
-    const Vec3 centre = transform().TransformPoint(mine->center);
-    const Vec3 p = t.InverseTransformPoint(centre) - box->center;
-    const Vec3 reach = (box->size + mine->size) * 0.5f;
+    // in metres along the car's axes: both boxes as large as they collide
+    const BoxInMetres body(*box);
+    const BoxInMetres rider(*mine);
+    const Vec3 p = body.Local(rider.centre);
+    const Vec3 reach = body.half + rider.half;
     if (std::fabs(p.x) >= reach.x || std::fabs(p.z) >= reach.z) return;
     // the rider's motion against the car, in the car's frame; going back along it, the time at which
     // the two boxes part across and along the car, whichever comes first
-    const Vec3 v = t.rotation().Inverse() * (relativeVelocity * -1.0f);
+    const Vec3 v = body.rotation.Inverse() * (relativeVelocity * -1.0f);
     auto partsAfter = [](float at, float speed, float reach) {
         if (std::fabs(speed) < 1e-3f) return std::numeric_limits<float>::infinity();
         return (reach + kClear + (speed > 0 ? at : -at)) / std::fabs(speed);
     };
     const float back = std::min(partsAfter(p.x, v.x, reach.x), partsAfter(p.z, v.z, reach.z));
     if (!std::isfinite(back)) return;
-    const Vec3 out{p.x - v.x * back, p.y, p.z - v.z * back};
-    Vec3 shift = t.TransformPoint(out + box->center) - centre;
+    Vec3 shift = body.rotation * Vec3{-v.x * back, 0.0f, -v.z * back};
     shift.y = 0;
     transform().SetPosition(transform().position() + shift);
 }

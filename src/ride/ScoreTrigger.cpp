@@ -5,6 +5,7 @@
 #include "data/Tags.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
+#include "ride/BoxInMetres.h"
 #include "ride/CollisionController.h"
 #include "rider/BikeController.h"
 
@@ -65,19 +66,21 @@ bool ScoreTrigger::TryScore() {
 bool ScoreTrigger::RiderLevel() const {
     const Collider& rider = *rider_;
     const Vec3 centre = rider.transform().TransformPoint(rider.center);
+    // in metres, as the physics sees the boxes: the cars and the bike collide larger than their numbers
     if (volume_) {
         // the rider rides towards +z: level once its centre has passed the end of the volume it came from,
         // whichever way the car faces
-        const Vec3 p = transform().InverseTransformPoint(centre);
-        const float towards = (transform().rotation().Inverse() * Vec3::Forward()).z >= 0.0f ? 1.0f : -1.0f;
-        if (towards * (p.z - volume_->center.z) < -0.5f * volume_->size.z) return false;
+        const BoxInMetres volume(*volume_);
+        const float along = volume.Local(centre).z;
+        const float towards = (volume.rotation.Inverse() * Vec3::Forward()).z >= 0.0f ? 1.0f : -1.0f;
+        if (towards * along < -volume.half.z) return false;
     }
     if (body_) {
         // beside the car, not in its body's track: a rider there is running into it
-        const Vec3 p = body_->transform().InverseTransformPoint(centre);
+        const BoxInMetres body(*body_);
         const auto* box = dynamic_cast<const BoxCollider*>(&rider);
-        const float riderHalfWidth = box ? 0.5f * box->size.x : 0.0f;
-        if (std::fabs(p.x - body_->center.x) < 0.5f * body_->size.x + riderHalfWidth) return false;
+        const float riderHalfWidth = box ? BoxInMetres(*box).half.x : 0.0f;
+        if (std::fabs(body.Local(centre).x) < body.half.x + riderHalfWidth) return false;
     }
     return true;
 }

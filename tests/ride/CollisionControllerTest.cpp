@@ -272,13 +272,23 @@ struct CrashRide : ComboRide {
             }
         return {drawn, all};
     }
-    /// A car standing in the rider's lane just ahead, and the rider crashed into its back and back again.
-    GameObject& CrashIntoTheBackOfACar() {
-        GameObject& car = Car({5, 0.75f, 30});
+    /// The game's own hatchback, standing, as large as the game draws it.
+    GameObject& RealCar(Vec3 position, Quat rotation = Quat()) {
+        GameObject& car =
+            scene->Instantiate(*scene.content->GetTemplate("TrafficCar_Hatchback"), position, rotation);
         car.GetComponent<TrafficCar>()->isActive = false;
+        return car;
+    }
+    /// Half the car's and the rider's boxes in metres, as large as they collide.
+    Vec3 CarHalf(const GameObject& car) const { return HalfSizeInMetres(BoxOn(car)); }
+    Vec3 RiderHalf() const { return HalfSizeInMetres(BoxOn(bike->gameObject())); }
+    /// A car standing in the rider's lane just ahead, and the rider crashed into its back and back again,
+    /// a few centimetres behind it.
+    GameObject& CrashIntoTheBackOfACar() {
+        GameObject& car = RealCar({5, 0, 30});
         PlaceBike(5);
         Vec3 p = bike->transform().position();
-        bike->transform().SetPosition({p.x, p.y, 30 - 2.2f - 1.15f});
+        bike->transform().SetPosition({p.x, p.y, 30 - CarHalf(car).z - RiderHalf().z - 0.05f});
         scene.Run(1);
         Hit(car, 60);
         scene.RunFor(respawnWait);
@@ -460,9 +470,10 @@ TEST_F(CrashFixture, TheRiderComesBackPassingThroughTheCarItHitBlinking) {
     // a rider the physics moves, as in a ride
     auto* body = bike->GetComponent<Rigidbody>();
     body->SetKinematic(false);
-    CrashIntoTheBackOfACar();
+    const GameObject& hit = CrashIntoTheBackOfACar();
     ASSERT_FALSE(combo->isDead());
     ASSERT_EQ(X(), 5.0f) << "back in the lane of the car it hit, right behind it";
+    const float beyond = hit.transform().position().z + CarHalf(hit).z + RiderHalf().z;
     EXPECT_TRUE(combo->isGhost());
     ASSERT_FALSE(body->isKinematic);
     // a trigger in its way, as the road's segments have: the passing rider still reaches it
@@ -479,7 +490,7 @@ TEST_F(CrashFixture, TheRiderComesBackPassingThroughTheCarItHitBlinking) {
         auto [drawn, all] = LooksDrawn();
         blinked |= all > 0 && drawn == 0;
     }
-    EXPECT_GT(Z(), 30 + 2.2f + 1.1f) << "through the car";
+    EXPECT_GT(Z(), beyond) << "through the car";
     EXPECT_EQ(combo->crashes(), 1) << "no second crash into the car it hit";
     EXPECT_FALSE(combo->isDead());
     EXPECT_TRUE(blinked) << "the passing rider blinks";
@@ -509,24 +520,43 @@ TEST(Crash, EveryKindOfTrafficIsOnTheLayerTheRiderPassesThrough) {
     }
 }
 
-TEST_F(CrashFixture, TheRiderStaysPassingWhileItIsStillInsideACar) {
-    Start();
-    CrashIntoTheBackOfACar();
-    Vec3 p = bike->transform().position();
-    bike->transform().SetPosition({p.x, p.y, 30});  // right inside the car
-    scene.RunFor(3);
-    EXPECT_TRUE(combo->isGhost()) << "it would crash the moment it became solid";
-    bike->transform().SetPosition({p.x, p.y, 50});
-    scene.RunFor(0.25);
-    EXPECT_FALSE(combo->isGhost());
-    EXPECT_EQ(combo->crashes(), 1);
-    auto [drawn, all] = LooksDrawn();
-    EXPECT_EQ(drawn, all);
+TEST(Crash, TheRiderStaysPassingWhileItIsStillInsideACar) {
+    // where the passing rider goes once it has stayed inside the car it hit: 30 cm clear of the car's
+    // box behind, beside or ahead of it, as large as the boxes collide
+    struct Case {
+        const char* what;
+        Vec3 side;  // which way from the car's centre
+    };
+    for (const Case c :
+         {Case{"behind it", {0, 0, -1}}, Case{"beside it", {1, 0, 0}}, Case{"ahead of it", {0, 0, 1}}}) {
+        CrashRide ride;
+        ride.Start();
+        const GameObject& car = ride.CrashIntoTheBackOfACar();
+        const Vec3 centre = car.transform().position();
+        const Vec3 p = ride.bike->transform().position();
+        ride.bike->transform().SetPosition({centre.x, p.y, centre.z});  // right inside the car
+        ride.scene.RunFor(3);
+        EXPECT_TRUE(ride.combo->isGhost()) << c.what << ": it would crash the moment it became solid";
+        const Vec3 reach = ride.CarHalf(car) + ride.RiderHalf() + Vec3{0.3f, 0.3f, 0.3f};
+        ride.bike->transform().SetPosition(
+            {centre.x + c.side.x * reach.x, p.y, centre.z + c.side.z * reach.z});
+        ride.scene.RunFor(0.25);
+        EXPECT_FALSE(ride.combo->isGhost()) << c.what;
+        EXPECT_EQ(ride.combo->crashes(), 1) << c.what;
+        auto [drawn, all] = ride.LooksDrawn();
+        EXPECT_EQ(drawn, all) << c.what;
+    }
 }
 
 TEST(Crash, ACrashLeavesTheRiderJustClearOfWhatItHitInsteadOfInsideIt) {
-    // the test car's box is 2 m wide and 4.4 m long, the rider's 0.8 m and 2.2 m: the crash puts the rider
-    // back along its motion until the boxes are 0.3 m apart
+    // the game's hatchback and bike, as large as they collide: the crash puts the rider back along its
+    // motion until the boxes are 0.3 m apart
+    Vec3 reach;  // from the car's centre to the rider's where the boxes touch
+    {
+        CrashRide probe;
+        probe.Start();
+        reach = probe.CarHalf(probe.RealCar({5, 0, 500})) + probe.RiderHalf();
+    }
     struct Case {
         const char* what;
         bool facingTheRider;
@@ -534,20 +564,28 @@ TEST(Crash, ACrashLeavesTheRiderJustClearOfWhatItHitInsteadOfInsideIt) {
         Vec3 motion;        // the rider's velocity against the car's
         Vec3 expected;      // where it lies
     };
+    const float behind = -reach.z - 0.3f;
     const Case cases[] = {
-        {"deep into the back", false, {0, 0, -1.0f}, {0, 0, 60}, {0, 0, -3.6f}},
-        {"into the back corner", false, {1.2f, 0, -2.5f}, {0, 0, 60}, {1.2f, 0, -3.6f}},
-        {"head-on into a car facing it", true, {0, 0, -1.5f}, {0, 0, 60}, {0, 0, -3.6f}},
-        {"steering into its side", false, {1.2f, 0, 0.5f}, {-40, 0, 8}, {1.7f, 0, 0.4f}},
-        {"touching its back from outside", false, {0, 0, -3.4f}, {0, 0, 60}, {0, 0, -3.4f}},
+        {"deep into the back", false, {0, 0, -reach.z + 2.3f}, {0, 0, 60}, {0, 0, behind}},
+        {"into the back corner",
+         false,
+         {reach.x - 0.2f, 0, -reach.z + 0.8f},
+         {0, 0, 60},
+         {reach.x - 0.2f, 0, behind}},
+        {"head-on into a car facing it", true, {0, 0, -reach.z + 1.8f}, {0, 0, 60}, {0, 0, behind}},
+        // 0.2 m into its side, moving five times as fast across as along: 0.5 m back across, 0.1 m along
+        {"steering into its side", false, {reach.x - 0.2f, 0, 0.5f}, {-40, 0, 8}, {reach.x + 0.3f, 0, 0.4f}},
+        {"touching its back from outside",
+         false,
+         {0, 0, -reach.z - 0.1f},
+         {0, 0, 60},
+         {0, 0, -reach.z - 0.1f}},
     };
     for (const Case& c : cases) {
         CrashRide ride;
         ride.Start();
-        const Vec3 car{5, 0.75f, 30};
-        GameObject& hit = ride.Car(car);
-        if (c.facingTheRider) hit.transform().SetRotation(Quat::Euler(0, 180, 0));
-        hit.GetComponent<TrafficCar>()->isActive = false;
+        const Vec3 car{5, 0, 30};
+        GameObject& hit = ride.RealCar(car, c.facingTheRider ? Quat::Euler(0, 180, 0) : Quat());
         const float y = ride.bike->transform().position().y;
         ride.bike->transform().SetPosition({car.x + c.riderFromCar.x, y, car.z + c.riderFromCar.z});
         ride.HitMoving(hit, c.motion);

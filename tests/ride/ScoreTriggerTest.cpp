@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scenes/Content.h"
@@ -48,11 +50,13 @@ TEST_F(ScoreVolumeFixture, LeavingAndEnteringAgainScoresAgainButStayingInsideDoe
     EXPECT_EQ(manager->totalOvertake, 2);
 }
 
-// The game's own hatchback, standing, with the rider coming up on it from behind.
+// The game's own hatchback, standing, with the rider coming up on it from behind. Where the rider rides
+// is measured from the car's and the bike's boxes as large as they collide (their numbers times their
+// objects' scale), so that it stays beside, behind or level with the car whatever size the game draws it.
 TEST(ScoreTriggerOnACar, ScoresOnceTheRiderIsLevelBesideTheCarAndNeverForRunningIntoItsBack) {
     struct Case {
         const char* what;
-        float beside;  // the rider's x from the car's centre line
+        float gap;  // metres between the rider's side and the car's; below 0, the rider rides at its centre
         float speed;
         bool oncoming;
         bool crash;  // the rider hits the car before it rides on
@@ -60,11 +64,12 @@ TEST(ScoreTriggerOnACar, ScoresOnceTheRiderIsLevelBesideTheCarAndNeverForRunning
         int overtakes;
     };
     const Case cases[] = {
-        {"passes beside from behind", 2.5f, 150, false, false, 0.0f, 1},
-        {"passes an oncoming car beside it", -2.5f, 150, true, false, 0.0f, 1},
-        {"level beside at 99", 2.5f, 99, false, false, 0.0f, 0},
-        {"runs into the back, deep into the car", 0.0f, 150, false, true, -1.0f, 0},
-        {"runs into the back and lies level beside it", 2.5f, 150, false, true, 0.0f, 0},
+        {"passes beside from behind", 0.5f, 150, false, false, 0.0f, 1},
+        {"passes an oncoming car beside it", 0.5f, 150, true, false, 0.0f, 1},
+        {"passes a hand's width clear of its side", 0.05f, 150, false, false, 0.0f, 1},
+        {"level beside at 99", 0.5f, 99, false, false, 0.0f, 0},
+        {"runs into the back, deep into the car", -1.0f, 150, false, true, -1.0f, 0},
+        {"runs into the back and lies level beside it", 0.5f, 150, false, true, 0.0f, 0},
     };
     for (const Case& c : cases) {
         RideFixture ride;
@@ -75,9 +80,17 @@ TEST(ScoreTriggerOnACar, ScoresOnceTheRiderIsLevelBesideTheCarAndNeverForRunning
                                                   at, c.oncoming ? Quat::Euler(0, 180, 0) : Quat());
         car.GetComponent<TrafficCar>()->isActive = false;
         ride.scene.Run(1);
+        const Vec3 body = HalfSizeInMetres(BoxOn(car));
+        GameObject* volumeObject = ride.scene->Find("ScoreVolume");
+        ASSERT_NE(volumeObject, nullptr);
+        const Vec3 volume = HalfSizeInMetres(BoxOn(*volumeObject, true));
+        const Vec3 rider = HalfSizeInMetres(BoxOn(ride.bike->gameObject()));
+        ASSERT_GT(rider.z, 1.0f) << "a bike shorter than 2 m cannot reach a metre in with its centre out";
+        const float beside = c.gap < 0 ? 0.0f : (c.oncoming ? -1.0f : 1.0f) * (body.x + rider.x + c.gap);
+        ASSERT_LT(std::fabs(beside), volume.x) << c.what << ": the rider's centre rides inside the volume";
         ride.Pin(c.speed);
         // the bike's front reaches a metre into the volume, its centre still behind the car
-        ride.bike->transform().SetPosition({at.x + c.beside, 0.43f, at.z - 3.0f});
+        ride.bike->transform().SetPosition({at.x + beside, 0.43f, at.z - volume.z - rider.z + 1.0f});
         ride.scene.Run(3);
         EXPECT_EQ(ride.manager->totalOvertake, 0) << c.what << ": not level yet";
         auto* combo = ride.bike->GetComponent<CollisionController>();
@@ -90,10 +103,10 @@ TEST(ScoreTriggerOnACar, ScoresOnceTheRiderIsLevelBesideTheCarAndNeverForRunning
             ASSERT_TRUE(combo->isDead()) << c.what;
             ride.Pin(c.speed);  // a measured speed, if anything wrote one, must not matter while down
         }
-        ride.bike->transform().SetPosition({at.x + c.beside, 0.43f, at.z + c.endZ});
+        ride.bike->transform().SetPosition({at.x + beside, 0.43f, at.z + c.endZ});
         ride.scene.Run(3);
         EXPECT_EQ(ride.manager->totalOvertake, c.overtakes) << c.what;
-        ride.bike->transform().SetPosition({at.x + c.beside, 0.43f, at.z + 30});
+        ride.bike->transform().SetPosition({at.x + beside, 0.43f, at.z + volume.z + rider.z + 5.0f});
         ride.scene.Run(3);
         EXPECT_EQ(ride.manager->totalOvertake, c.overtakes) << c.what << ": one entry scores once";
     }
