@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
   libepoxy-dev libgl1-mesa-dri libegl-dev libgl-dev libgles-dev libopenal-dev libstb-dev zlib1g-dev
+  libcurl4-openssl-dev
   fonts-dejavu-core xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
 )

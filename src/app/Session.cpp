@@ -5,6 +5,7 @@
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/Paths.h"
+#include "platform/app/SystemServices.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/input/ControlSettings.h"
@@ -68,8 +69,10 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
         sound_ = MakeAudioDevice(audio);
         services.push_back(sound_);
     }
-    // the doors to the system (HTTP, shell, ads, analytics) attach here, after the sound and before
-    // the renderer: the desktop versions for the window, the null ones for pictures and headless rides
+    // the doors to the system (HTTP, shell, ads, analytics), after the sound and before the renderer:
+    // the window reaches the network and the browser; a picture, like a headless ride, reaches neither
+    for (auto& service : MakeSystemServices(window ? SystemMode::Desktop : SystemMode::Null).list())
+        services.push_back(std::move(service));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
     if (drawn) services.push_back(MakeWindowRenderer());
     return services;

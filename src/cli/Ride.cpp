@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/Label.h"
 #include "ride/CollisionController.h"
 #include "ride/GameManager.h"
@@ -178,6 +179,8 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     std::unique_ptr<Engine> running = session.StartEngine();
     Engine& engine = *running;
     const std::shared_ptr<AudioDevice>& sound = session.sound();
+    // the game may ask to quit (through its shell): the ride ends there
+    const Shell* shell = engine.FindService<Shell>();
 
     const float dt = static_cast<float>(1.0 / options.fps);
     const long long frames = options.seconds > 0 ? std::llround(options.seconds * options.fps) : -1;
@@ -189,7 +192,7 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         engine.RunFrame(dt);
         if (frame == 0) startup = SecondsSinceProcessStart();
         tally.AfterFrame(engine);
-        if (keepGoing && !keepGoing(engine)) {
+        if ((keepGoing && !keepGoing(engine)) || (shell && shell->quitRequested())) {
             ++frame;
             break;
         }

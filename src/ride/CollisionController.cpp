@@ -1,6 +1,8 @@
 #include "ride/CollisionController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "data/PrefKeys.h"
@@ -15,9 +17,11 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scenes/Content.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "ride/BoxInMetres.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
 #include "rider/InputSystem.h"
@@ -34,6 +38,7 @@ LS_REGISTER_COMPONENT(CollisionController) {
         .Field("deadVelocity", &CollisionController::deadVelocity)
         .Field("deadAnimation", &CollisionController::deadAnimation)
         .Field("respawnTime", &CollisionController::respawnTime)
+        .Field("ghostTime", &CollisionController::ghostTime, FieldRange{0, 60, false, "s"})
         .Field("scorePrefab", &CollisionController::scorePrefab)
         .Field("canvasTransform", &CollisionController::canvasTransform)
         .Field("RefTransform", &CollisionController::RefTransform)
@@ -44,6 +49,12 @@ LS_REGISTER_COMPONENT(CollisionController) {
 namespace {
 constexpr float kRespawnX = 5.0f;
 constexpr int kTimeTrialLives = 100;
+// the passing rider is drawn and hidden in turns of this length
+constexpr double kBlinkSeconds = 0.1;
+// up to this many lives show as hearts, more as one heart and the number
+constexpr int kHeartsShown = 5;
+constexpr const char* kFullHeart = "\u2665";
+constexpr const char* kEmptyHeart = "\u2661";
 
 AudioSource& AddFlatSource(GameObject& object, float volume) {
     auto& source = object.AddComponent<AudioSource>();
@@ -71,6 +82,13 @@ Ref<T> FindNamed(Engine& engine, const char* name) {
 Animation* ComboIcon(const Ref<GameManager>& manager) {
     return manager ? manager->ComboIconAnim.get() : nullptr;
 }
+
+void CollectLooks(const Transform& t, std::vector<Ref<MeshRenderer>>& out) {
+    std::vector<MeshRenderer*> here;
+    t.gameObject().GetComponents(here);
+    for (MeshRenderer* r : here) out.push_back(MakeRef(r));
+    for (const Transform* child : t.children()) CollectLooks(*child, out);
+}
 }  // namespace
 
 void CollisionController::Awake() {
@@ -91,6 +109,18 @@ void CollisionController::Start() {
     imageFill = FindNamed<Image>(e, "ImageFill");
     ComboText = FindNamed<Label>(e, "2X Text");
     if (e.prefs().GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType) maxDead = kTimeTrialLives;
+    e.physics().IgnoreLayerCollision(layers::kPassingRider, layers::kTraffic);
+    livesDisplay_ = MakeRef(e.Find("Lives"));
+    if (!livesDisplay_) Log::Warn("the ride scene has no object named 'Lives': the lives left are not shown");
+    livesText_ = MakeRef(livesDisplay_ ? livesDisplay_->GetComponentInChildren<Label>(true) : nullptr);
+    livesAtStart_ = maxDead;
+    ShowLives();
+    for (const auto& c : gameObject().components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && !collider->isTrigger) {
+            riderCollider_ = MakeRef(collider);
+            break;
+        }
+    CollectLooks(transform(), looks_);
 }
 
 // ---- close overtakes and the combo ----
@@ -156,6 +186,9 @@ Routine CollisionController::ImageFillDecrease() {
             return !shown || !shown->isPlaying();
         });
     }
+    // an overtake during the slide-out scored on its own, with no window: the combo ends with the
+    // slide-out, so the next overtake starts afresh at + 100
+    scoreMultiply = 0;
     if (imageFill) imageFill->SetFillAmount(1.0f);
 }
 
@@ -168,10 +201,80 @@ void CollisionController::OnCollisionEnter(const Collision& collision) {
     const bool traffic = other.CompareTag(tags::kTrafficCar);
     if (!road && !traffic) return;
     PlayCollision();
-    if (collision.relativeVelocity.Length() > deadVelocity) Dead();
+    if (collision.relativeVelocity.Length() > deadVelocity && !isDead_) {
+        Dead();
+        StepOutOf(*collision.collider, collision.relativeVelocity);
+    }
     // a car the rider touches stops, however softly
     if (traffic)
         if (auto* car = other.GetComponentInParent<TrafficCar>()) car->StopAICar();
+}
+
+void CollisionController::ShowLives() {
+    if (!livesDisplay_) return;
+    // in the time trial every crash comes back: there are no lives to count
+    const bool timeTrial = engine().prefs().GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType;
+    livesDisplay_->SetActive(!timeTrial);
+    if (timeTrial || !livesText_) return;
+    const int left = std::max(0, maxDead);
+    std::string text;
+    if (livesAtStart_ <= kHeartsShown) {
+        // a full heart for each life left, an empty one for each lost
+        for (int i = 0; i < livesAtStart_; ++i) {
+            if (i) text += ' ';
+            text += i < left ? kFullHeart : kEmptyHeart;
+        }
+    } else {
+        text = std::string(kFullHeart) + " " + std::to_string(left);
+    }
+    livesText_->SetText(text);
+}
+
+bool CollisionController::InsideTraffic() const {
+    // the passing rider may still be inside a car it went into: it turns solid only once clear of all
+    const auto* mine = dynamic_cast<const BoxCollider*>(riderCollider_.get());
+    if (!mine) return false;
+    constexpr float kMargin = 0.1f;
+    const BoxInMetres rider(*mine);
+    bool inside = false;
+    engine().VisitWithTag(tags::kTrafficCar, [&](GameObject& car) {
+        const auto* box = car.GetComponent<BoxCollider>();
+        if (!box || box->isTrigger) return false;
+        const BoxInMetres body(*box);
+        const Vec3 p = body.Local(rider.centre);
+        const Vec3 reach = body.half + rider.half;
+        inside = std::fabs(p.x) < reach.x + kMargin && std::fabs(p.z) < reach.z + kMargin &&
+                 std::fabs(p.y) < reach.y + kMargin;
+        return inside;
+    });
+    return inside;
+}
+
+void CollisionController::StepOutOf(const Collider& other, const Vec3& relativeVelocity) {
+    // a crash at speed ends a physics step deep inside what the rider hit: it is put back along its
+    // motion to just clear of it, so that its fall is seen there and not hidden inside the car
+    const auto* box = dynamic_cast<const BoxCollider*>(&other);
+    const auto* mine = dynamic_cast<const BoxCollider*>(riderCollider_.get());
+    if (!box || !mine) return;
+    constexpr float kClear = 0.3f;
+    // in metres along the car's axes: both boxes as large as they collide
+    const BoxInMetres body(*box);
+    const BoxInMetres rider(*mine);
+    const Vec3 p = body.Local(rider.centre);
+    const Vec3 reach = body.half + rider.half;
+    if (std::fabs(p.x) >= reach.x || std::fabs(p.z) >= reach.z) return;
+    // the rider's motion against the car, in the car's frame; going back along it, the time at which
+    // the two boxes part across and along the car, whichever comes first
+    const Vec3 v = body.rotation.Inverse() * (relativeVelocity * -1.0f);
+    auto partsAfter = [](float at, float speed, float reach) {
+        if (std::fabs(speed) < 1e-3f) return std::numeric_limits<float>::infinity();
+        return (reach + kClear + (speed > 0 ? at : -at)) / std::fabs(speed);
+    };
+    const float back = std::min(partsAfter(p.x, v.x, reach.x), partsAfter(p.z, v.z, reach.z));
+    if (!std::isfinite(back)) return;
+    Vec3 shift = body.rotation * Vec3{-v.x * back, 0.0f, -v.z * back};
+    shift.y = 0;
+    transform().SetPosition(transform().position() + shift);
 }
 
 void CollisionController::PlayCollision() {
@@ -181,6 +284,10 @@ void CollisionController::PlayCollision() {
 void CollisionController::Dead() {
     // a second hard contact while down would count a life twice and lose the frozen traffic
     if (isDead_) return;
+    if (ghost_) {
+        StopRoutine("PassThrough");
+        EndPassThrough();
+    }
     isDead_ = true;
     ++crashes_;
     if (manager && manager->healthImage) manager->healthImage->SetActive(true);
@@ -197,6 +304,7 @@ void CollisionController::Dead() {
         held->steerInput = 0.0f;
     }
     --maxDead;
+    ShowLives();
     if (deadSource) deadSource->PlayOneShot(deadSound);
     FreezeTraffic();
     SetSpawning(false);
@@ -223,6 +331,7 @@ void CollisionController::ReSpawnFunction() {
     if (deadAnimation) deadAnimation->SetBool("Dead", false);
     if (vehicleAudio) vehicleAudio->ApplyStoredEngineVolume();
     if (bike) {
+        bike->Placed();
         bike->SetEnabled(true);
         bike->speedFactor = 0.0f;
     }
@@ -233,6 +342,39 @@ void CollisionController::ReSpawnFunction() {
     SetSpawning(true);
     isDead_ = false;
     ++respawns_;
+    StartRoutine("PassThrough", PassThrough());
+}
+
+Routine CollisionController::PassThrough() {
+    // the rider comes back beside or behind the car it hit, slow: it rides through traffic for a while,
+    // blinking, and becomes solid again only once it is clear of every car. Triggers still see it, so
+    // the road goes on growing ahead of it
+    if (ghostTime <= 0.0f) co_return;
+    ghost_ = true;
+    layerBeforeGhost_ = gameObject().layer();
+    gameObject().SetLayer(layers::kPassingRider);
+    lookShown_.assign(looks_.size(), 0);
+    for (std::size_t i = 0; i < looks_.size(); ++i) lookShown_[i] = looks_[i] && looks_[i]->enabled();
+    const double until = engine().time().time + ghostTime;
+    bool shown = true;
+    while (engine().time().time < until - 1e-6 || InsideTraffic()) {
+        co_await Wait(kBlinkSeconds);
+        shown = !shown;
+        ShowLooks(shown);
+    }
+    EndPassThrough();
+}
+
+void CollisionController::EndPassThrough() {
+    if (!ghost_) return;
+    ShowLooks(true);
+    gameObject().SetLayer(layerBeforeGhost_);
+    ghost_ = false;
+}
+
+void CollisionController::ShowLooks(bool shown) {
+    for (std::size_t i = 0; i < looks_.size() && i < lookShown_.size(); ++i)
+        if (looks_[i] && lookShown_[i]) looks_[i]->SetEnabled(shown);
 }
 
 void CollisionController::FreezeTraffic() {

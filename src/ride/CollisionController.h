@@ -15,6 +15,7 @@ class GameManager;
 class Image;
 class InputSystem;
 class Label;
+class MeshRenderer;
 class Rigidbody;
 class VehicleAudio;
 class VehicleSpawner;
@@ -22,7 +23,9 @@ class VehicleSpawner;
 /// The rider's contacts and close overtakes. Close overtakes build a combo: each one inside the
 /// draining bar's window raises the multiplier and scores 100 times it, with a popup on the canvas.
 /// Hard contacts with the road's solid parts or traffic crash the rider: everything freezes for
-/// `respawnTime`, then the rider comes back at x = 5 or, with the crashes used up, the ride ends.
+/// `respawnTime`, then the rider comes back at x = 5 or, with the crashes used up, the ride ends. A rider
+/// that comes back passes through traffic for `ghostTime`, blinking, and longer while it is still inside
+/// a car, so that it does not run into the car it hit.
 class CollisionController : public Component {
     LS_COMPONENT(CollisionController)
   public:
@@ -32,6 +35,7 @@ class CollisionController : public Component {
     float deadVelocity = 30.0f;
     Ref<Animator> deadAnimation;
     float respawnTime = 3.0f;
+    float ghostTime = 2.0f;
     TemplateRef scorePrefab;
     Ref<GameObject> canvasTransform;
     Ref<Transform> RefTransform;
@@ -51,6 +55,8 @@ class CollisionController : public Component {
 
     /// The rider lies crashed.
     bool isDead() const { return isDead_; }
+    /// The rider has come back and passes through traffic for now.
+    bool isGhost() const { return ghost_; }
     /// The ride's figures for reports: crashes, respawns and the highest multiplier reached.
     int crashes() const { return crashes_; }
     int respawns() const { return respawns_; }
@@ -59,6 +65,10 @@ class CollisionController : public Component {
   private:
     Routine ImageFillDecrease();
     Routine ReSpawn();
+    Routine PassThrough();
+    void EndPassThrough();
+    void ShowLooks(bool shown);
+    bool InsideTraffic() const;
     void ShowPopup(int points);
     void DrawAboveTheReference(Transform& popup, Transform* canvas) const;
     void FreezeTraffic();
@@ -67,6 +77,8 @@ class CollisionController : public Component {
     void HideControls();
     void ShowControls();
     void PlayCollision();
+    void ShowLives();
+    void StepOutOf(const Collider& other, const Vec3& relativeVelocity);
 
     // a body frozen by a crash and whether it was kinematic before, so the respawn puts it back as it was
     struct Frozen {
@@ -87,6 +99,16 @@ class CollisionController : public Component {
     int imageFillIconIn = 0;
     std::vector<Frozen> trafficVehicles;
     Frozen rider_;
+    Ref<Collider> riderCollider_;
+    std::vector<Ref<MeshRenderer>>
+        looks_;                    // the bike's and rider's meshes, which blink while passing through
+    std::vector<char> lookShown_;  // which of them were drawn when the blinking began
+    // the lives on the display: the object named "Lives" and its label
+    Ref<GameObject> livesDisplay_;
+    Ref<Label> livesText_;
+    int livesAtStart_ = 0;
+    int layerBeforeGhost_ = 0;
+    bool ghost_ = false;
     bool isDead_ = false;
     int crashes_ = 0;
     int respawns_ = 0;

@@ -247,6 +247,10 @@ void BikeController::StartScoreIncrement() {
     StartRoutine("ScoreIncrement", ScoreIncrement());
 }
 
+void BikeController::Placed() {
+    previous = lastPosition = transform().position();
+}
+
 Routine BikeController::ScoreIncrement() {
     co_await NextFrame();
     co_await NextFrame();

@@ -56,6 +56,9 @@ class BikeController : public Component {
     void AiSpeedManage();
     /// The distance score; starting it again replaces the running one.
     void StartScoreIncrement();
+    /// The bike was put where it stands (a crash or a respawn moved it): the jump counts neither as
+    /// speed nor as distance ridden.
+    void Placed();
     /// Replays the hand's gear-change gesture from its start.
     void ChangeGearAnimation();
     /// Eases the main camera's field of view towards 67 degrees while boosting, else 60.

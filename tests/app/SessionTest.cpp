@@ -14,8 +14,12 @@
 #include "data/PrefKeys.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/SdlInput.h"
+#include "platform/net/HttpClient.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/shell/Shell.h"
 #include "ride/GameManager.h"
 #include "rider/Autopilot.h"
 #include "support/TempDir.h"
@@ -61,6 +65,11 @@ TEST(Session, HeadlessStartsTheBootSceneOnAStoreSeededAsTheGarageSeedsIt) {
     EXPECT_EQ(engine->FindService<Renderer>(), nullptr);
     EXPECT_EQ(engine->FindService<AudioDevice>(), nullptr);
     EXPECT_EQ(session.sound(), nullptr);
+    // the doors to the system, in their null versions
+    EXPECT_NE(engine->FindService<HttpClient>(), nullptr);
+    EXPECT_NE(engine->FindService<Shell>(), nullptr);
+    EXPECT_NE(engine->FindService<AdNetwork>(), nullptr);
+    EXPECT_NE(engine->FindService<AnalyticsSink>(), nullptr);
 }
 
 TEST(Session, HandsTheEngineTheCallersServicesAndPutsTheAutopilotOnForEveryRide) {

@@ -140,8 +140,9 @@ TEST(HeadlessRide, TheAutopilotPassesCloseOnTheTwoWayRoadAndBuildsCombos) {
     EXPECT_GE(report["combo_max"].get<int>(), 3);
 }
 
-// What is left behind goes: a ride of ten minutes holds hardly more objects at its busiest than one of
-// three.
+// What is left behind goes: a ride of ten minutes ends with no more objects than one of three holds at its
+// busiest, and at its own busiest holds hardly more (the busiest moment of the traffic differs from ride to
+// ride by a few cars of a dozen objects each).
 TEST(HeadlessRide, LiveObjectsStayBoundedOverTenMinutesOnEitherRoad) {
     for (const char* way : {"0", "1"}) {
         SCOPED_TRACE(way);
@@ -151,6 +152,7 @@ TEST(HeadlessRide, LiveObjectsStayBoundedOverTenMinutesOnEitherRoad) {
         const json three = Ride(shortRide, "180", {"--retry", "--seed", "3"});
         const json ten = Ride(longRide, "600", {"--retry", "--seed", "3"});
         // the peak follows how many cars happen to meet at once: bounded, not the same to the object
+        EXPECT_LE(ten["objects"]["count"].get<int>(), three["objects"]["peak"].get<int>());
         EXPECT_LT(ten["objects"]["peak"].get<int>(), 1.25 * three["objects"]["peak"].get<int>());
         EXPECT_GT(ten["traffic"]["removed"].get<int>(), 2 * three["traffic"]["removed"].get<int>());
     }

@@ -5,12 +5,14 @@
 #include <stdexcept>
 
 #include "data/PrefKeys.h"
+#include "data/Tags.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scenes/Content.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -18,6 +20,7 @@
 #include "ride/ScoreAnimation.h"
 #include "rider/InputSystem.h"
 #include "rider/VehicleAudio.h"
+#include "support/PhysicsScene.h"
 #include "support/RideFixture.h"
 #include "traffic/TrafficCar.h"
 #include "traffic/VehicleSpawner.h"
@@ -171,6 +174,29 @@ TEST_F(ComboFixture, AnOvertakeWhileTheIconSlidesOutScoresButOpensNoWindow) {
     EXPECT_EQ(manager->totalOvertake, 2);
 }
 
+TEST_F(ComboFixture, AnOvertakeWhileTheIconSlidesOutDoesNotCarryIntoTheNextCombo) {
+    Start();
+    combo->SpawnScorePrefab(100);
+    combo->SpawnScorePrefab(100);  // 2X: the icon slides out when the window ends
+    scene.Run(3 * 60 + 25);
+    ASSERT_TRUE(IconPlaying("IconSlideRev"));
+    combo->SpawnScorePrefab(100);  // scores on its own, with no window
+    scene.Run(30 * 60);
+    EXPECT_FALSE(manager->ComboIconAnim->isPlaying());
+    EXPECT_EQ(Fill(), 1.0f);
+    int before = bike->currentScore;
+    combo->SpawnScorePrefab(100);
+    EXPECT_EQ(bike->currentScore - before, 100) << "thirty seconds later a combo starts afresh";
+    EXPECT_EQ(ComboLabel(), "1X");
+    EXPECT_EQ(NewestPopup(), "+ 100");
+    scene.Run(2);
+    EXPECT_FALSE(IconPlaying("IconSlideFor"));
+    combo->SpawnScorePrefab(100);
+    EXPECT_EQ(ComboLabel(), "2X");
+    scene.Run(2);
+    EXPECT_TRUE(IconPlaying("IconSlideFor")) << "the second of the new combo slides the icon in";
+}
+
 TEST_F(ComboFixture, PausingFreezesTheBarWhereItStands) {
     Start();
     combo->SpawnScorePrefab(100);
@@ -216,11 +242,13 @@ struct CrashRide : ComboRide {
         return car;
     }
     /// The rider's body begins touching `other` at a relative speed of `speed`.
-    void Hit(GameObject& other, float speed) {
+    void Hit(GameObject& other, float speed) { HitMoving(other, {0, 0, speed}); }
+    /// The same, with the rider moving at `motion` against the other.
+    void HitMoving(GameObject& other, Vec3 motion) {
         Collision c;
         c.collider = other.GetComponent<Collider>();
         c.gameObject = &other;
-        c.relativeVelocity = {0, 0, -speed};
+        c.relativeVelocity = motion * -1.0f;
         combo->OnCollisionEnter(c);
     }
     void Crash() { Hit(*scene->Find("RoadSideLeft"), 60.0f); }
@@ -233,6 +261,40 @@ struct CrashRide : ComboRide {
         return n;
     }
     float X() { return bike->transform().position().x; }
+    float Z() { return bike->transform().position().z; }
+    /// The bike's and rider's meshes that are drawn now, of all of them.
+    std::pair<int, int> LooksDrawn() {
+        int drawn = 0, all = 0;
+        for (MeshRenderer* r : scene->FindObjectsOfType<MeshRenderer>())
+            if (r->GetComponentInParent<CollisionController>()) {
+                ++all;
+                drawn += r->enabled();
+            }
+        return {drawn, all};
+    }
+    /// The game's own hatchback, standing, as large as the game draws it.
+    GameObject& RealCar(Vec3 position, Quat rotation = Quat()) {
+        GameObject& car =
+            scene->Instantiate(*scene.content->GetTemplate("TrafficCar_Hatchback"), position, rotation);
+        car.GetComponent<TrafficCar>()->isActive = false;
+        return car;
+    }
+    /// Half the car's and the rider's boxes in metres, as large as they collide.
+    Vec3 CarHalf(const GameObject& car) const { return HalfSizeInMetres(BoxOn(car)); }
+    Vec3 RiderHalf() const { return HalfSizeInMetres(BoxOn(bike->gameObject())); }
+    /// A car standing in the rider's lane just ahead, and the rider crashed into its back and back again,
+    /// a few centimetres behind it.
+    GameObject& CrashIntoTheBackOfACar() {
+        GameObject& car = RealCar({5, 0, 30});
+        PlaceBike(5);
+        Vec3 p = bike->transform().position();
+        bike->transform().SetPosition({p.x, p.y, 30 - CarHalf(car).z - RiderHalf().z - 0.05f});
+        scene.Run(1);
+        Hit(car, 60);
+        scene.RunFor(respawnWait);
+        return car;
+    }
+    static constexpr double respawnWait = 3.02;
 };
 
 struct CrashFixture : ::testing::Test, CrashRide {};
@@ -401,6 +463,174 @@ TEST_F(CrashFixture, AHardContactWhileDownChangesNothingAndARiderRidingIsNotBrou
     EXPECT_FALSE(combo->isDead()) << "the respawn comes 3 s after the first contact";
     scene.RunFor(5);
     EXPECT_EQ(combo->respawns(), 1);
+}
+
+TEST_F(CrashFixture, TheRiderComesBackPassingThroughTheCarItHitBlinking) {
+    Start();
+    // a rider the physics moves, as in a ride
+    auto* body = bike->GetComponent<Rigidbody>();
+    body->SetKinematic(false);
+    const GameObject& hit = CrashIntoTheBackOfACar();
+    ASSERT_FALSE(combo->isDead());
+    ASSERT_EQ(X(), 5.0f) << "back in the lane of the car it hit, right behind it";
+    const float beyond = hit.transform().position().z + CarHalf(hit).z + RiderHalf().z;
+    EXPECT_TRUE(combo->isGhost());
+    ASSERT_FALSE(body->isKinematic);
+    // a trigger in its way, as the road's segments have: the passing rider still reaches it
+    GameObject& gate = scene->CreateObject("Gate");
+    gate.transform().SetPosition({5, 0.75f, 45});
+    AddBox(gate, {4, 3, 1}, {}, true);
+    auto& gateProbe = gate.AddComponent<PhysicsProbe>();
+    // the rider rides on into the car at a speed that would crash it
+    scene.Run(1);
+    body->SetVelocity({0, 0, 40});
+    bool blinked = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        scene.Run(1);
+        auto [drawn, all] = LooksDrawn();
+        blinked |= all > 0 && drawn == 0;
+    }
+    EXPECT_GT(Z(), beyond) << "through the car";
+    EXPECT_EQ(combo->crashes(), 1) << "no second crash into the car it hit";
+    EXPECT_FALSE(combo->isDead());
+    EXPECT_TRUE(blinked) << "the passing rider blinks";
+    EXPECT_EQ(gateProbe.enters.size(), 1u) << "triggers still see the passing rider";
+    scene.RunFor(1.2);
+    EXPECT_FALSE(combo->isGhost()) << "two seconds after the respawn the rider is solid again";
+    auto [drawn, all] = LooksDrawn();
+    EXPECT_EQ(drawn, all);
+    EXPECT_GT(all, 0);
+    // solid again, for real: it runs into the next car in its way
+    Car({5, 0.75f, Z() + 6}).GetComponent<TrafficCar>()->isActive = false;
+    body->SetVelocity({0, 0, 40});
+    scene.Run(30);
+    EXPECT_EQ(combo->crashes(), 2) << "and crashes into the next car";
+}
+
+TEST(Crash, EveryKindOfTrafficIsOnTheLayerTheRiderPassesThrough) {
+    RideFixture ride;
+    ride.Load();
+    for (const char* kind : {"TrafficCar_Bus", "TrafficCar_Estate", "TrafficCar_Hatchback",
+                             "TrafficCar_Pickup", "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van"}) {
+        const auto t = ride.scene->content().GetTemplate(kind);
+        ASSERT_NE(t, nullptr) << kind;
+        GameObject& car = ride.scene->Instantiate(*t, {0, 0, 500}, Quat());
+        EXPECT_EQ(car.layer(), layers::kTraffic) << kind;
+        EXPECT_TRUE(car.CompareTag(tags::kTrafficCar)) << kind;
+    }
+}
+
+TEST(Crash, TheRiderStaysPassingWhileItIsStillInsideACar) {
+    // where the passing rider goes once it has stayed inside the car it hit: 30 cm clear of the car's
+    // box behind, beside or ahead of it, as large as the boxes collide
+    struct Case {
+        const char* what;
+        Vec3 side;  // which way from the car's centre
+    };
+    for (const Case c :
+         {Case{"behind it", {0, 0, -1}}, Case{"beside it", {1, 0, 0}}, Case{"ahead of it", {0, 0, 1}}}) {
+        CrashRide ride;
+        ride.Start();
+        const GameObject& car = ride.CrashIntoTheBackOfACar();
+        const Vec3 centre = car.transform().position();
+        const Vec3 p = ride.bike->transform().position();
+        ride.bike->transform().SetPosition({centre.x, p.y, centre.z});  // right inside the car
+        ride.scene.RunFor(3);
+        EXPECT_TRUE(ride.combo->isGhost()) << c.what << ": it would crash the moment it became solid";
+        const Vec3 reach = ride.CarHalf(car) + ride.RiderHalf() + Vec3{0.3f, 0.3f, 0.3f};
+        ride.bike->transform().SetPosition(
+            {centre.x + c.side.x * reach.x, p.y, centre.z + c.side.z * reach.z});
+        ride.scene.RunFor(0.25);
+        EXPECT_FALSE(ride.combo->isGhost()) << c.what;
+        EXPECT_EQ(ride.combo->crashes(), 1) << c.what;
+        auto [drawn, all] = ride.LooksDrawn();
+        EXPECT_EQ(drawn, all) << c.what;
+    }
+}
+
+TEST(Crash, ACrashLeavesTheRiderJustClearOfWhatItHitInsteadOfInsideIt) {
+    // the game's hatchback and bike, as large as they collide: the crash puts the rider back along its
+    // motion until the boxes are 0.3 m apart
+    Vec3 reach;  // from the car's centre to the rider's where the boxes touch
+    {
+        CrashRide probe;
+        probe.Start();
+        reach = probe.CarHalf(probe.RealCar({5, 0, 500})) + probe.RiderHalf();
+    }
+    struct Case {
+        const char* what;
+        bool facingTheRider;
+        Vec3 riderFromCar;  // where the crash found the rider's centre
+        Vec3 motion;        // the rider's velocity against the car's
+        Vec3 expected;      // where it lies
+    };
+    const float behind = -reach.z - 0.3f;
+    const Case cases[] = {
+        {"deep into the back", false, {0, 0, -reach.z + 2.3f}, {0, 0, 60}, {0, 0, behind}},
+        {"into the back corner",
+         false,
+         {reach.x - 0.2f, 0, -reach.z + 0.8f},
+         {0, 0, 60},
+         {reach.x - 0.2f, 0, behind}},
+        {"head-on into a car facing it", true, {0, 0, -reach.z + 1.8f}, {0, 0, 60}, {0, 0, behind}},
+        // 0.2 m into its side, moving five times as fast across as along: 0.5 m back across, 0.1 m along
+        {"steering into its side", false, {reach.x - 0.2f, 0, 0.5f}, {-40, 0, 8}, {reach.x + 0.3f, 0, 0.4f}},
+        {"touching its back from outside",
+         false,
+         {0, 0, -reach.z - 0.1f},
+         {0, 0, 60},
+         {0, 0, -reach.z - 0.1f}},
+    };
+    for (const Case& c : cases) {
+        CrashRide ride;
+        ride.Start();
+        const Vec3 car{5, 0, 30};
+        GameObject& hit = ride.RealCar(car, c.facingTheRider ? Quat::Euler(0, 180, 0) : Quat());
+        const float y = ride.bike->transform().position().y;
+        ride.bike->transform().SetPosition({car.x + c.riderFromCar.x, y, car.z + c.riderFromCar.z});
+        ride.HitMoving(hit, c.motion);
+        ASSERT_TRUE(ride.combo->isDead()) << c.what;
+        const Vec3 at = ride.bike->transform().position();
+        EXPECT_NEAR(at.x, car.x + c.expected.x, 1e-3f) << c.what;
+        EXPECT_NEAR(at.z, car.z + c.expected.z, 1e-3f) << c.what;
+        EXPECT_EQ(at.y, y) << c.what;
+        const float distance = ride.bike->distanceTravelled;
+        ride.scene.RunFor(3.1);
+        ASSERT_FALSE(ride.combo->isDead()) << c.what;
+        EXPECT_NEAR(ride.bike->transform().position().z, car.z + c.expected.z, 1e-3f)
+            << c.what << ": it comes back level with where it lay";
+        EXPECT_NEAR(ride.bike->distanceTravelled, distance, 1e-3f)
+            << c.what << ": being put back is no distance ridden";
+    }
+}
+
+TEST_F(CrashFixture, TheDisplayShowsTheLivesLeftAndEachCrashTakesOne) {
+    Start();
+    GameObject* lives = scene->Find("Lives");
+    ASSERT_NE(lives, nullptr);
+    auto* label = lives->GetComponentInChildren<Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(lives->activeInHierarchy());
+    EXPECT_EQ(label->text(), "\u2665 \u2665 \u2665");
+    const char* afterCrash[] = {"\u2665 \u2665 \u2661", "\u2665 \u2661 \u2661", "\u2661 \u2661 \u2661"};
+    for (const char* expected : afterCrash) {
+        Crash();
+        EXPECT_EQ(label->text(), expected);
+        scene.RunFor(3.1);
+        EXPECT_EQ(label->text(), expected) << "the respawn gives no life back";
+    }
+    EXPECT_TRUE(manager->ended());
+}
+
+TEST_F(CrashFixture, TheTimeTrialShowsNoLives) {
+    Start(kTimeTrialDriveType);
+    Transform* hud = combo->canvasTransform->transform().Find("HUD");
+    Transform* lives = hud ? hud->Find("Lives") : nullptr;
+    ASSERT_NE(lives, nullptr);
+    EXPECT_FALSE(lives->gameObject().activeSelf());
+    Crash();
+    scene.RunFor(3.1);
+    EXPECT_FALSE(lives->gameObject().activeSelf());
 }
 
 TEST_F(CrashFixture, OneDistanceScoreRunsAfterAnyNumberOfRespawns) {

@@ -3,9 +3,12 @@
 // A ride scene for tests: the ride manager with its display and a kinematic test rider whose speed a
 // test can pin, since the speed is otherwise measured from the physics steps.
 
+#include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "platform/core/Reflection.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/Label.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
@@ -24,6 +27,23 @@ class SpeedPin : public Component {
         if (bike) bike->currentSpeed = speed;
     }
 };
+
+/// A box collider's half size in metres, as large as it is drawn and collides: its own numbers times its
+/// object's scale (the game's cars and bikes are half as large again as their boxes' numbers).
+inline Vec3 HalfSizeInMetres(const BoxCollider& box) {
+    const Vec3 s = box.transform().lossyScale();
+    return {0.5f * std::fabs(box.size.x * s.x), 0.5f * std::fabs(box.size.y * s.y),
+            0.5f * std::fabs(box.size.z * s.z)};
+}
+
+/// The first solid (or, with `trigger`, trigger) box collider on an object.
+inline const BoxCollider& BoxOn(const GameObject& object, bool trigger = false) {
+    std::vector<BoxCollider*> boxes;
+    object.GetComponents(boxes);
+    for (const BoxCollider* box : boxes)
+        if (box->isTrigger == trigger) return *box;
+    throw std::runtime_error("'" + object.name() + "' has no " + (trigger ? "trigger" : "solid") + " box");
+}
 
 struct RideFixture {
     TestScene scene;

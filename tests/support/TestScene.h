@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scenes/Content.h"
+#include "support/FakeSystem.h"
 
 namespace ls::test {
 
@@ -23,15 +24,18 @@ inline std::filesystem::path FixtureDir() {
 struct TestScene {
     std::shared_ptr<PrefStore> prefs = PrefStore::InMemory();
     std::shared_ptr<ContentLibrary> content;
+    FakeSystem system;  // the doors to the system, after the given services
     std::unique_ptr<Engine> engine;
 
     /// Files missing from `contentDir` come from the game's content folder, so fixtures share the game's
     /// templates (the base bike, the ride display) instead of copying them. `services` are handed to the
-    /// engine (a render scene, an audio device, a fake), through the session's test way in.
+    /// engine (a render scene, an audio device, a fake), then the fakes of the system's doors, through
+    /// the session's test way in.
     explicit TestScene(std::filesystem::path contentDir = FixtureDir(), uint32_t seed = 1,
                        std::vector<std::shared_ptr<EngineService>> services = {})
         : content(std::make_shared<ContentLibrary>(
               std::vector<std::filesystem::path>{std::move(contentDir), DefaultContentDir()})) {
+        for (auto& service : system.services().list()) services.push_back(service);
         engine = std::make_unique<Engine>(Session::TestSetup(content, prefs, seed, std::move(services)));
     }
 

@@ -50,6 +50,12 @@ class PhysicsWorld {
     /// transforms, then contact-begin and trigger enter/leave events are sent.
     void Step(float dt);
 
+    /// Solid colliders of objects on layers `a` and `b` pass through each other instead of touching;
+    /// trigger volumes still see both. A body's layer is its object's; changing it takes effect at the
+    /// next step.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+
     /// Closest hit along the ray, skipping trigger volumes and the layer rays ignore.
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  uint32_t layerMask = kAllLayers);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // The Bullet side of bodies, colliders, wheels and the world. Only the physics sources include this.
 
 #include <btBulletDynamicsCommon.h>
@@ -158,6 +160,7 @@ struct Rigidbody::Body : PhysicsFollower {
     bool restWritten = false;  // asleep, and its last pose is written back already
     int constraints = kFreezeNone;
     int depth = 0;  // ancestors in the hierarchy: parents' poses are written back before children's
+    int layer = 0;  // the object's layer its pairs were found with
     std::vector<Collider::Shape*> triggers;  // Shape::triggerIndex is the place; placed every step
     Vec3 stepStartVelocity;
 
@@ -202,6 +205,9 @@ class MotionBroadphase : public btDbvtBroadphase {
 /// Decides which objects may pair at all, instead of Bullet's static/kinematic groups.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+    // bit b of ignored[a]: solids on layers a and b do not touch
+    std::array<uint32_t, 32> ignored{};
 };
 
 struct PhysicsWorld::Impl {
@@ -219,6 +225,10 @@ struct PhysicsWorld::Impl {
     /// Game code moved the follower's object or one above it.
     void Moved(PhysicsFollower& f, bool parentChanged);
     void SetKinematicNow(Rigidbody::Body& b);
+    /// The body's object moved to another layer: its pairs are found again.
+    void Relayer(Rigidbody::Body& b);
+    /// Which layers pass through each other.
+    PairFilter& pairFilter() { return filter_; }
     void Relayout(Rigidbody::Body& b);
 
     void Step(float dt);

@@ -257,6 +257,15 @@ void PhysicsWorld::Impl::SetKinematicNow(Rigidbody::Body& b) {
     b.restWritten = false;
 }
 
+void PhysicsWorld::Impl::Relayer(Rigidbody::Body& b) {
+    // the pair filter reads the layer when pairs are found: the body leaves the world and comes back
+    // to have them found anew, keeping its motion
+    b.layer = b.owner->gameObject().layer();
+    world_.removeRigidBody(&b.rigid);
+    world_.addRigidBody(&b.rigid, kGroupBody, kAllGroups);
+    ApplyGravity(b);
+}
+
 void PhysicsWorld::Impl::Relayout(Rigidbody::Body& b) {
     Teleport(b);
     // moving the centre of mass is no motion, not even for a kinematic body
@@ -296,6 +305,7 @@ void PhysicsWorld::Impl::ApplyFieldChanges() {
             if (r.mass != b.mass || b.massDirty) UpdateMass(b);
             if (r.useGravity != b.useGravity) ApplyGravity(b);
             if (r.constraints.flags != b.constraints) ApplyConstraints(b);
+            if (r.gameObject().layer() != b.layer) Relayer(b);
         }
     reregister_.clear();
     for (Collider* c : colliders_) {

@@ -14,15 +14,20 @@ struct PairSide {
     const Rigidbody::Body* body;
     bool trigger;
     bool dynamicBody;
+    int layer;
 };
 
 PairSide DescribeObject(const btCollisionObject& o) {
     if (o.getUserIndex() == kObjectBody) {
         auto* b = static_cast<const Rigidbody::Body*>(o.getUserPointer());
-        return {b, false, !b->kinematic};
+        return {b, false, !b->kinematic, b->layer};
     }
     auto* s = static_cast<const Collider::Shape*>(o.getUserPointer());
-    return {s->body, s->trigger, false};
+    return {s->body, s->trigger, false, s->owner->gameObject().layer()};
+}
+
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
 }
 
 int DepthOf(const Transform& t) {
@@ -70,6 +75,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     if (a.body && a.body == b.body) return false;
     // a trigger needs a body on either side, kinematic ones included; solids need a dynamic body
     if (a.trigger || b.trigger) return a.body || b.body;
+    if (ValidLayer(a.layer) && ValidLayer(b.layer) && (ignored[a.layer] >> b.layer & 1u)) return false;
     return a.dynamicBody || b.dynamicBody;
 }
 
@@ -205,6 +211,7 @@ void PhysicsWorld::Impl::Add(Rigidbody& r) {
     AddBodyToList(b);
 
     SetUpBody(b);
+    b.layer = r.gameObject().layer();
     world_.addRigidBody(&b.rigid, kGroupBody, kAllGroups);
     ApplyGravity(b);
     r.transform().AddFollower(b);
@@ -429,6 +436,22 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(float dt) {
     impl_->Step(dt);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return;
+    auto& m = impl_->pairFilter().ignored;
+    if (ignore) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return ValidLayer(a) && ValidLayer(b) && (impl_->pairFilter().ignored[a] >> b & 1u);
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,

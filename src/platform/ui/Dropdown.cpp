@@ -148,12 +148,12 @@ void Dropdown::AppendListVertices(std::vector<UiVertex>& out, UiFonts& fonts) co
     float bottom = std::min(first.y, end.y), top = std::max(first.y + first.height, end.y + end.height);
     const float pad = 4;
     AppendImage(out, {first.x - pad, bottom - pad, first.width + 2 * pad, top - bottom + 2 * pad}, shape,
-                ToColor32(listColor));
+                ToColor32(listColor), &atlas);
     for (int i = 0; i <= last; ++i) {
         UiRect item = OptionRect(i);
         if (i == highlighted_)
             AppendImage(out, {item.x + 2, item.y + 2, item.width - 4, item.height - 4}, shape,
-                        ToColor32(itemHighlightColor));
+                        ToColor32(itemHighlightColor), &atlas);
         TextStyle style{float(fontSize), FontStyle::Normal, TextAlignment::MiddleLeft,
                         ToColor32(itemTextColor)};
         AppendText(out, options[i], {item.x + 14, item.y, item.width - 28, item.height}, style, fonts);

@@ -72,11 +72,18 @@ void UiGraphic::SetVerticesDirty() {
 bool UiGraphic::UpdateVertices(const UiRect& rect) {
     if (builtStamp_ == changeStamp_ && builtRect_ == rect) return false;
     vertices_.clear();
+    unmodified_ = true;
+    for (auto& component : gameObject().components())
+        if (component->enabled() && dynamic_cast<UiVertexModifier*>(component.get())) unmodified_ = false;
     BuildVertices(vertices_, rect);
     for (auto& component : gameObject().components())
         if (auto* modifier = dynamic_cast<UiVertexModifier*>(component.get()))
             if (component->enabled()) modifier->ModifyVertices(vertices_, rect);
     if (ringWidth_ > 0) AddFocusRing(rect);
+    // a modifier may have added triangles over the others (an outline), and a focus ring lies under the
+    // element's own: none is taken for a piece then
+    if (!unmodified_ || ringWidth_ > 0)
+        for (UiVertex& v : vertices_) v.sameShape = false;
     builtStamp_ = changeStamp_;
     builtRect_ = rect;
     return true;
@@ -285,7 +292,7 @@ void Image::BuildVertices(std::vector<UiVertex>& out, const UiRect& rect) {
     }
     shape.fill = fillMethod_;
     shape.amount = fillAmount_;
-    AppendImage(out, rect, shape, vertexColor());
+    AppendImage(out, rect, shape, vertexColor(), unmodified() ? &atlas : nullptr);
 }
 
 }  // namespace ls

@@ -1,6 +1,7 @@
 #include "platform/ui/UiAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -72,6 +73,25 @@ bool UiAtlas::PackAlpha(int width, int height, const uint8_t* alpha, Region& out
     ++version_;
     out = {float(x), float(y), float(width), float(height)};
     return true;
+}
+
+UiAtlas::Cover UiAtlas::CoverOf(const Region& texels) const {
+    // a smooth sample at u reads the texels either side of u − ½; what lies past the edge repeats the edge
+    auto first = [](float at, int size) { return std::clamp(int(std::floor(at - 0.5f)), 0, size - 1); };
+    auto last = [](float at, int size) { return std::clamp(int(std::floor(at - 0.5f)) + 1, 0, size - 1); };
+    const int x0 = first(texels.x, width_), x1 = last(texels.x + texels.width, width_);
+    const int y0 = first(texels.y, height_), y1 = last(texels.y + texels.height, height_);
+    uint8_t lowest = 255, highest = 0, darkest = 255;
+    for (int row = y0; row <= y1; ++row)
+        for (int col = x0; col <= x1; ++col) {
+            const uint8_t* t = Texel(col, row);
+            lowest = std::min(lowest, t[3]);
+            highest = std::max(highest, t[3]);
+            darkest = std::min({darkest, t[0], t[1], t[2]});
+        }
+    if (highest == 0) return Cover::Clear;
+    if (lowest < 255) return Cover::Partial;
+    return darkest == 255 ? Cover::White : Cover::Opaque;
 }
 
 UiAtlas::Region UiAtlas::Picture(const TexturePtr& texture) {

@@ -31,6 +31,19 @@ class UiAtlas {
     /// The middle of the white patch, of no size: plain rectangles sample only there.
     Region White() const { return white_; }
 
+    /// What smooth sampling anywhere in a region of texels (x and y from the top-left) can show: nothing
+    /// at all, something, fully opaque texels only, or only opaque white.
+    enum class Cover : uint8_t { Clear, Partial, Opaque, White };
+    Cover CoverOf(const Region& texels) const;
+    /// A texel's alpha; one outside reads as the nearest edge texel, as clamped sampling does.
+    uint8_t AlphaAt(int x, int y) const { return Texel(x, y)[3]; }
+    /// A texel's RGBA, clamped in the same way.
+    const uint8_t* Texel(int x, int y) const {
+        x = x < 0 ? 0 : x >= width_ ? width_ - 1 : x;
+        y = y < 0 ? 0 : y >= height_ ? height_ - 1 : y;
+        return &pixels_[(std::size_t(y) * width_ + x) * 4];
+    }
+
     int width() const { return width_; }
     int height() const { return height_; }
     /// RGBA, rows from the top; pictures premultiplied by their alpha, glyphs white with the distance

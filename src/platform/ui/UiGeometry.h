@@ -30,7 +30,10 @@ struct ImageShape {
 
 /// The triangles of an image: whole, cut into nine (corners kept, edges and middle stretched), and
 /// reduced to its shown part by the fill (a sliced image fills by shrinking, so its ends stay round).
-void AppendImage(std::vector<UiVertex>& out, const UiRect& rect, const ImageShape& shape, Color32 color);
+/// Given the atlas the picture lies in, the triangles follow the picture's outline: what shows nothing
+/// is left out and what is fully opaque is marked solid (a partly shown radial fill stays whole).
+void AppendImage(std::vector<UiVertex>& out, const UiRect& rect, const ImageShape& shape, Color32 color,
+                 const UiAtlas* atlas = nullptr);
 
 struct TextStyle {
     float size = 24;

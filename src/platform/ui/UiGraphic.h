@@ -41,6 +41,9 @@ class UiGraphic : public Component {
   protected:
     /// Appends the element's triangles for `rect` to `out` (which is empty).
     virtual void BuildVertices(std::vector<UiVertex>& out, const UiRect& rect) = 0;
+    /// No vertex modifier reshapes what BuildVertices makes: pictures may be cut to their outline and
+    /// their plain parts recoloured.
+    bool unmodified() const { return unmodified_; }
     /// Colour times tint, as vertices carry it.
     Color32 vertexColor() const { return ToColor32(Multiply(color_, tint_)); }
 
@@ -53,6 +56,7 @@ class UiGraphic : public Component {
     Color ringColor_ = Color::White();
     uint64_t changeStamp_ = UiChanges::Next();
     uint64_t builtStamp_ = 0;
+    bool unmodified_ = true;
     UiRect builtRect_;
     std::vector<UiVertex> vertices_;
 };

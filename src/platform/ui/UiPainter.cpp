@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -84,6 +86,30 @@ struct SavedState {
     }
 };
 
+/// Cells per side of the grid that tells, while a canvas's triangles are sorted, where blended ones lie.
+constexpr int kOverlapGrid = 64;
+
+/// The runs a canvas is drawn in, in order: plain opaque colour and opaque pictures without blending,
+/// then plain translucent colour, translucent pictures, and the rest (text) with the full shading.
+enum Run { kFlatOpaqueRun, kSolidRun, kFlatRun, kPictureRun, kFullRun, kRuns };
+
+/// The runs that can draw a triangle, one bit each.
+unsigned RunsFor(const UiVertex* t) {
+    bool picture = true, opaqueColour = true;
+    UiTexels least = UiTexels::White;
+    for (int i = 0; i < 3; ++i) {
+        picture = picture && t[i].kind == UiVertexKind::Picture;
+        opaqueColour = opaqueColour && t[i].color.a == 255;
+        least = std::min(least, t[i].texels);
+    }
+    if (!picture) return 1u << kFullRun;
+    unsigned runs = 1u << kPictureRun | 1u << kFullRun;
+    if (least == UiTexels::White) runs |= 1u << kFlatRun;
+    if (opaqueColour && least != UiTexels::Any) runs |= 1u << kSolidRun;
+    if (opaqueColour && least == UiTexels::White) runs |= 1u << kFlatOpaqueRun;
+    return runs;
+}
+
 void Ortho(float width, float height, float* m) {
     std::fill(m, m + 16, 0.0f);
     m[0] = 2 / width;
@@ -137,25 +163,71 @@ void main() {
 }
 )";
 
+// pictures only: the first branch above
+const char* const UiPainter::kPictureFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uAtlas, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
+}
+)";
+
+// white texels: the colour alone
+const char* const UiPainter::kFlatFragmentShader = R"(
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
+}
+)";
+
+// opaque texels under an opaque colour: the colour's alpha is 1, so nothing to premultiply or blend
+const char* const UiPainter::kSolidFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uAtlas;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uAtlas, vUv).rgb * vColor.rgb, 1.0);
+}
+)";
+
 struct UiPainter::Gl {
     bool ready = false, failed = false;
-    GlProgram program;
+    // the blended triangles' program, and the solid ones'
+    struct Program {
+        GlProgram program;
+        GLint uTransform = -1, uAtlasSize = -1, uAtlas = -1;
+    };
+    Program full, picture, solid, flat;
     GLuint atlasTexture = 0;
-    GLint uTransform = -1, uAtlasSize = -1, uAtlas = -1;
     GLuint screenVao = 0, screenBuffer = 0, worldVao = 0, worldBuffer = 0;
     std::size_t screenCapacity = 0, worldCapacity = 0;  // bytes
     uint64_t atlasVersion = 0;
     int atlasWidth = 0, atlasHeight = 0;
 
-    // the screen batch: every canvas's triangles one after the other
+    // the screen batch: every canvas's triangles one after the other, each canvas's solid ones first
     struct Range {
         Canvas* canvas;
         Vec2 size;
-        int first, count;
+        int first;
+        int counts[kRuns];
     };
     std::vector<Canvas*> canvases, lastCanvases;
     std::vector<Range> ranges;
     std::vector<UiVertex> screenVertices;
+    std::vector<UiVertex> runs[kRuns];
+    std::vector<uint8_t> laterCells = std::vector<uint8_t>(kOverlapGrid * kOverlapGrid);
+    struct Mark {
+        int x0, y0, x1, y1;
+        uint8_t mark;
+    };
+    std::vector<Mark> pendingMarks;
 
     std::vector<Label*> worldLabels;
     uint64_t labelsUi = ~0ull, labelsTransform = ~0ull;
@@ -167,22 +239,32 @@ struct UiPainter::Gl {
     template <typename V>
     void Upload(GLuint buffer, std::size_t& capacity, const std::vector<V>& vertices);
     void BeginDraw(int width, int height, bool depthTested);
+    void UseProgram(const Program& p, const float* transform);
+    void AppendCanvas(const std::vector<UiVertex>& vertices, Vec2 size, Range& range);
 };
 
 bool UiPainter::Gl::Build() {
     if (ready || failed) return ready;
     const char* version = VersionLine(GlslDialect::Desktop330);
     try {
-        program = GlProgram(version + std::string(kVertexShader), version + std::string(kFragmentShader));
+        auto make = [&](const char* fragment) {
+            return GlProgram(version + std::string(kVertexShader), version + std::string(fragment));
+        };
+        full.program = make(kFragmentShader);
+        picture.program = make(kPictureFragmentShader);
+        solid.program = make(kSolidFragmentShader);
+        flat.program = make(kFlatFragmentShader);
     } catch (const std::runtime_error& e) {
         failed = true;
         Log::Error("UI ", e.what());
         Log::Error("the UI is not drawn");
         return false;
     }
-    uTransform = program.Uniform("uTransform");
-    uAtlasSize = program.Uniform("uAtlasSize");
-    uAtlas = program.Uniform("uAtlas");
+    for (Program* p : {&full, &picture, &solid, &flat}) {
+        p->uTransform = p->program.Uniform("uTransform");
+        p->uAtlasSize = p->program.Uniform("uAtlasSize");
+        p->uAtlas = p->program.Uniform("uAtlas");
+    }
 
     auto layout = [](GLuint& vao, GLuint& buffer, int positionSize, GLsizei stride, std::size_t uv,
                      std::size_t color, std::size_t kind) {
@@ -216,7 +298,7 @@ bool UiPainter::Gl::Build() {
 
 void UiPainter::Gl::Free() {
     if (!ready) return;
-    program = GlProgram();
+    for (Program* p : {&full, &picture, &solid, &flat}) p->program = GlProgram();
     glDeleteVertexArrays(1, &screenVao);
     glDeleteVertexArrays(1, &worldVao);
     glDeleteBuffers(1, &screenBuffer);
@@ -265,10 +347,7 @@ void UiPainter::Gl::Upload(GLuint buffer, std::size_t& capacity, const std::vect
 
 void UiPainter::Gl::BeginDraw(int width, int height, bool depthTested) {
     glViewport(0, 0, width, height);
-    glUseProgram(program.id());
-    glUniform1i(uAtlas, 0);
     BindAtlas();
-    glUniform2f(uAtlasSize, float(atlasWidth), float(atlasHeight));
     glBindSampler(0, 0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -281,6 +360,62 @@ void UiPainter::Gl::BeginDraw(int width, int height, bool depthTested) {
         glDepthFunc(GL_LEQUAL);
     } else {
         glDisable(GL_DEPTH_TEST);
+    }
+}
+
+void UiPainter::Gl::UseProgram(const Program& p, const float* transform) {
+    glUseProgram(p.program.id());
+    glUniform1i(p.uAtlas, 0);
+    glUniform2f(p.uAtlasSize, float(atlasWidth), float(atlasHeight));
+    glUniformMatrix4fv(p.uTransform, 1, GL_FALSE, transform);
+}
+
+// A software renderer pays for every pixel a triangle covers, more for a blended one and more again for
+// the text's shading. A canvas is drawn in three runs: opaque pictures without blending, then translucent
+// pictures, then the rest (text, and whatever must stay after it) with the full shading, each run in the
+// canvas's order. A triangle goes in an earlier run only where nothing of a later run drawn before it
+// reaches its place (a coarse grid over the canvas tells), so the picture is the one drawing them all in
+// order would give.
+void UiPainter::Gl::AppendCanvas(const std::vector<UiVertex>& vertices, Vec2 size, Range& range) {
+    std::fill(laterCells.begin(), laterCells.end(), uint8_t{0});
+    for (std::vector<UiVertex>& run : runs) run.clear();
+    const float cellsPerUnitX = size.x > 0 ? kOverlapGrid / size.x : 0;
+    const float cellsPerUnitY = size.y > 0 ? kOverlapGrid / size.y : 0;
+    auto cell = [](float at) { return std::clamp(static_cast<int>(std::floor(at)), 0, kOverlapGrid - 1); };
+    // a shape's pieces never overlap each other: their marks go on the grid once the shape is done
+    pendingMarks.clear();
+    auto markPending = [&] {
+        for (const Mark& m : pendingMarks)
+            for (int y = m.y0; y <= m.y1; ++y)
+                for (int x = m.x0; x <= m.x1; ++x) {
+                    uint8_t& c = laterCells[y * kOverlapGrid + x];
+                    c = std::max(c, m.mark);
+                }
+        pendingMarks.clear();
+    };
+    for (std::size_t i = 0; i + 3 <= vertices.size(); i += 3) {
+        const UiVertex* t = &vertices[i];
+        if (!t[0].sameShape) markPending();
+        float minX = t[0].position.x, maxX = minX, minY = t[0].position.y, maxY = minY;
+        for (int k = 1; k < 3; ++k) {
+            minX = std::min(minX, t[k].position.x), maxX = std::max(maxX, t[k].position.x);
+            minY = std::min(minY, t[k].position.y), maxY = std::max(maxY, t[k].position.y);
+        }
+        const int x0 = cell(minX * cellsPerUnitX), x1 = cell(maxX * cellsPerUnitX);
+        const int y0 = cell(minY * cellsPerUnitY), y1 = cell(maxY * cellsPerUnitY);
+        // each cell keeps the latest run drawn there so far, plus one
+        uint8_t reached = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) reached = std::max(reached, laterCells[y * kOverlapGrid + x]);
+        unsigned allowed = RunsFor(t);
+        if (reached > 1) allowed &= ~((1u << (reached - 1)) - 1);  // none before the latest run there
+        const int run = std::countr_zero(allowed);
+        runs[run].insert(runs[run].end(), t, t + 3);
+        pendingMarks.push_back({x0, y0, x1, y1, static_cast<uint8_t>(run + 1)});
+    }
+    for (int k = 0; k < kRuns; ++k) {
+        range.counts[k] = static_cast<int>(runs[k].size());
+        screenVertices.insert(screenVertices.end(), runs[k].begin(), runs[k].end());
     }
 }
 
@@ -316,10 +451,9 @@ void UiPainter::PaintScreen(Engine& engine, int widthPx, int heightPx) {
         gl.screenVertices.clear();
         gl.ranges.clear();
         for (Canvas* canvas : gl.canvases) {
-            int first = static_cast<int>(gl.screenVertices.size());
-            const auto& v = canvas->vertices();
-            gl.screenVertices.insert(gl.screenVertices.end(), v.begin(), v.end());
-            gl.ranges.push_back({canvas, canvas->layout().size(), first, static_cast<int>(v.size())});
+            Gl::Range range{canvas, canvas->layout().size(), static_cast<int>(gl.screenVertices.size()), {}};
+            gl.AppendCanvas(canvas->vertices(), range.size, range);
+            gl.ranges.push_back(range);
         }
     }
     if (gl.screenVertices.empty() || !gl.Build()) return;
@@ -331,11 +465,19 @@ void UiPainter::PaintScreen(Engine& engine, int widthPx, int heightPx) {
     glBindVertexArray(gl.screenVao);
     float transform[16];
     for (const Gl::Range& range : gl.ranges) {
-        if (range.count == 0) continue;
         Ortho(range.size.x, range.size.y, transform);
-        glUniformMatrix4fv(gl.uTransform, 1, GL_FALSE, transform);
-        glDrawArrays(GL_TRIANGLES, range.first, range.count);
-        ++lastScreen_.drawCalls;
+        const Gl::Program* programs[kRuns] = {&gl.flat, &gl.solid, &gl.flat, &gl.picture, &gl.full};
+        int first = range.first;
+        for (int k = 0; k < kRuns; ++k) {
+            if (range.counts[k] == 0) continue;
+            gl.UseProgram(*programs[k], transform);
+            k <= kSolidRun ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
+            glDrawArrays(GL_TRIANGLES, first, range.counts[k]);
+            first += range.counts[k];
+            ++lastScreen_.drawCalls;
+        }
+        lastScreen_.solidVertices += range.counts[kFlatOpaqueRun] + range.counts[kSolidRun];
+        lastScreen_.flatVertices += range.counts[kFlatOpaqueRun] + range.counts[kFlatRun];
     }
     saved.Restore();
     lastScreen_.vertices = static_cast<int>(gl.screenVertices.size());
@@ -373,7 +515,7 @@ void UiPainter::PaintWorld(Engine& engine, const float* viewProj16, int widthPx,
     gl.BeginDraw(widthPx, heightPx, true);
     gl.Upload(gl.worldBuffer, gl.worldCapacity, gl.worldVertices);
     glBindVertexArray(gl.worldVao);
-    glUniformMatrix4fv(gl.uTransform, 1, GL_FALSE, viewProj16);
+    gl.UseProgram(gl.full, viewProj16);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(gl.worldVertices.size()));
     saved.Restore();
 }

@@ -8,8 +8,9 @@ class Engine;
 
 /// Draws what the UI holds with OpenGL 3.3 core (shaders in the GLSL ES 3.0 subset): every shown canvas
 /// of an engine over the frame, and the labels that stand in the world. All of it comes from one atlas
-/// in one draw call per canvas; triangles are rebuilt and uploaded only when something on a canvas
-/// changed. It expects a current context, and restores the GL state it changes.
+/// in a few draw calls per canvas (what is opaque unblended, then plain colour, pictures and text);
+/// triangles are rebuilt and uploaded only when something on a canvas changed. It expects a current context,
+/// and restores the GL state it changes.
 class UiPainter {
   public:
     UiPainter();
@@ -29,15 +30,21 @@ class UiPainter {
     struct Stats {
         int drawCalls = 0;
         int vertices = 0;
+        int solidVertices = 0;  // of those, drawn without blending
+        int flatVertices = 0;   // drawn in plain colour, with no sampling
         bool uploaded = false;  // the triangles changed and went to the GPU
     };
     const Stats& lastScreen() const { return lastScreen_; }
     /// False once the shaders failed to build (said once in the log); nothing is drawn then.
     bool usable() const;
 
-    /// The painter's two stages: GLSL ES 3.0 bodies, the version line goes in front.
+    /// The painter's stages: GLSL ES 3.0 bodies, the version line goes in front. The first fragment
+    /// stage draws anything, the others only pictures (translucent; opaque; white).
     static const char* const kVertexShader;
     static const char* const kFragmentShader;
+    static const char* const kPictureFragmentShader;
+    static const char* const kSolidFragmentShader;
+    static const char* const kFlatFragmentShader;
 
   private:
     struct Gl;

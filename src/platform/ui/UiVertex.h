@@ -36,13 +36,22 @@ enum class UiVertexKind : uint8_t {
     SoftText  // a glyph's distance field with a wide, soft edge (shadows)
 };
 
+/// What a triangle's texels are known to be.
+enum class UiTexels : uint8_t { Any, Opaque, White };
+
 /// One corner of a UI triangle; three in a row make a triangle.
 struct UiVertex {
     Vec2 position;  // canvas units (a label in the world: its own units, 1 per font size unit)
     Vec2 uv;        // texels of the UI atlas
     Color32 color;
     UiVertexKind kind = UiVertexKind::Picture;
-    uint8_t padding[3] = {};
+    /// What the picture holds wherever this triangle samples it. Opaque texels under an opaque colour
+    /// hide what lies beneath and need no blending; white ones need no sampling at all.
+    UiTexels texels = UiTexels::Any;
+    /// On a triangle's first corner: the triangle is another piece of the shape the one before it
+    /// belongs to (an image cut in pieces), which it never overlaps.
+    bool sameShape = false;
+    uint8_t padding = 0;
 };
 
 /// Reshapes the vertices of the UI element on its object each time they are rebuilt: a colour gradient,

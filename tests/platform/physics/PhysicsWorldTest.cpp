@@ -260,3 +260,52 @@ TEST(PhysicsTriggerOverlap, EachOfSeveralOverlapsEndsOnItsOwn) {
 
 }  // namespace
 }  // namespace ls::test
+
+namespace ls::test {
+namespace {
+
+// ---- layers that pass through each other ----
+
+TEST(PhysicsLayers, SolidsOnIgnoredLayersPassThroughButTriggersStillSeeThem) {
+    struct Case {
+        const char* name;
+        bool ignored;
+        int layerDuring;  // the mover's layer while it crosses the wall and the gate
+        bool touches;
+    };
+    const Case cases[] = {{"layers that collide", false, 10, true},
+                          {"layers that pass through", true, 10, false},
+                          {"moved off the ignored layer", true, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        scene->physics().IgnoreLayerCollision(10, 8, c.ignored);
+        EXPECT_EQ(scene->physics().GetIgnoreLayerCollision(8, 10), c.ignored);
+        GameObject& wall = Object(scene, "Wall", {0, 0, 10});
+        wall.SetLayer(8);
+        AddBody(wall, true);
+        AddBox(wall, {4, 2, 1});
+        GameObject& gate = Object(scene, "Gate", {0, 0, 20});
+        AddBox(gate, {4, 2, 1}, {}, true);
+        auto& gateProbe = gate.AddComponent<PhysicsProbe>();
+        GameObject& mover = Object(scene, "Mover", {0, 0, 0});
+        mover.SetLayer(10);
+        Rigidbody& body = AddBody(mover);
+        AddBox(mover);
+        auto& probe = mover.AddComponent<PhysicsProbe>();
+        scene.Run(1, kStep);
+        // a layer written between steps is the one the next step uses
+        mover.SetLayer(c.layerDuring);
+        body.SetVelocity({0, 0, 20});
+        scene.Run(75, kStep);
+        EXPECT_EQ(!probe.collisions.empty(), c.touches);
+        if (!c.touches) {
+            EXPECT_GT(mover.transform().position().z, 25.0f) << "through the wall and the gate";
+            EXPECT_NEAR(body.velocity().z, 20.0f, 1e-3f) << "its motion kept";
+            EXPECT_EQ(gateProbe.enters.size(), 1u) << "the gate still saw it";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ls::test

@@ -39,6 +39,9 @@ TEST(Shaders, EveryProgramCompilesAsGlslEs300) {
         GlProgram("", "", shaders::kShadowCasterVertex, shaders::kShadowCasterFragment, GlslDialect::Es300));
     const std::string es = VersionLine(GlslDialect::Es300);
     EXPECT_NO_THROW(GlProgram(es + UiPainter::kVertexShader, es + UiPainter::kFragmentShader));
+    EXPECT_NO_THROW(GlProgram(es + UiPainter::kVertexShader, es + UiPainter::kPictureFragmentShader));
+    EXPECT_NO_THROW(GlProgram(es + UiPainter::kVertexShader, es + UiPainter::kSolidFragmentShader));
+    EXPECT_NO_THROW(GlProgram(es + UiPainter::kVertexShader, es + UiPainter::kFlatFragmentShader));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -8,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiFonts.h"
 #include "platform/ui/UiGeometry.h"
 #include "support/TestScene.h"
@@ -150,6 +155,96 @@ TEST(UiAtlas, GrowsWithoutMovingWhatItHolds) {
     EXPECT_EQ(texel[3], 200);
     std::vector<uint8_t> huge(300 * 300, 1);
     EXPECT_FALSE(atlas.PackAlpha(300, 300, huge.data(), later));
+}
+
+/// A picture of `size` texels a side made by `texel(x, y)` (straight RGBA).
+TexturePtr Picture(int size, const std::function<std::array<uint8_t, 4>(float x, float y)>& texel) {
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            for (uint8_t c : texel(x + 0.5f, y + 0.5f)) t->rgba.push_back(c);
+    return t;
+}
+
+bool Inside(const std::vector<UiVertex>& v, Vec2 p) {
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
+        Vec2 a = v[i].position, b = v[i + 1].position, c = v[i + 2].position;
+        auto side = [&](Vec2 e0, Vec2 e1) {
+            return (e1.x - e0.x) * (p.y - e0.y) - (e1.y - e0.y) * (p.x - e0.x);
+        };
+        float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+        if ((s0 >= -1e-3f && s1 >= -1e-3f && s2 >= -1e-3f) || (s0 <= 1e-3f && s1 <= 1e-3f && s2 <= 1e-3f))
+            return true;
+    }
+    return false;
+}
+
+TEST(UiGeometry, PicturesFollowTheirOutlineAndPlainPartsNeedNoSampling) {
+    UiAtlas atlas(128, 128);
+    // a white disc with a soft edge, as round buttons are
+    const TexturePtr disc = Picture(32, [](float x, float y) {
+        float cover = std::clamp(14.5f - std::hypot(x - 16, y - 16), 0.0f, 1.0f);
+        return std::array<uint8_t, 4>{255, 255, 255, uint8_t(std::lround(cover * 255))};
+    });
+    const UiAtlas::Region uv = atlas.Picture(disc);
+    const UiRect rect{100, 50, 64, 64};  // two units a texel
+    const Color32 tint{40, 50, 60, 200};
+    std::vector<UiVertex> out;
+    AppendImage(out, rect, {uv}, tint, &atlas);
+    ASSERT_FALSE(out.empty());
+    // the clear corners are left out, and nothing that shows is
+    EXPECT_LT(Area(out), 0.9f * rect.width * rect.height);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (disc->rgba[(y * 32 + x) * 4 + 3] > 0) {
+                EXPECT_TRUE(Inside(out, {rect.x + 2 * (x + 0.5f), rect.y + rect.height - 2 * (y + 0.5f)}))
+                    << x << "," << y;
+            }
+    // the white middle samples only the white texel, in the tint; the ring around it samples the disc
+    float plainArea = 0;
+    for (std::size_t i = 0; i < out.size(); i += 3) {
+        std::vector<UiVertex> triangle(out.begin() + i, out.begin() + i + 3);
+        EXPECT_EQ(out[i].sameShape, i > 0) << "the pieces of one image never overlap";
+        if (out[i].texels != UiTexels::White) continue;
+        plainArea += Area(triangle);
+        for (const UiVertex& v : triangle) {
+            EXPECT_EQ(v.uv.x, atlas.White().x);
+            EXPECT_EQ(v.uv.y, atlas.White().y);
+            EXPECT_EQ(v.color, tint);
+        }
+    }
+    EXPECT_GT(plainArea, 0.3f * rect.width * rect.height);
+
+    // an opaque picture that darkens evenly from top to bottom, cut in nine: the middle row of cells is
+    // drawn in its own colours (at its edges the clamped sampling is flat, so those sample the picture)
+    const TexturePtr shaded = Picture(16, [](float, float y) {
+        return std::array<uint8_t, 4>{uint8_t(255 - 4 * int(y)), 255, 255, 255};
+    });
+    out.clear();
+    AppendImage(out, {0, 0, 40, 80}, {atlas.Picture(shaded), 4, 8}, {255, 255, 255, 255}, &atlas);
+    ASSERT_EQ(out.size(), 9u * 6);
+    int plain = 0;
+    for (const UiVertex& v : out) {
+        if (v.texels != UiTexels::White) {
+            EXPECT_EQ(v.texels, UiTexels::Opaque);
+            continue;
+        }
+        ++plain;
+        ASSERT_TRUE(v.position.y == 8 || v.position.y == 72) << v.position.y;
+        // rows 3 and 4 blended at the top edge of the middle, rows 11 and 12 at its bottom
+        EXPECT_NEAR(v.color.r, v.position.y == 72 ? 255 - 4 * 3.5f : 255 - 4 * 11.5f, 1.0f);
+    }
+    EXPECT_EQ(plain, 3 * 6);
+
+    // a clear picture draws nothing; without the atlas a picture is drawn whole, as before
+    out.clear();
+    AppendImage(out, rect, {atlas.Picture(Picture(8, [](float, float) { return std::array<uint8_t, 4>{}; }))},
+                tint, &atlas);
+    EXPECT_TRUE(out.empty());
+    AppendImage(out, rect, {uv}, tint);
+    EXPECT_EQ(out.size(), 6u);
+    EXPECT_EQ(out[0].texels, UiTexels::Any);
 }
 
 /// Counts its calls and tints every vertex red, the way a gradient would.

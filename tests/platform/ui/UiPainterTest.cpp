@@ -49,7 +49,7 @@ std::filesystem::path ShotDir(TempDir& temp) {
 #define REQUIRE_GL(gl) \
     if (!(gl).ok()) GTEST_SKIP() << "no GL context: " << (gl).problem()
 
-TEST(UiPainter, DrawsACanvasInOneCallUploadsOnlyChangesAndRestoresTheState) {
+TEST(UiPainter, DrawsACanvasInAFewCallsUploadsOnlyChangesAndRestoresTheState) {
     OffscreenGl gl(320, 180);
     REQUIRE_GL(gl);
     TestScene scene;
@@ -73,7 +73,9 @@ TEST(UiPainter, DrawsACanvasInOneCallUploadsOnlyChangesAndRestoresTheState) {
     glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
     painter.PaintScreen(*scene, gl.width(), gl.height());
     EXPECT_TRUE(painter.usable());
-    EXPECT_EQ(painter.lastScreen().drawCalls, 1);
+    // the opaque box in plain colour unblended, then the text
+    EXPECT_EQ(painter.lastScreen().drawCalls, 2);
+    EXPECT_EQ(painter.lastScreen().solidVertices, 6);
     EXPECT_TRUE(painter.lastScreen().uploaded);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     GLint src = 0;
@@ -93,6 +95,49 @@ TEST(UiPainter, DrawsACanvasInOneCallUploadsOnlyChangesAndRestoresTheState) {
     label.SetText("89");
     painter.PaintScreen(*scene, gl.width(), gl.height());
     EXPECT_TRUE(painter.lastScreen().uploaded);
+}
+
+/// A box on `root` covering the canvas from `min` to `max` (fractions) in `color`.
+Image& Box(TestScene& scene, GameObject& root, Vec2 min, Vec2 max, const Color& color) {
+    GameObject& box = scene->CreateObject("Box", &root.transform());
+    auto& rect = box.AddComponent<RectTransform>();
+    rect.SetAnchorMin(min);
+    rect.SetAnchorMax(max);
+    rect.SetSizeDelta({0, 0});
+    Image& image = box.AddComponent<Image>();
+    image.SetColor(color);
+    return image;
+}
+
+TEST(UiPainter, OpaqueShapesDrawnUnblendedKeepTheCanvasOrder) {
+    OffscreenGl gl(200, 200);
+    REQUIRE_GL(gl);
+    TestScene scene;
+    GameObject& root = scene->CreateObject("Canvas");
+    root.AddComponent<Canvas>();
+    // translucent blue, then opaque red partly over it, then translucent white partly over the red, and
+    // a round button's picture
+    Box(scene, root, {0, 0}, {0.5f, 1}, {0, 0, 1, 0.5f});
+    Box(scene, root, {0.25f, 0.25f}, {0.75f, 0.75f}, Color::Red());
+    Box(scene, root, {0.5f, 0}, {1, 0.5f}, {1, 1, 1, 0.5f});
+    Box(scene, root, {0.8f, 0.8f}, {1, 1}, Color::White()).SetSprite(Sprite("UiCircle"));
+
+    UiPainter painter;
+    gl.Clear(0, 0, 0);
+    painter.PaintScreen(*scene, gl.width(), gl.height());
+    EXPECT_GE(painter.lastScreen().solidVertices, 6) << "the red box needs no blending";
+    EXPECT_GT(painter.lastScreen().drawCalls, 1);
+    std::vector<uint8_t> pixels = gl.Read();
+    auto near = [](Pixel p, Pixel q) {
+        return std::abs(p.r - q.r) <= 2 && std::abs(p.g - q.g) <= 2 && std::abs(p.b - q.b) <= 2;
+    };
+    // rows from the top
+    EXPECT_TRUE(near(At(pixels, 200, 20, 100), {0, 0, 128}));       // blue over black
+    EXPECT_TRUE(near(At(pixels, 200, 80, 100), {255, 0, 0}));       // red over blue
+    EXPECT_TRUE(near(At(pixels, 200, 120, 120), {255, 128, 128}));  // white over red
+    EXPECT_TRUE(near(At(pixels, 200, 180, 180), {128, 128, 128}));  // white over black
+    EXPECT_TRUE(near(At(pixels, 200, 190, 20), {255, 255, 255}));   // the button's middle
+    EXPECT_TRUE(near(At(pixels, 200, 199, 0), {0, 0, 0}));          // its clear corner
 }
 
 TEST(UiPainter, LabelsInTheWorldStandAtTheirTransform) {
@@ -142,7 +187,8 @@ TEST(UiPainter, DrawsTheRideDisplayAndTheResultPanel) {
     UiPainter painter;
     const Pixel backdrop{82, 102, 122};
     std::vector<uint8_t> hud = ShootRide(gl, scene, painter, ShotDir(temp) / "ride-display.png");
-    EXPECT_EQ(painter.lastScreen().drawCalls, 1);
+    EXPECT_LE(painter.lastScreen().drawCalls, 5);
+    EXPECT_GT(painter.lastScreen().flatVertices, 100) << "the panels' and buttons' plain middles";
     // the speed bottom right, the score top centre, the countdown under it, a badge at the right edge
     EXPECT_GT(Marked(hud, 1280, 1000, 600, 1230, 660, backdrop), 2000);
     EXPECT_GT(Marked(hud, 1280, 560, 40, 720, 100, backdrop), 1000);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/net/HttpClient.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/shell/Shell.h"
+
+namespace ls {
+
+/// The doors to the system around the game, as one mode of running gets them.
+struct SystemServices {
+    std::shared_ptr<HttpClient> http;
+    std::shared_ptr<Shell> shell;
+    std::shared_ptr<AdNetwork> ads;
+    std::shared_ptr<AnalyticsSink> analytics;
+
+    /// In the order the engine calls them each frame.
+    std::vector<std::shared_ptr<EngineService>> list() const { return {http, shell, ads, analytics}; }
+};
+
+enum class SystemMode {
+    Desktop,  // the game in its window: the network, the browser, native dialogs
+    Null,     // headless rides and pictures: no network, nothing opened, dialogs logged
+};
+
+/// What each mode of running is handed; the one place that decides it.
+SystemServices MakeSystemServices(SystemMode mode);
+
+}  // namespace ls

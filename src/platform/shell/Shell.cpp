@@ -1,0 +1,100 @@
+#include "platform/shell/Shell.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+
+namespace ls {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// store pages: the Android store's and the desktop software centres'
+constexpr std::string_view kStoreSchemes[] = {"market:", "appstream:"};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+/// Opens nothing and has nothing: the shell of headless runs, pictures and soak runs.
+class NullShell final : public Shell {
+  public:
+    explicit NullShell(fs::path cacheFolder) : cacheFolder_(std::move(cacheFolder)) {}
+
+    bool OpenLink(std::string_view link) override {
+        std::string refusal = LinkRefusal(link);
+        Log::Info("no browser in this run; not opening ", refusal.empty() ? std::string(link) : refusal);
+        return false;
+    }
+    void ShowMessage(std::string_view title, std::string_view message, std::string_view button,
+                     std::function<void()> pressed) override {
+        Log::Info("dialog \"", title, "\": ", message, " [", button, "]");
+        if (pressed) pressed();
+    }
+    bool IsAppInstalled(std::string_view) override { return false; }
+    fs::path CacheFolder(std::string& error) override {
+        if (cacheFolder_.empty()) {
+            error = "no cache folder in this run";
+            return {};
+        }
+        std::error_code ec;
+        fs::create_directories(cacheFolder_, ec);
+        if (ec) {
+            error = "cannot make the cache folder '" + cacheFolder_.string() + "': " + ec.message();
+            return {};
+        }
+        return cacheFolder_;
+    }
+    bool NetworkReachable() override { return false; }
+
+  private:
+    fs::path cacheFolder_;
+};
+
+}  // namespace
+
+std::string LinkRefusal(std::string_view link) {
+    if (link.empty()) return "the link is empty";
+    for (char c : link) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7f) return "the link holds a space, a control or a non-ASCII character";
+    }
+    if (StartsWithNoCase(link, "http://") || StartsWithNoCase(link, "https://")) return HttpUrlRefusal(link);
+    for (std::string_view scheme : kStoreSchemes)
+        if (StartsWithNoCase(link, scheme))
+            return link.size() > scheme.size() ? "" : "the store link names no page";
+    return "only http, https and store links are opened";
+}
+
+fs::path CacheFolderBelow(const fs::path& cacheHome) {
+    return cacheHome / "lanesprinter";
+}
+
+bool ExecutableOnPath(std::string_view name, std::string_view searchPath) {
+    if (name.empty() || name.find('/') != std::string_view::npos) return false;
+    while (!searchPath.empty()) {
+        const std::size_t colon = searchPath.find(':');
+        std::string_view folder = searchPath.substr(0, colon);
+        searchPath = colon == std::string_view::npos ? std::string_view{} : searchPath.substr(colon + 1);
+        // an empty entry would mean the working folder: never look there
+        if (folder.empty()) continue;
+        const fs::path candidate = fs::path(folder) / name;
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Shell> MakeNullShell(fs::path cacheFolder) {
+    return std::make_shared<NullShell>(std::move(cacheFolder));
+}
+
+}  // namespace ls

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/EngineService.h"
+
+namespace ls {
+
+/// Why `link` is not opened, or empty when it may be: http and https addresses and store pages
+/// (market:, appstream:) only, with nothing below a space (control characters, spaces) or above ASCII.
+std::string LinkRefusal(std::string_view link);
+
+/// What the game asks of the system around it: links, dialogs, installed apps, the cache folder, the
+/// network, quitting. Every operation runs on the main thread.
+class Shell : public EngineService {
+  public:
+    /// Opens an allowed link in the browser or store app; false when refused or when it could not be
+    /// opened. Never goes through a command shell.
+    virtual bool OpenLink(std::string_view link) = 0;
+    /// An information dialog with one button; `pressed` runs once that button is pressed.
+    virtual void ShowMessage(std::string_view title, std::string_view message, std::string_view button,
+                             std::function<void()> pressed = {}) = 0;
+    /// Whether the app with this package identifier can be reached (on a desktop, whose web share pages
+    /// stand in for apps: whether a browser can be opened).
+    virtual bool IsAppInstalled(std::string_view package) = 0;
+    /// The game's cache folder, made if missing; empty (and `error` set) when it cannot be made.
+    virtual std::filesystem::path CacheFolder(std::string& error) = 0;
+    /// Whether the network looks reachable: a cheap check, not a promise.
+    virtual bool NetworkReachable() = 0;
+    /// Asks the main loop to stop after this frame.
+    virtual void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+  private:
+    bool quitRequested_ = false;
+};
+
+/// How the desktop shell reaches the system; each part can be replaced, so tests see what would be
+/// opened without a browser opening.
+struct DesktopShellSetup {
+    /// Opens an already allowed link; true on success. Default: SDL_OpenURL.
+    std::function<bool(const std::string&)> openUrl;
+    /// Shows a dialog and waits for its button. Default: SDL_ShowMessageBox.
+    std::function<void(const std::string& title, const std::string& message, const std::string& button)>
+        showMessage;
+    /// The search path for the browser opener ("xdg-open"); default: $PATH.
+    std::string searchPath;
+    /// The base of the cache folder; default: $XDG_CACHE_HOME, else $HOME/.cache.
+    std::filesystem::path cacheHome;
+    /// A host name whose resolving counts as the network being reachable; with none, a network
+    /// interface other than the loopback that is up with an address does.
+    std::string reachabilityHost;
+};
+
+/// The desktop shell: links through SDL_OpenURL, native message boxes, quitting by the window's quit
+/// event. Parts left empty in `setup` take their defaults.
+std::shared_ptr<Shell> MakeDesktopShell(DesktopShellSetup setup = {});
+/// The shell of runs with no window: opens nothing, logs dialogs (their button counts as pressed), has
+/// no apps and no network, and a cache folder only when given one (made on demand).
+std::shared_ptr<Shell> MakeNullShell(std::filesystem::path cacheFolder = {});
+
+/// The game's folder below a cache base.
+std::filesystem::path CacheFolderBelow(const std::filesystem::path& cacheHome);
+/// Whether an executable named `name` lies in one of the folders of `searchPath` (colon-separated).
+bool ExecutableOnPath(std::string_view name, std::string_view searchPath);
+
+}  // namespace ls

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Ride.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/shell/Shell.h"
+#include "support/TempDir.h"
+
+namespace ls::test {
+namespace {
+
+TEST(HeadlessRide, ReachesNoNetworkOpensNothingAndEndsWhenTheShellIsAskedToQuit) {
+    TempDir data;
+    RideOptions options;
+    options.seconds = 10;
+    options.dataDir = data.path();
+    HttpRequest request;
+    bool opened = true, reachable = true;
+    int adEvents = 0, dependencies = -1;
+    const nlohmann::json report = RunRide(options, [&](Engine& engine) {
+        auto* http = engine.FindService<HttpClient>();
+        auto* shell = engine.FindService<Shell>();
+        auto* ads = engine.FindService<AdNetwork>();
+        auto* analytics = engine.FindService<AnalyticsSink>();
+        if (!http || !shell || !ads || !analytics) return false;
+        if (engine.time().frameCount == 1) {
+            request = http->GetText("http://127.0.0.1/settings.tsv");
+            opened = shell->OpenLink("https://example.org/");
+            reachable = shell->NetworkReachable();
+            ads->SetListener([&](const AdEvent&) { ++adEvents; });
+            ads->LoadInterstitial();
+            analytics->CheckDependencies([&](int status) { dependencies = status; });
+        }
+        if (engine.time().frameCount == 30) shell->Quit();
+        return true;
+    });
+    EXPECT_EQ(report["frames"], 30);
+    ASSERT_TRUE(request.delivered());
+    EXPECT_EQ(request.response().error, "no network in this run");
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(reachable);
+    EXPECT_EQ(adEvents, 1);
+    EXPECT_EQ(dependencies, 1);
+}
+
+}  // namespace
+}  // namespace ls::test

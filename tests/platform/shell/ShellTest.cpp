@@ -1,0 +1,180 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/core/Log.h"
+#include "platform/input/SdlInput.h"
+#include "platform/shell/Shell.h"
+#include "support/TempDir.h"
+#include "support/TestScene.h"
+
+namespace ls::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LinkCase {
+    const char* link;
+    bool allowed;
+};
+const LinkCase kLinks[] = {
+    {"https://example.org/share?u=1", true},
+    {"http://example.org/", true},
+    {"HTTPS://EXAMPLE.ORG/", true},
+    {"market://details?id=com.quillmere.lanesprinter", true},
+    {"appstream://com.quillmere.lanesprinter", true},
+    {"file:///etc/passwd", false},
+    {"FILE:///etc/passwd", false},
+    {"javascript:alert(document.cookie)", false},
+    {"https://example.org/\nrm -rf ~", false},
+    {"https://example.org/; xdg-open file:///etc/passwd", false},
+    {"https://example.org/a\tb", false},
+    {"https://example.org/\x1b[2J", false},
+    {"market:", false},
+    {"https://", false},
+    {"mailto:someone@example.org", false},
+    {"data:text/html,<script>alert(1)</script>", false},
+    {"/usr/bin/xterm", false},
+    {"", false},
+};
+
+TEST(LinkOpener, OpensOnlyHttpHttpsAndStoreLinksWithoutControlCharactersOrSpaces) {
+    for (const LinkCase& c : kLinks) EXPECT_EQ(LinkRefusal(c.link).empty(), c.allowed) << c.link;
+}
+
+TEST(LinkOpener, TheDesktopShellHandsOnlyAllowedLinksToTheUrlOpenerAndNothingElse) {
+    std::vector<std::string> opened;
+    DesktopShellSetup setup;
+    setup.openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    std::shared_ptr<Shell> shell = MakeDesktopShell(setup);
+    std::vector<std::string> expected;
+    Log::StartCapture();
+    for (const LinkCase& c : kLinks) {
+        EXPECT_EQ(shell->OpenLink(c.link), c.allowed) << c.link;
+        if (c.allowed) expected.emplace_back(c.link);
+    }
+    const std::string log = Log::StopCapture();
+    // the opener sees each allowed link exactly as given, and no other: no command line is built
+    EXPECT_EQ(opened, expected);
+    EXPECT_NE(log.find("not opening a link"), std::string::npos);
+}
+
+TEST(LinkOpener, AFailedOpenIsReportedAsAFailure) {
+    DesktopShellSetup setup;
+    setup.openUrl = [](const std::string&) { return false; };
+    EXPECT_FALSE(MakeDesktopShell(setup)->OpenLink("https://example.org/"));
+}
+
+TEST(DesktopShell, ShowsTheDialogAndRunsItsButtonOnceItIsPressed) {
+    std::vector<std::string> shown;
+    DesktopShellSetup setup;
+    setup.showMessage = [&](const std::string& title, const std::string& message, const std::string& button) {
+        shown = {title, message, button};
+    };
+    int pressed = 0;
+    MakeDesktopShell(setup)->ShowMessage("Share", "Install it and share!", "OK", [&] { ++pressed; });
+    EXPECT_EQ(shown, (std::vector<std::string>{"Share", "Install it and share!", "OK"}));
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST(DesktopShell, AnAppCountsAsInstalledWhenABrowserOpenerIsAnExecutableOnThePath) {
+    TempDir dir;
+    const fs::path with = dir.path() / "with", without = dir.path() / "without", plain = dir.path() / "plain";
+    fs::create_directories(without);
+    ::chmod(dir.Write("with/xdg-open", "#!/bin/sh\n").c_str(), 0755);
+    ::chmod(dir.Write("plain/xdg-open", "not a program\n").c_str(), 0644);
+    fs::create_directories(dir.path() / "folder" / "xdg-open");
+    struct Case {
+        std::string path;
+        bool installed;
+    };
+    const Case cases[] = {
+        {with.string(), true},
+        {without.string() + ":" + with.string(), true},
+        {without.string(), false},
+        {plain.string(), false},  // there, but not executable
+        {(dir.path() / "folder").string(), false},
+        {"::" + without.string() + ":", false},  // empty entries are not the working folder
+    };
+    for (const Case& c : cases) {
+        DesktopShellSetup setup;
+        setup.searchPath = c.path;
+        EXPECT_EQ(MakeDesktopShell(setup)->IsAppInstalled("com.example.social"), c.installed) << c.path;
+    }
+}
+
+TEST(DesktopShell, TheCacheFolderIsTheGamesFolderBelowTheCacheBaseMadeOnDemand) {
+    TempDir dir;
+    DesktopShellSetup setup;
+    setup.cacheHome = dir.path() / "cache";
+    std::string error;
+    const fs::path folder = MakeDesktopShell(setup)->CacheFolder(error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(folder, dir.path() / "cache" / "lanesprinter");
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST(DesktopShell, ACacheFolderThatCannotBeMadeIsAnErrorNotACrash) {
+    TempDir dir;
+    DesktopShellSetup setup;
+    setup.cacheHome = dir.Write("cache", "a file where the folder should be");
+    std::string error;
+    EXPECT_EQ(MakeDesktopShell(setup)->CacheFolder(error), fs::path());
+    EXPECT_NE(error.find("cannot make the cache folder"), std::string::npos) << error;
+}
+
+TEST(DesktopShell, TheNetworkIsReachableWhenTheConfiguredHostResolves) {
+    DesktopShellSetup setup;
+    setup.reachabilityHost = "localhost";  // from the hosts file: no query leaves the machine
+    EXPECT_TRUE(MakeDesktopShell(setup)->NetworkReachable());
+}
+
+TEST(DesktopShell, QuitStopsTheWindowsLoopAsClosingTheWindowDoes) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) GTEST_SKIP() << "no SDL events: " << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    {
+        auto pump = std::make_shared<SdlInput>();
+        std::shared_ptr<Shell> shell = MakeDesktopShell();
+        TestScene scene(FixtureDir(), 1, {pump, shell});
+        scene.Run(1);
+        EXPECT_FALSE(pump->quitRequested);
+        shell->Quit();
+        EXPECT_TRUE(shell->quitRequested());
+        scene.Run(1);
+        EXPECT_TRUE(pump->quitRequested);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST(NullShell, OpensNothingLogsDialogsAndHasNoAppsNoNetworkAndNoCacheFolder) {
+    std::shared_ptr<Shell> shell = MakeNullShell();
+    int pressed = 0;
+    Log::StartCapture();
+    EXPECT_FALSE(shell->OpenLink("https://example.org/"));
+    shell->ShowMessage("Share", "Install it and share!", "OK", [&] { ++pressed; });
+    const std::string log = Log::StopCapture();
+    EXPECT_NE(log.find("dialog \"Share\": Install it and share! [OK]"), std::string::npos) << log;
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(shell->IsAppInstalled("com.example.social"));
+    EXPECT_FALSE(shell->NetworkReachable());
+    std::string error;
+    EXPECT_EQ(shell->CacheFolder(error), fs::path());
+    EXPECT_EQ(error, "no cache folder in this run");
+    EXPECT_FALSE(shell->quitRequested());
+    shell->Quit();
+    EXPECT_TRUE(shell->quitRequested());
+}
+
+TEST(NullShell, MakesTheCacheFolderItIsGivenOnDemand) {
+    TempDir dir;
+    std::string error;
+    EXPECT_EQ(MakeNullShell(dir.path() / "a" / "b")->CacheFolder(error), dir.path() / "a" / "b");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "a" / "b"));
+}
+
+}  // namespace
+}  // namespace ls::test

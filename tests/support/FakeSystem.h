@@ -1,0 +1,95 @@
+#pragma once
+
+// Fakes of the doors to the system for tests: an HTTP client the test answers by hand, in any order,
+// and a shell that records what it was asked.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/SystemServices.h"
+
+namespace ls::test {
+
+/// Records each request; the test answers them, in any order, with Answer. Answers reach their
+/// makers at the start of a frame in request order, as from the real client.
+class FakeHttpClient final : public HttpClient {
+  public:
+    struct Asked {
+        std::string url;
+        bool binary = false;
+    };
+    std::vector<Asked> asked;  // every request that passed the address check, in order
+
+    /// Answers the `index`-th request that reached the network (0 for the first).
+    void Answer(std::size_t index, int status, std::string body, std::string error = {}) {
+        HttpCall& call = *calls_.at(index);
+        call.response.status = status;
+        call.response.error = std::move(error);
+        if (call.response.binary)
+            call.response.bytes.assign(body.begin(), body.end());
+        else
+            call.response.text = std::move(body);
+        Finish(calls_.at(index));
+    }
+
+  protected:
+    void Fetch(std::shared_ptr<HttpCall> call) override {
+        asked.push_back({call->response.url, call->response.binary});
+        calls_.push_back(std::move(call));
+    }
+
+  private:
+    std::vector<std::shared_ptr<HttpCall>> calls_;
+};
+
+/// Says what the test set and records every question.
+class FakeShell final : public Shell {
+  public:
+    struct Message {
+        std::string title, message, button;
+    };
+    std::vector<std::string> linksAsked;   // every link asked to open
+    std::vector<std::string> linksOpened;  // those that passed the allow-list
+    std::vector<Message> messages;
+    std::vector<std::string> appsAsked;
+    int reachabilityChecks = 0;
+    bool installed = false;
+    bool reachable = false;
+    std::filesystem::path cacheFolder;  // empty: none
+
+    bool OpenLink(std::string_view link) override {
+        linksAsked.emplace_back(link);
+        if (!LinkRefusal(link).empty()) return false;
+        linksOpened.emplace_back(link);
+        return true;
+    }
+    void ShowMessage(std::string_view title, std::string_view message, std::string_view button,
+                     std::function<void()> pressed) override {
+        messages.push_back({std::string(title), std::string(message), std::string(button)});
+        if (pressed) pressed();
+    }
+    bool IsAppInstalled(std::string_view package) override {
+        appsAsked.emplace_back(package);
+        return installed;
+    }
+    std::filesystem::path CacheFolder(std::string& error) override {
+        if (cacheFolder.empty()) error = "no cache folder in this test";
+        return cacheFolder;
+    }
+    bool NetworkReachable() override {
+        ++reachabilityChecks;
+        return reachable;
+    }
+};
+
+/// The doors a test scene gets: the fakes above, and the null ad network and analytics sink.
+struct FakeSystem {
+    std::shared_ptr<FakeHttpClient> http = std::make_shared<FakeHttpClient>();
+    std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
+    SystemServices services() const { return {http, shell, MakeNullAdNetwork(), MakeNullAnalyticsSink()}; }
+};
+
+}  // namespace ls::test
