@@ -29,7 +29,7 @@ report() {  # file line message
   failures=$((failures + 1))
 }
 
-# Calls check_file for each C/C++ file under the given folders (those that exist), in a fixed order.
+# The C/C++ files under the given folders (those that exist), NUL-separated, in a fixed order.
 each_source() {
   local dirs=()
   for d in "$@"; do [[ -e $d ]] && dirs+=("$d"); done
@@ -38,36 +38,28 @@ each_source() {
     -print0 | sort -z
 }
 
-# The includes of a file as "LINE<TAB>PATH" lines.
+# The includes of the NUL-separated files on standard input as "FILE<TAB>LINE<TAB>PATH" lines (one
+# grep for them all: the check runs with every build).
 includes_of() {
-  grep -nE "^$include_re" "$1" | sed -nE "s/^([0-9]+):$include_re.*/\1\t\2/p" || true
+  xargs -0 -r grep -HnE "^$include_re" -- | sed -nE "s/^(.*):([0-9]+):$include_re.*/\1\t\2\t\3/p" || true
 }
 
 # engine code: no game header
-while IFS= read -r -d '' file; do
-  while IFS=$'\t' read -r line path; do
-    if [[ $path =~ ^($game_dirs)/ ]]; then
-      report "$file" "$line" "the engine includes the game header \"$path\"; engine code includes only platform/ and the libraries"
-    fi
-  done < <(includes_of "$file")
-done < <(each_source src/platform)
+while IFS=$'\t' read -r file line path; do
+  if [[ $path =~ ^($game_dirs)/ ]]; then
+    report "$file" "$line" "the engine includes the game header \"$path\"; engine code includes only platform/ and the libraries"
+  fi
+done < <(each_source src/platform | includes_of)
 
-# game code: no library behind the engine
-game_files() {
-  each_source src tests bench fuzz | while IFS= read -r -d '' file; do
-    case $file in
-      src/platform/* | tests/platform/* | tests/support/*) ;;
-      *) printf '%s\0' "$file" ;;
-    esac
-  done
-}
-while IFS= read -r -d '' file; do
-  while IFS=$'\t' read -r line path; do
-    if [[ $path =~ ^($sdk)$ || ($file == src/* && $path =~ ^($engine_tools)$) ]]; then
-      report "$file" "$line" "game code includes <$path>, a library behind the engine; reach it through platform/"
-    fi
-  done < <(includes_of "$file")
-done < <(game_files)
+# game code: no library behind the engine; the engine's tests and the test helpers may reach behind it
+while IFS=$'\t' read -r file line path; do
+  case $file in
+    src/platform/* | tests/platform/* | tests/support/*) continue ;;
+  esac
+  if [[ $path =~ ^($sdk)$ || ($file == src/* && $path =~ ^($engine_tools)$) ]]; then
+    report "$file" "$line" "game code includes <$path>, a library behind the engine; reach it through platform/"
+  fi
+done < <(each_source src tests bench fuzz | includes_of)
 
 if [[ $failures -gt 0 ]]; then
   echo "check-layers: $failures include(s) cross the boundary between the engine (src/platform/) and the game"
