@@ -1,9 +1,12 @@
 #include "app/Session.h"
 
+#include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
+#include "platform/app/AppInfo.h"
 #include "platform/app/Paths.h"
 #include "platform/app/SystemServices.h"
 #include "platform/audio/AudioDevice.h"
@@ -14,6 +17,7 @@
 #include "platform/render/Quality.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenes/Content.h"
+#include "platform/shell/Shell.h"
 #include "rider/Autopilot.h"
 
 namespace ls {
@@ -104,6 +108,30 @@ std::unique_ptr<Engine> Session::StartEngine() {
     auto engine = std::make_unique<Engine>(Setup());
     Start(*engine);
     return engine;
+}
+
+HeadlessRun Session::RunHeadless(const std::function<bool(Engine&)>& afterFrame) {
+    using Clock = std::chrono::steady_clock;
+    HeadlessRun run;
+    run.engine = StartEngine();
+    Engine& engine = *run.engine;
+    const Shell* shell = engine.FindService<Shell>();
+    const float dt = static_cast<float>(1.0 / options_.fps);
+    const long long frames = options_.seconds > 0 ? std::llround(options_.seconds * options_.fps) : -1;
+    const Clock::time_point start = Clock::now();
+    long long frame = 0;
+    for (; frames < 0 || frame < frames; ++frame) {
+        engine.RunFrame(dt);
+        if (frame == 0) run.startupSeconds = SecondsSinceProcessStart();
+        const bool goOn = !afterFrame || afterFrame(engine);
+        if (!goOn || (shell && shell->quitRequested())) {
+            ++frame;
+            break;
+        }
+    }
+    run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.frames = frame;
+    return run;
 }
 
 AppResult Session::Run(AppOptions app, const std::function<void(Engine&)>& start) {

@@ -47,6 +47,14 @@ struct RideOptions {
     std::optional<int> quality;
 };
 
+/// What a headless run did.
+struct HeadlessRun {
+    std::unique_ptr<Engine> engine;  // as the last frame left it
+    long long frames = 0;
+    double startupSeconds = 0;  // from the process's start to the end of the first frame
+    double wallSeconds = 0;     // the frames took
+};
+
 /// The one way in: assembles the engine and its services for every way the game runs, picks the boot
 /// scene and starts it. The command line only chooses the options and writes reports; tests use
 /// TestSetup. A new service of the engine is attached in Services() (Session.cpp), and nowhere else.
@@ -69,6 +77,10 @@ class Session {
     /// Headless: the engine, assembled and started on the boot scene (or the options' scene). Throws
     /// ContentError for a malformed scene.
     std::unique_ptr<Engine> StartEngine();
+    /// Headless: the started engine runs frames of 1/fps s for the options' seconds (without end when
+    /// none) as fast as the machine allows, until `afterFrame`, asked after every frame, returns false
+    /// or the game asks its shell to quit.
+    HeadlessRun RunHeadless(const std::function<bool(Engine&)>& afterFrame = {});
     /// The window or a picture: opens the window, assembles the engine once it is open, starts it with
     /// `start` (by default the boot scene, with the autopilot when asked) and runs the loop until the
     /// window closes or the picture is written. Exceptions from the start (a broken scene) pass through.

@@ -3,18 +3,15 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "data/PrefKeys.h"
-#include "platform/app/AppInfo.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/shell/Shell.h"
 #include "platform/ui/Label.h"
 #include "ride/CollisionController.h"
 #include "ride/GameManager.h"
@@ -24,8 +21,6 @@
 namespace ls {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 nlohmann::json PrefsJson(const std::vector<PrefEntry>& entries) {
     nlohmann::json out = nlohmann::json::object();
@@ -175,29 +170,17 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     // the report counts the traffic
     auto census = std::make_shared<TrafficCensus>();
     session.AddService(census);
+    RideTally tally;
+    HeadlessRun run = session.RunHeadless([&](Engine& engine) {
+        tally.AfterFrame(engine);
+        return !keepGoing || keepGoing(engine);
+    });
     // held so that it can end, and the recording with it, before the report says how that went
-    std::unique_ptr<Engine> running = session.StartEngine();
+    std::unique_ptr<Engine>& running = run.engine;
     Engine& engine = *running;
     const std::shared_ptr<AudioDevice>& sound = session.sound();
-    // the game may ask to quit (through its shell): the ride ends there
-    const Shell* shell = engine.FindService<Shell>();
-
-    const float dt = static_cast<float>(1.0 / options.fps);
-    const long long frames = options.seconds > 0 ? std::llround(options.seconds * options.fps) : -1;
-    auto wallStart = Clock::now();
-    double startup = 0;
-    long long frame = 0;
-    RideTally tally;
-    for (; frames < 0 || frame < frames; ++frame) {
-        engine.RunFrame(dt);
-        if (frame == 0) startup = SecondsSinceProcessStart();
-        tally.AfterFrame(engine);
-        if ((keepGoing && !keepGoing(engine)) || (shell && shell->quitRequested())) {
-            ++frame;
-            break;
-        }
-    }
-    double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    const long long frame = run.frames;
+    const double wall = run.wallSeconds, startup = run.startupSeconds;
 
     const GameManager* manager = engine.FindObjectOfType<GameManager>();
     const BikeController* bike = engine.FindObjectOfType<BikeController>();

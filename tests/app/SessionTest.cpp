@@ -96,6 +96,29 @@ TEST(Session, HandsTheEngineTheCallersServicesAndPutsTheAutopilotOnForEveryRide)
     EXPECT_EQ(engine->FindObjectOfType<Autopilot>(), pilot);
 }
 
+TEST(Session, AHeadlessRunRidesItsSecondsAtTheFrameRateOrUntilAskedToStop) {
+    TempDir dir;
+    RideOptions options = Options(dir);
+    options.seconds = 0.5;
+    options.fps = 60;
+    HeadlessRun whole = Session(SessionMode::Headless, options).RunHeadless();
+    EXPECT_EQ(whole.frames, 30);
+    EXPECT_NEAR(whole.engine->time().time, 0.5, 1e-4);
+    EXPECT_GT(whole.startupSeconds, 0);
+
+    int seen = 0;
+    HeadlessRun cut =
+        Session(SessionMode::Headless, options).RunHeadless([&](Engine&) { return ++seen < 10; });
+    EXPECT_EQ(cut.frames, 10);
+    EXPECT_EQ(seen, 10);
+    // the game asks to quit through its shell
+    HeadlessRun quit = Session(SessionMode::Headless, options).RunHeadless([](Engine& engine) {
+        if (engine.time().frameCount == 5) engine.FindService<Shell>()->Quit();
+        return true;
+    });
+    EXPECT_EQ(quit.frames, 5);
+}
+
 TEST(Session, AHeadlessRideHasSoundOnlyWhenItIsRecorded) {
     TempDir dir;
     RideOptions options = Options(dir);
