@@ -156,35 +156,34 @@ int TreeDepth(const Transform& t) {
     return deepest + 1;
 }
 
-/// Where the parser is in a file, as a path of keys and indices ("objects[2].components[0].mass"),
-/// kept by the parser's callback so that a syntax error or a number that does not fit can say where.
-class JsonTrail {
+/// Builds a file's JSON tree while keeping where the parser is, as a path of keys and indices
+/// ("objects[2].components[0].mass"), so that a syntax error or a number that does not fit can say where.
+/// Each value costs the same whatever its place: reading a file costs in proportion to its size. Files
+/// nested too deep or holding too many values are refused as they are read.
+class TrailBuilder {
   public:
-    bool Note(int depth, Json::parse_event_t event, const Json& parsed) {
-        using E = Json::parse_event_t;
-        switch (event) {
-            case E::object_start:
-            case E::array_start:
-                Count();
-                // refused before the level is entered, so nothing below ever nests deeper
-                if (depth + 1 > kMaxJsonNesting)
-                    throw ValueError("arrays and objects nested deeper than " +
-                                     std::to_string(kMaxJsonNesting) + " levels");
-                levels_.push_back({event == E::array_start, -1, {}});
-                break;
-            case E::object_end:
-            case E::array_end:
-                if (!levels_.empty()) levels_.pop_back();
-                break;
-            case E::key:
-                if (!levels_.empty()) levels_.back().key = parsed.get<std::string>();
-                break;
-            case E::value:
-                Count();
-                break;
-        }
+    bool null() { return Value(nullptr); }
+    bool boolean(bool b) { return Value(b); }
+    bool number_integer(Json::number_integer_t n) { return Value(n); }
+    bool number_unsigned(Json::number_unsigned_t n) { return Value(n); }
+    bool number_float(Json::number_float_t n, const Json::string_t&) { return Value(n); }
+    bool string(Json::string_t& text) { return Value(std::move(text)); }
+    bool binary(Json::binary_t& bytes) { return Value(std::move(bytes)); }
+    bool start_object(std::size_t) { return Open(Json::value_t::object); }
+    bool start_array(std::size_t) { return Open(Json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(Json::string_t& key) {
+        levels_.back().key = key;
+        slot_ = &open_.back()->get_ref<Json::object_t&>()[key];
         return true;
     }
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+    Json Take() { return std::move(root_); }
 
     std::string Where() const {
         std::vector<std::string> parts;
@@ -210,10 +209,56 @@ class JsonTrail {
         long index;
         std::string key;
     };
+
+    // one more value, at the next index of the open array
     void Count() {
         if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+        if (++values_ > kMaxJsonValues)
+            throw ValueError("more than " + std::to_string(kMaxJsonValues) + " values in one file");
     }
+    // the place of a new value: the root, the end of the open array, or the slot of the last key
+    template <typename V>
+    Json* Place(V&& v) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<V>(v));
+            return &root_;
+        }
+        Json& top = *open_.back();
+        if (top.is_array()) {
+            auto& items = top.get_ref<Json::array_t&>();
+            items.emplace_back(std::forward<V>(v));
+            return &items.back();
+        }
+        *slot_ = Json(std::forward<V>(v));
+        return slot_;
+    }
+    template <typename V>
+    bool Value(V&& v) {
+        Count();
+        Place(std::forward<V>(v));
+        return true;
+    }
+    bool Open(Json::value_t type) {
+        Count();
+        // refused before the level is entered, so nothing below ever nests deeper
+        if (open_.size() + 1 > static_cast<std::size_t>(kMaxJsonNesting))
+            throw ValueError("arrays and objects nested deeper than " + std::to_string(kMaxJsonNesting) +
+                             " levels");
+        open_.push_back(Place(type));
+        levels_.push_back({type == Json::value_t::array, -1, {}});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        levels_.pop_back();
+        return true;
+    }
+
+    Json root_;
+    std::vector<Json*> open_;  // the arrays and objects being read, outermost first
+    Json* slot_ = nullptr;
     std::vector<Level> levels_;
+    std::size_t values_ = 0;
 };
 
 /// The text of a regular file of at most kMaxContentFileBytes; a pipe, a device or a directory is
@@ -250,7 +295,10 @@ std::string ReadRegularFile(const std::filesystem::path& path, const std::string
 }  // namespace
 
 ObjectTemplate::ObjectTemplate(std::string name, ObjectTree tree)
-    : name_(std::move(name)), tree_(std::move(tree)), depth_(TreeDepth(tree_.roots.front()->transform())) {}
+    : name_(std::move(name)), tree_(std::move(tree)), depth_(TreeDepth(tree_.roots.front()->transform())) {
+    objectCount_ = tree_.objects.size();
+    for (const auto& go : tree_.objects) componentCount_ += go->components().size();
+}
 
 ObjectTree CloneTree(const GameObject& source, std::string rootName) {
     ObjectTree tree;
@@ -267,6 +315,28 @@ ObjectTree CloneTree(const GameObject& source, std::string rootName) {
 }
 
 // ---- ContentLibrary ----
+
+/// Counts what the load is about to make and refuses it before it makes more than the limits, so that a
+/// few small files copying each other cannot fill the memory.
+void ContentLibrary::Spend(LoadContext& ctx, std::size_t objects, std::size_t components) {
+    made_.objects += objects;
+    made_.components += components;
+    auto refuse = [&](std::size_t limit, const char* what) {
+        ctx.Fail("one load would make more than " + std::to_string(limit) + " " + what +
+                 " (this file with the templates it reads and copies)");
+    };
+    if (made_.objects > kMaxLoadObjects) refuse(kMaxLoadObjects, "objects");
+    if (made_.components > kMaxLoadComponents) refuse(kMaxLoadComponents, "components");
+}
+
+ContentLibrary::LoadScope::LoadScope(ContentLibrary& library) : library_(library) {
+    // a scene, or a template asked for outside any load, starts a load of its own
+    if (library_.loads_++ == 0) library_.made_ = {};
+}
+
+ContentLibrary::LoadScope::~LoadScope() {
+    --library_.loads_;
+}
 
 ContentLibrary::ContentLibrary(std::filesystem::path dir) : dirs_{std::move(dir)} {}
 
@@ -299,18 +369,14 @@ std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const
 Json ContentLibrary::ReadFile(const std::filesystem::path& path) const {
     std::string shown = DisplayPath(path);
     std::string text = ReadRegularFile(path, shown);
-    JsonTrail trail;
+    TrailBuilder trail;
     auto where = [&] {
         std::string at = trail.Where();
         return at.empty() ? std::string() : " at " + at;
     };
     try {
-        return Json::parse(
-            text,
-            [&trail](int depth, Json::parse_event_t event, Json& parsed) {
-                return trail.Note(depth, event, parsed);
-            },
-            true, /*ignore_comments=*/true);
+        Json::sax_parse(text, &trail, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
+        return trail.Take();
     } catch (const ValueError& e) {
         throw ContentError(shown + ": refused" + where() + ": " + e.what());
     } catch (const Json::exception& e) {
@@ -333,6 +399,7 @@ Json ContentLibrary::ReadScene(const std::string& name) const {
 }
 
 ObjectTree ContentLibrary::BuildScene(const std::string& name, const Json& scene) {
+    LoadScope load(*this);
     LoadContext ctx(this, DisplayPath(ScenePath(name)));
     ObjectTree tree;
     for (const Json& desc : scene["objects"]) BuildObject(desc, nullptr, 1, tree, ctx);
@@ -353,6 +420,7 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::str
     if (loading_.size() >= kMaxTemplateNesting)
         throw ValueError("templates nested more than " + std::to_string(kMaxTemplateNesting) +
                          " deep (reading '" + name + "')");
+    LoadScope load(*this);
     loading_.insert(name);
     try {
         Json desc = ReadFile(path);
@@ -401,6 +469,7 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
             ctx.fieldName = "name";
             ctx.Fail("every object needs a \"name\" text");
         }
+        Spend(ctx, 1, 0);
         tree.objects.push_back(std::make_unique<GameObject>(name));
         object = tree.objects.back().get();
     }
@@ -453,6 +522,7 @@ GameObject& ContentLibrary::CopyTemplate(const Json& desc, const std::string& na
     if (depth - 1 + tmpl->depth() > kMaxObjectDepth)
         ctx.Fail("the copy of '" + tmpl->name() + "' would nest objects deeper than " +
                  std::to_string(kMaxObjectDepth) + " levels");
+    Spend(ctx, tmpl->objectCount(), tmpl->componentCount());
     ObjectTree copy = CloneTree(tmpl->prototype(), name.empty() ? tmpl->prototype().name() : name);
     GameObject& root = *copy.roots.front();
     for (auto& go : copy.objects) tree.objects.push_back(std::move(go));
@@ -465,6 +535,7 @@ void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadConte
     if (!set.is_object())
         ctx.Fail("expected an object of overrides like {\"Body/Lamp:Light.intensity\": 3}, got " +
                  Describe(set));
+    PathIndex paths;
     for (auto& [key, value] : set.items()) {
         ctx.objectPath = copyPath;
         ctx.fieldName = "set";
@@ -473,9 +544,8 @@ void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadConte
         if (!error.empty()) ctx.Fail("'" + key + "': " + error);
         GameObject* object = &copy;
         if (!target.path.empty()) {
-            Transform* t = copy.transform().Find(target.path);
-            if (!t) ctx.Fail("'" + key + "': the copy has no object '" + target.path + "'");
-            object = &t->gameObject();
+            object = paths.Below(copy.transform(), target.path);
+            if (!object) ctx.Fail("'" + key + "': the copy has no object '" + target.path + "'");
             ctx.objectPath = copyPath + "/" + target.path;
         }
         if (target.type.empty()) {
@@ -508,6 +578,9 @@ void ContentLibrary::ReadComponent(const Json& desc, GameObject& object, LoadCon
     std::string typeName = desc["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) ctx.Fail("unknown component type '" + typeName + "'");
+    if (object.components().size() >= kMaxObjectComponents)
+        ctx.Fail("more than " + std::to_string(kMaxObjectComponents) + " components on one object");
+    Spend(ctx, 0, 1);
     Component& component = object.AddComponent(*type);
     for (auto& [key, value] : desc.items()) {
         if (key == "type") continue;

@@ -18,6 +18,12 @@ inline constexpr std::uintmax_t kMaxContentFileBytes = 16u << 20;  // 16 MiB
 inline constexpr int kMaxJsonNesting = 100;                        // arrays and objects inside each other
 inline constexpr int kMaxObjectDepth = 40;                         // levels of the object hierarchy
 inline constexpr std::size_t kMaxTemplateNesting = 16;             // templates read while reading one
+inline constexpr std::size_t kMaxJsonValues = 1'000'000;           // numbers, texts, arrays... in one file
+// what one load of a scene (or of a template asked for on its own) may make: its objects, the templates
+// it reads and every copy of them
+inline constexpr std::size_t kMaxLoadObjects = 100'000;
+inline constexpr std::size_t kMaxLoadComponents = 200'000;
+inline constexpr std::size_t kMaxObjectComponents = 1'000;  // on one object
 
 /// An object template read from content/templates: a prototype tree that copies are made from.
 class ObjectTemplate {
@@ -27,11 +33,15 @@ class ObjectTemplate {
     const GameObject& prototype() const { return *tree_.roots.front(); }
     /// Levels of the prototype's hierarchy, 1 for an object without children.
     int depth() const { return depth_; }
+    /// What one copy makes: the prototype's objects and their components.
+    std::size_t objectCount() const { return objectCount_; }
+    std::size_t componentCount() const { return componentCount_; }
 
   private:
     std::string name_;
     ObjectTree tree_;
     int depth_ = 1;
+    std::size_t objectCount_ = 0, componentCount_ = 0;
 };
 
 /// Copies a prototype tree: names, tags, layers, active flags, transforms, components and their public
@@ -65,10 +75,27 @@ class ContentLibrary {
     void ReadComponent(const Json& desc, GameObject& object, LoadContext& ctx);
     void ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx);
     std::string DisplayPath(const std::filesystem::path& path) const;
+    void Spend(LoadContext& ctx, std::size_t objects, std::size_t components);
+
+    /// Marks a load going on; the outermost one starts the count of what it makes.
+    class LoadScope {
+      public:
+        explicit LoadScope(ContentLibrary& library);
+        ~LoadScope();
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+
+      private:
+        ContentLibrary& library_;
+    };
 
     std::vector<std::filesystem::path> dirs_;
     std::map<std::string, std::shared_ptr<const ObjectTemplate>, std::less<>> templates_;
     std::set<std::string> loading_;  // templates being read, to refuse cycles
+    int loads_ = 0;                  // scenes and templates being read, inside each other
+    struct {
+        std::size_t objects = 0, components = 0;
+    } made_;  // by the outermost load
 };
 
 }  // namespace ls
