@@ -39,7 +39,8 @@ class VehicleSpawner : public Component {
 
   private:
     Routine Opening();
-    void TurnOncomingLanes();
+    /// Turns the first `count` lane points to face the rider.
+    void TurnOncomingLanes(int count);
     void SpawnCopy();
     bool SpotIsFree(const GameObject& prototype, const Vec3& position, const Quat& rotation) const;
 
