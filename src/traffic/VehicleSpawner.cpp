@@ -71,8 +71,9 @@ Routine VehicleSpawner::Opening() {
     PrefStore& prefs = engine().prefs();
     wayMode = prefs.GetInt(keys::kWayId);
     Instance = this;
-    if (const int oncoming = Catalog::OfOrEmpty(engine().content())->OncomingLanes(wayMode); oncoming > 0)
-        TurnOncomingLanes(oncoming);
+    const std::shared_ptr<const Catalog> catalog = Catalog::OfOrEmpty(engine().content());
+    PlaceLanePoints(catalog->lanes);
+    if (const int oncoming = catalog->OncomingLanes(wayMode); oncoming > 0) TurnOncomingLanes(oncoming);
     if (prefs.GetInt(keys::kSelectedDriveType) == kNoTrafficDriveType) {
         engine().Destroy(&gameObject());
         co_return;
@@ -90,6 +91,17 @@ Routine VehicleSpawner::Opening() {
         if (isActive) SpawnBatch();
         co_await Wait(RandomizeTime());
     }
+}
+
+void VehicleSpawner::PlaceLanePoints(const std::vector<float>& lanes) {
+    if (Lines.size() != lanes.size())
+        Log::Warn("spawner '", gameObject().Path(), "' has ", Lines.size(), " lane points for the catalog's ",
+                  lanes.size(), " lanes");
+    for (std::size_t i = 0; i < Lines.size() && i < lanes.size(); ++i)
+        if (Lines[i]) {
+            const Vec3 p = Lines[i]->position();
+            Lines[i]->SetPosition({lanes[i], p.y, p.z});
+        }
 }
 
 void VehicleSpawner::TurnOncomingLanes(int count) {

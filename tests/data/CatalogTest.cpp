@@ -162,7 +162,7 @@ TEST(Catalog, AFifthBikeAddedByDataAloneRidesTheFirstLevel) {
     prefs->SetInt(keys::kCurrentBike, 4);
     Engine engine(EngineSetup{content, prefs, 42});
     engine.LoadSceneNow("Level1");
-    engine.CreateObject("Autopilot").AddComponent<Autopilot>();
+    auto& pilot = engine.CreateObject("Autopilot").AddComponent<Autopilot>();
     auto* bike = engine.FindObjectOfType<BikeController>();
     ASSERT_NE(bike, nullptr);
     EXPECT_EQ(bike->gameObject().name(), "Racer_5(Clone)");
@@ -191,6 +191,8 @@ TEST(Catalog, AFifthBikeAddedByDataAloneRidesTheFirstLevel) {
     EXPECT_GT(bike->currentSpeed, 150.0f);
     EXPECT_GT(cars, 0u);
     EXPECT_EQ(delays, (std::set<float>{9, 10}));
+    EXPECT_EQ(pilot.laneCentres, (std::vector<float>{-15, -5, 5, 15}))
+        << "the autopilot rides the catalog's lanes";
 }
 
 }  // namespace
