@@ -15,7 +15,7 @@ if command -v clang++-14 >/dev/null 2>&1; then
   # libFuzzer adds what it finds to the first folder: a working copy, so fuzz/corpus stays small
   work=build-libfuzzer/corpus
   mkdir -p "$work" build-libfuzzer/findings
-  cp fuzz/corpus/* content/scenes/*.json content/templates/*.json "$work/"
+  cp fuzz/corpus/* content/scenes/*.json content/templates/*.json content/catalog.json "$work/"
   build-libfuzzer/lanesprinter_libfuzzer_loader -max_total_time="$seconds" -max_len=65536 \
     -artifact_prefix=build-libfuzzer/findings/ "$work"
 else

@@ -145,7 +145,7 @@ struct Reader {
             *out = Number(v[key], kForceRange);
         }
         if (pace.maxForce < pace.minForce)
-            Fail(std::to_string(pace.maxForce) + " is below minForce " + std::to_string(pace.minForce));
+            Fail(Describe(v["maxForce"]) + " is below minForce " + Describe(v["minForce"]));
         field = at + ".laneChangeDelay";
         if (!v.contains("laneChangeDelay")) Fail("missing");
         const Json& delay = v["laneChangeDelay"];

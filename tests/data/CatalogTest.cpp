@@ -93,7 +93,7 @@ TEST(Catalog, AMalformedCatalogIsRefusedWithOneLineNamingTheFileEntryFieldAndVal
          {"field 'drive'", "1e+09 is out of bounds"}},
         {R"({"bikes": [)" + bike +
              R"(, "traffic": {"minForce": 50, "maxForce": 40, "laneChangeDelay": [1, 2]}}], )" + lanes + "}",
-         {"field 'traffic.maxForce'", "40.000000 is below minForce 50.000000"}},
+         {"field 'traffic.maxForce'", "40 is below minForce 50"}},
         {R"({"bikes": [)" + bike +
              R"(, "traffic": {"minForce": 5, "maxForce": 6, "laneChangeDelay": [15]}}], )" + lanes + "}",
          {"field 'traffic.laneChangeDelay'",
