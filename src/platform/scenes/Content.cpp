@@ -440,6 +440,8 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
     else
         tree.roots.push_back(object);
     ctx.objectPath = where(name);
+    // a variant's swaps are paths below its root, whatever the root is called
+    if (!parent && !variants_.empty() && variants_.back().ctx == &ctx) variants_.back().root = ctx.objectPath;
 
     for (const char* key : kPlacementKeys)
         if (desc.contains(key)) {
@@ -514,7 +516,8 @@ ObjectTree ContentLibrary::BuildVariant(const std::string& base, std::map<std::s
     loading_.insert(base);
     try {
         Json desc = ReadFile(path);
-        variants_.push_back({&ctx, desc.value("name", std::string()), std::move(swaps)});
+        if (!desc.is_object()) throw ContentError(DisplayPath(path) + ": a template is one object");
+        variants_.push_back({&ctx, {}, std::move(swaps)});
         BuildObject(desc, nullptr, 1, tree, ctx);
         ctx.ResolveReferences(tree.roots, ReferenceScope::TemplateRoot);
     } catch (const ContentError& e) {
