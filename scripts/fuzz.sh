@@ -51,7 +51,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   cp "$(corpus "$target")"/* "$work/"
   # the loader's seeds include the shipped content, which is what it is for
-  [[ $target != loader ]] || cp content/scenes/*.json content/templates/*.json "$work/"
+  [[ $target != loader ]] || cp content/scenes/*.json content/templates/*.json content/catalog.json "$work/"
   log=$build/fuzz-$target.log
   if ! "$build/lanesprinter_libfuzzer_$target" -seed="$seed" -max_total_time="$seconds" -max_len=65536 \
       -timeout=30 -artifact_prefix="$build/findings/$target-" "$work" >"$log" 2>&1; then

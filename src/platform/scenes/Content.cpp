@@ -362,6 +362,15 @@ std::filesystem::path ContentLibrary::TemplatePath(const std::string& name) cons
     return FindFile("templates", name);
 }
 
+std::filesystem::path ContentLibrary::DocumentPath(const std::string& name) const {
+    for (const auto& dir : dirs_) {
+        std::filesystem::path path = dir / (name + ".json");
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) return path;
+    }
+    return dirs_.front() / (name + ".json");
+}
+
 std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const {
     return path.string();
 }
@@ -460,9 +469,31 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
         ctx.Fail("\"set\" changes a copy of a template: it goes with \"template\"");
     }
 
+    // a variant being built takes another template for this copy
+    Json swapped;
+    const Json* copyDesc = &desc;
+    if (!variants_.empty() && variants_.back().ctx == &ctx) {
+        Variant& variant = variants_.back();
+        const std::string& at = ctx.objectPath;
+        if (at.size() > variant.root.size() &&
+            at.compare(0, variant.root.size() + 1, variant.root + "/") == 0)
+            if (auto swap = variant.swaps.find(at.substr(variant.root.size() + 1));
+                swap != variant.swaps.end()) {
+                if (!desc.contains("template")) {
+                    ctx.fieldName = "template";
+                    ctx.Fail("only a copy of a template can be made from another template ('" + swap->first +
+                             ":template')");
+                }
+                swapped = desc;
+                swapped["template"] = swap->second;
+                copyDesc = &swapped;
+                variant.swaps.erase(swap);
+            }
+    }
+
     GameObject* object = nullptr;
     if (desc.contains("template")) {
-        object = &CopyTemplate(desc, name, depth, tree, ctx);
+        object = &CopyTemplate(*copyDesc, name, depth, tree, ctx);
         name = object->name();
     } else {
         if (name.empty()) {
@@ -478,6 +509,8 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
     else
         tree.roots.push_back(object);
     ctx.objectPath = where(name);
+    // a variant's swaps are paths below its root, whatever the root is called
+    if (!parent && !variants_.empty() && variants_.back().ctx == &ctx) variants_.back().root = ctx.objectPath;
 
     for (const char* key : kPlacementKeys)
         if (desc.contains(key)) {
@@ -522,11 +555,58 @@ GameObject& ContentLibrary::CopyTemplate(const Json& desc, const std::string& na
     if (depth - 1 + tmpl->depth() > kMaxObjectDepth)
         ctx.Fail("the copy of '" + tmpl->name() + "' would nest objects deeper than " +
                  std::to_string(kMaxObjectDepth) + " levels");
-    Spend(ctx, tmpl->objectCount(), tmpl->componentCount());
-    ObjectTree copy = CloneTree(tmpl->prototype(), name.empty() ? tmpl->prototype().name() : name);
+    // "Path:template" in the copy's overrides makes that part of it from another template
+    std::map<std::string, std::string> swaps;
+    if (desc.contains("set") && desc["set"].is_object())
+        for (auto& [key, value] : desc["set"].items()) {
+            const std::size_t colon = key.rfind(':');
+            if (colon == std::string::npos || key.compare(colon + 1, std::string::npos, "template") != 0)
+                continue;
+            ctx.fieldName = "set";
+            if (colon == 0) ctx.Fail("'" + key + "': an empty path before ':'");
+            if (!value.is_string())
+                ctx.Fail("'" + key + "': expected a template name, got " + Describe(value));
+            swaps[key.substr(0, colon)] = value.get<std::string>();
+        }
+    // a variant is built from its file, which counts what it makes as it goes
+    if (swaps.empty()) Spend(ctx, tmpl->objectCount(), tmpl->componentCount());
+    ObjectTree copy = swaps.empty()
+                          ? CloneTree(tmpl->prototype(), name.empty() ? tmpl->prototype().name() : name)
+                          : BuildVariant(tmpl->name(), std::move(swaps), ctx);
     GameObject& root = *copy.roots.front();
+    if (!name.empty()) root.SetName(name);
     for (auto& go : copy.objects) tree.objects.push_back(std::move(go));
     return root;
+}
+
+ObjectTree ContentLibrary::BuildVariant(const std::string& base, std::map<std::string, std::string> swaps,
+                                        LoadContext& outer) {
+    const std::filesystem::path path = TemplatePath(base);
+    if (loading_.count(base)) outer.Fail("template '" + base + "' contains itself");
+    ObjectTree tree;
+    LoadContext ctx(this, DisplayPath(path));
+    loading_.insert(base);
+    try {
+        Json desc = ReadFile(path);
+        if (!desc.is_object()) throw ContentError(DisplayPath(path) + ": a template is one object");
+        variants_.push_back({&ctx, {}, std::move(swaps)});
+        BuildObject(desc, nullptr, 1, tree, ctx);
+        ctx.ResolveReferences(tree.roots, ReferenceScope::TemplateRoot);
+    } catch (const ContentError& e) {
+        loading_.erase(base);
+        if (!variants_.empty() && variants_.back().ctx == &ctx) variants_.pop_back();
+        outer.fieldName = "set";
+        outer.Fail(std::string("the copy of '") + base + "' with other parts is broken: " + e.what());
+    }
+    loading_.erase(base);
+    Variant variant = std::move(variants_.back());
+    variants_.pop_back();
+    if (!variant.swaps.empty()) {
+        outer.fieldName = "set";
+        outer.Fail("'" + variant.swaps.begin()->first + ":template': '" + base +
+                   "' has no template copy at that path");
+    }
+    return tree;
 }
 
 void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx) {
@@ -539,6 +619,10 @@ void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadConte
     for (auto& [key, value] : set.items()) {
         ctx.objectPath = copyPath;
         ctx.fieldName = "set";
+        // other parts were made when the copy was (CopyTemplate)
+        if (const std::size_t colon = key.rfind(':');
+            colon != std::string::npos && key.compare(colon + 1, std::string::npos, "template") == 0)
+            continue;
         OverrideKey target;
         std::string error = ParseOverrideKey(key, target);
         if (!error.empty()) ctx.Fail("'" + key + "': " + error);

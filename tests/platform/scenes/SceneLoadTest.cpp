@@ -93,6 +93,62 @@ TEST(TemplateOverrides, ACopyOfACopySetsFieldsOfItsPartsAddsChildrenAndKeepsItsO
     EXPECT_EQ(RecorderAt(scene->Instantiate(*scene->content().GetTemplate("OverrideCar")), "")->counter, 1);
 }
 
+// "Path:template" makes one of the copy's parts from another template: the copy's own references and
+// overrides find their objects in the part put in its place, and children the base adds to the part stay.
+TEST(TemplateOverrides, ACopyCanTakeAnotherTemplateForOneOfItsParts) {
+    TempDir dir;
+    dir.Write("templates/Swapped.json",
+              R"({"template": "SwapBase", "name": "Swapped",
+                  "set": {"Part:template": "SwapPartB", "Part/Tip:Recorder.counter": 5}})");
+    TestScene scene;
+    ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
+    GameObject& copy = scene->Instantiate(*content.GetTemplate("Swapped"));
+    Transform* part = copy.transform().Find("Part");
+    ASSERT_NE(part, nullptr);
+    std::vector<std::string> children;
+    for (Transform* child : part->children()) children.push_back(child->gameObject().name());
+    EXPECT_EQ(children, (std::vector<std::string>{"Extra", "Tip", "Mount"}));
+    EXPECT_EQ(part->localPosition(), (Vec3{0, 0, 3}));
+    EXPECT_EQ(copy.transform().Find("Part/Tip")->localPosition(), (Vec3{0, 2, 0}));
+    EXPECT_EQ(RecorderAt(copy, "Part/Tip")->label, "tipB");
+    EXPECT_EQ(RecorderAt(copy, "Part/Tip")->counter, 5);
+    EXPECT_EQ(&RecorderAt(copy, "")->other->transform(), copy.transform().Find("Part/Tip"));
+    // the base keeps its own part
+    GameObject& base = scene->Instantiate(*content.GetTemplate("SwapBase"));
+    EXPECT_EQ(RecorderAt(base, "Part/Tip")->label, "tipA");
+    EXPECT_EQ(&RecorderAt(base, "")->other->transform(), base.transform().Find("Part/Tip"));
+
+    struct Case {
+        std::string set;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {R"({"Nope:template": "SwapPartB"})",
+         {"'Nope:template': 'SwapBase' has no template copy at that path"}},
+        {R"({"Wheel:template": "SwapPartB"})",
+         {"SwapBase.json", "object 'SwapBase/Wheel'", "only a copy of a template can be made from another"}},
+        {R"({"Part:template": "SwapPartC"})", {"SwapBase.json", "dangling reference 'Part/Tip'"}},
+        {R"({"Part:template": 3})", {"field 'set'", "'Part:template': expected a template name, got 3"}},
+        {R"({"Part:template": "Missing"})", {"object 'SwapBase/Part'", "no template 'Missing'"}},
+        {R"({":template": "SwapPartB"})", {"field 'set'", "an empty path before ':'"}},
+    };
+    for (const Case& c : cases) {
+        TempDir bad;
+        bad.Write("scenes/Bad.json",
+                  R"({"objects": [{"template": "SwapBase", "name": "Car", "set": )" + c.set + "}]}");
+        ContentLibrary content(std::vector<std::filesystem::path>{bad.path(), FixtureDir()});
+        std::string message = "accepted";
+        try {
+            content.BuildScene("Bad", content.ReadScene("Bad"));
+        } catch (const ContentError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_NE(message.find("Bad.json"), std::string::npos) << message;
+        ExpectMentions(message, c.expected);
+    }
+}
+
 TEST(TemplateOverrides, BadOverridesAndReferencesAreRefusedNamingFileObjectAndField) {
     struct Case {
         std::string set;  // the overrides of a copy of OverrideCar named "Car"
