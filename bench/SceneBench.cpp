@@ -1,5 +1,7 @@
 // Scene figures: how long closing a scene takes, how much one removal costs, and what the lookups by
-// name, tag and type cost, against the number of objects. Prints figures; never fails on a time.
+// name, tag and type cost, against the number of objects; and what reading a scene file costs per
+// object, which stays the same however many objects one array holds. Prints figures; never fails on a
+// time.
 //
 // The scene is made of traffic-like groups: a root tagged "Traffic Car" with three children, each
 // object with a per-frame component; one object of a unique name, tag and type is created last, so a
@@ -8,11 +10,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/app/Paths.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PrefStore.h"
@@ -118,6 +125,33 @@ void Figures(int objects) {
         (objects - 1) / 4, allTagged);
 }
 
+/// Reads and builds a scene file of `objects` objects in one array, each with a component referring to
+/// the last one, as the loader does with the game's scenes.
+void ReadingFigures(int objects) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("lanesprinter-scene-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    {
+        std::ofstream out(dir / "scenes" / "Wide.json");
+        out << R"({"objects": [)";
+        for (int i = 0; i + 1 < objects; ++i)
+            out << R"({"name": "A", "components": [{"type": "Toggle", "graphic": "Z"}]},)";
+        out << R"({"name": "Z"}]})";
+    }
+    ls::ContentLibrary content(dir);
+    auto start = Clock::now();
+    ls::Json scene = content.ReadScene("Wide");
+    double read = Seconds(start);
+    start = Clock::now();
+    ls::ObjectTree tree = content.BuildScene("Wide", scene);
+    double build = Seconds(start);
+    std::filesystem::remove_all(dir);
+    std::printf(
+        "reading a scene of %6d objects in one array: parse %8.2f ms (%5.2f us an object), build %8.2f ms "
+        "(%5.2f us an object)\n",
+        objects, 1e3 * read, 1e6 * read / objects, 1e3 * build, 1e6 * build / objects);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +162,7 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     }
     for (int objects : sizes) Figures(objects);
+    // the most one load may make is 100,000 objects
+    for (int objects : {1000, 10000, 100000}) ReadingFigures(objects);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <fstream>
 
+#include "data/Catalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
@@ -37,13 +38,20 @@ LoaderTarget::~LoaderTarget() {
 
 Outcome LoaderTarget::Run(const uint8_t* data, std::size_t size) {
     // the input is left on disk, so a crash leaves the file that caused it behind
-    for (const auto& file : {scratch_ / "scenes" / "Fuzz.json", scratch_ / "templates" / "Fuzzed.json"}) {
+    for (const auto& file : {scratch_ / "scenes" / "Fuzz.json", scratch_ / "templates" / "Fuzzed.json",
+                             scratch_ / "catalog.json"}) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     auto content = std::make_shared<ContentLibrary>(scratch_);
     Engine engine(EngineSetup{content, PrefStore::InMemory(), 1});
     Outcome outcome = Outcome::Loaded;
+    try {
+        Catalog::Of(*content);
+    } catch (const ContentError&) {
+    } catch (const std::exception& e) {
+        Finding("reading the catalog", e.what());
+    }
     try {
         engine.LoadSceneNow("Fuzz");
     } catch (const ContentError&) {

@@ -13,7 +13,8 @@ namespace ls::fuzz {
 enum class Outcome { Loaded, Refused };
 
 /// A scratch content folder holding the shipped templates, where each input is written as the scene
-/// "Fuzz" and as the template "Fuzzed" before both are loaded and run for two frames. A refusal must be a
+/// "Fuzz", as the template "Fuzzed" and as the catalog before the catalog is read and the scene and
+/// template are loaded and run for two frames. A refusal must be a
 /// ContentError; anything else (another exception, a crash, a hang) is a finding and aborts.
 class LoaderTarget {
   public:

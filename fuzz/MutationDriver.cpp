@@ -1,10 +1,13 @@
-// A seeded mutation fuzzer for the scene and template loader that needs nothing beyond the compiler:
-// it takes the corpus files and the shipped content as seeds, mutates them deterministically (bytes
-// flipped, spans cut, copied or truncated, and, for seeds that parse, values swapped for numbers and
-// shapes the loader must refuse), and feeds each result to the loader. Built with the sanitizers, a
-// crash, a leak or undefined behaviour ends the run with the report and the input left on disk.
+// A seeded mutation fuzzer for the fuzz targets that needs nothing beyond the compiler: it takes the
+// corpus files (and, for the loader, the shipped content) as seeds, mutates them deterministically
+// (bytes flipped, spans cut, copied or truncated, and, for seeds that parse as JSON, values swapped for
+// numbers and shapes the loader must refuse), and feeds each result to the target: the scene and
+// template loader (the default), copies of the shipped templates with overrides, or the controls file's
+// parser. Built with the sanitizers, a crash, a leak or undefined behaviour ends the run with the report
+// and the input left on disk.
 //
-//   lanesprinter_fuzz_loader [--seed N] [--seconds S | --runs N] [--content DIR] FILE_OR_DIR...
+//   lanesprinter_fuzz_loader [--target loader|overrides|controls] [--seed N] [--seconds S | --runs N]
+//                            [--content DIR] FILE_OR_DIR...
 
 #include <algorithm>
 #include <chrono>
@@ -12,12 +15,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ControlsTarget.h"
 #include "LoaderTarget.h"
+#include "OverridesTarget.h"
 #include "platform/app/Paths.h"
 #include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
@@ -240,8 +247,8 @@ class Mutator {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: lanesprinter_fuzz_loader [--seed N] [--seconds S | --runs N] [--content DIR] "
-                 "FILE_OR_DIR...\n");
+                 "usage: lanesprinter_fuzz_loader [--target loader|overrides|controls] [--seed N] "
+                 "[--seconds S | --runs N] [--content DIR] FILE_OR_DIR...\n");
     return 2;
 }
 
@@ -252,6 +259,7 @@ int main(int argc, char** argv) {
     double seconds = 0;
     long long runs = -1;
     std::filesystem::path content = ls::DefaultContentDir();
+    std::string targetName = "loader";
     std::vector<std::string> seeds;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -264,20 +272,38 @@ int main(int argc, char** argv) {
             runs = std::atoll(argv[++i]);
         else if (arg == "--content" && hasValue)
             content = argv[++i];
+        else if (arg == "--target" && hasValue)
+            targetName = argv[++i];
         else if (arg.rfind("--", 0) == 0)
             return Usage();
         else
             AddSeeds(arg, seeds);
     }
     if (seconds <= 0 && runs < 0) runs = 1000;
-    // the shipped content is always a seed: it is what the loader is for
-    AddSeeds(content / "scenes", seeds);
-    AddSeeds(content / "templates", seeds);
+    std::unique_ptr<ls::fuzz::LoaderTarget> loader;
+    std::unique_ptr<ls::fuzz::OverridesTarget> overrides;
+    std::function<ls::fuzz::Outcome(const uint8_t*, std::size_t)> run;
+    std::string where = "memory";
+    if (targetName == "loader") {
+        // the shipped content is always a seed: it is what the loader is for
+        AddSeeds(content / "scenes", seeds);
+        AddSeeds(content / "templates", seeds);
+        loader = std::make_unique<ls::fuzz::LoaderTarget>(content);
+        run = [&](const uint8_t* data, std::size_t size) { return loader->Run(data, size); };
+        where = loader->scratch().string();
+    } else if (targetName == "overrides") {
+        overrides = std::make_unique<ls::fuzz::OverridesTarget>(content);
+        run = [&](const uint8_t* data, std::size_t size) { return overrides->Run(data, size); };
+        where = overrides->scratch().string();
+    } else if (targetName == "controls") {
+        run = ls::fuzz::RunControls;
+    } else {
+        return Usage();
+    }
     if (seeds.empty()) return Usage();
 
-    ls::fuzz::LoaderTarget target(content);
-    std::fprintf(stderr, "fuzzing the loader: seed %llu, %zu seeds, inputs written to %s\n",
-                 static_cast<unsigned long long>(seed), seeds.size(), target.scratch().c_str());
+    std::fprintf(stderr, "fuzzing the %s: seed %llu, %zu seeds, inputs written to %s\n", targetName.c_str(),
+                 static_cast<unsigned long long>(seed), seeds.size(), where.c_str());
     Mutator mutator(seed, seeds);
     auto start = std::chrono::steady_clock::now();
     long long done = 0, loaded = 0;
@@ -286,17 +312,17 @@ int main(int argc, char** argv) {
     };
     // the seeds themselves first, then mutants
     for (const std::string& s : seeds) {
-        loaded +=
-            target.Run(reinterpret_cast<const uint8_t*>(s.data()), s.size()) == ls::fuzz::Outcome::Loaded;
+        loaded += run(reinterpret_cast<const uint8_t*>(s.data()), s.size()) == ls::fuzz::Outcome::Loaded;
         ++done;
     }
     while (runs >= 0 ? done < runs : elapsed() < seconds) {
         std::string input = mutator.Next();
-        loaded += target.Run(reinterpret_cast<const uint8_t*>(input.data()), input.size()) ==
-                  ls::fuzz::Outcome::Loaded;
+        loaded +=
+            run(reinterpret_cast<const uint8_t*>(input.data()), input.size()) == ls::fuzz::Outcome::Loaded;
         ++done;
     }
-    std::printf("fuzzed the loader: %lld inputs in %.1f s (seed %llu): %lld loaded, %lld refused, no crash\n",
-                done, elapsed(), static_cast<unsigned long long>(seed), loaded, done - loaded);
+    std::printf("fuzzed the %s: %lld inputs in %.1f s (seed %llu): %lld loaded, %lld refused, no crash\n",
+                targetName.c_str(), done, elapsed(), static_cast<unsigned long long>(seed), loaded,
+                done - loaded);
     return 0;
 }

@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev
   fonts-dejavu-core xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -12,7 +12,7 @@ class MeshParams;
 /// and a tall adventure bike with luggage.
 enum class BikeStyle { Sport, Naked, Cruiser, Enduro };
 
-/// Where the parts of one bike sit, in the space of its leaning body (the template's "Body"): the
+/// Where the parts of one bike sit, in the space of its leaning body (the bike model's root): the
 /// ground at y = 0, the rear wheel's axle at z = 0, the front towards +z. The bike templates place
 /// their objects at these points (the front assembly at `steeringHead`, the hands at the grips
 /// relative to it, and so on), and the meshes are built around the same points, so that the rider's

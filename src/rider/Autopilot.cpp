@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Catalog.h"
 #include "data/PrefKeys.h"
 #include "data/Tags.h"
 #include "platform/core/Engine.h"
@@ -53,8 +54,10 @@ bool Autopilot::FindControls() {
     // a new ride's controls start let go, whatever the last ride's were left at
     braking_ = false;
     steering_ = false;
+    const std::shared_ptr<const Catalog> catalog = Catalog::OfOrEmpty(engine().content());
+    if (laneCentres.empty()) laneCentres = catalog->lanes;
     std::sort(laneCentres.begin(), laneCentres.end());
-    twoWay_ = engine().prefs().GetInt(keys::kWayId) == 1;
+    oncomingLanes_ = catalog->OncomingLanes(engine().prefs().GetInt(keys::kWayId));
     planner.Reset();
     planner.homeX = bike_->transform().position().x;
     nextLaneChoice_ = engine().time().time + engine().random().Range(minLaneTime, maxLaneTime);
@@ -82,9 +85,9 @@ void Autopilot::ChooseLane() {
     Random& random = engine().random();
     nextLaneChoice_ = engine().time().time + random.Range(minLaneTime, maxLaneTime);
     if (laneCentres.empty()) return;
-    // on the two-way road the two left lanes come towards the rider
+    // on the two-way road the left lanes come towards the rider
     const int count = static_cast<int>(laneCentres.size());
-    const int oncoming = twoWay_ ? std::min(2, count - 1) : 0;
+    const int oncoming = std::min(oncomingLanes_, count - 1);
     int lane = random.Range(oncoming, count - 1);
     if (oncoming > 0 && random.Value() < oncomingShare) lane = random.Range(0, oncoming - 1);
     planner.homeX = laneCentres[lane];

@@ -24,8 +24,8 @@ class Autopilot : public Component {
     LS_COMPONENT(Autopilot)
   public:
     bool holdThrottle = true;
-    /// Where the road's lanes run across it (world x), left to right.
-    std::vector<float> laneCentres{-15.0f, -5.0f, 5.0f, 15.0f};
+    /// Where the road's lanes run across it (world x), left to right; the catalog's lanes when left empty.
+    std::vector<float> laneCentres;
     /// Seconds of game time between two choices of the lane it likes, at random between the two.
     float minLaneTime = 8.0f;
     float maxLaneTime = 20.0f;
@@ -55,7 +55,7 @@ class Autopilot : public Component {
 
     Ref<InputSystem> input_;
     Ref<BikeController> bike_;
-    bool twoWay_ = false;
+    int oncomingLanes_ = 0;
     double nextLaneChoice_ = 0;
     std::vector<PassPlanner::Car> cars_;
     Ref<GameObject> honkedAt_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/Catalog.h"
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/anim/Animation.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NumberFormat.h"
 #include "ride/GameManager.h"
-#include "rider/BikeTuning.h"
 #include "rider/InputSystem.h"
 
 namespace ls {
@@ -44,7 +44,8 @@ LS_REGISTER_COMPONENT(BikeController) {
         .Field("raycastSpot", &BikeController::raycastSpot)
         .Field("raycastLength", &BikeController::raycastLength)
         .Field("raycastUpdate", &BikeController::raycastUpdate)
-        .Field("rayColor", &BikeController::rayColor);
+        .Field("rayColor", &BikeController::rayColor)
+        .Field("catalogBike", &BikeController::catalogBike);
 }
 
 namespace {
@@ -90,15 +91,13 @@ void BikeController::Start() {
 }
 
 void BikeController::AiSpeedManage() {
-    const std::string& name = gameObject().name();
-    std::optional<float> drive = tuning::Find(tuning::kBikeBaseDrive, name);
-    if (!drive) return;
-    if (moveSpeed != 0 && moveSpeed != *drive) {
-        std::string_view tmpl = std::string_view(name).substr(0, name.rfind("(Clone)"));
-        Log::Warn("template '", tmpl, "': BikeController.moveSpeed ", moveSpeed,
-                  " is replaced by the bike tuning ", "table's ", *drive, " for '", name, "'");
-    }
-    moveSpeed = *drive;
+    if (const CatalogBike* entry = CatalogEntry(); entry && entry->drive) moveSpeed = *entry->drive;
+}
+
+const CatalogBike* BikeController::CatalogEntry() {
+    if (catalogBike < 0) return nullptr;
+    if (!catalog_) catalog_ = Catalog::OfOrEmpty(engine().content());
+    return catalog_->Bike(catalogBike);
 }
 
 void BikeController::FixedUpdate() {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/physics/Physics.h"
 
 namespace ls {
 
+struct Catalog;
+struct CatalogBike;
 class Animation;
 class Camera;
 class GameManager;
@@ -48,12 +52,18 @@ class BikeController : public Component {
     RaycastHit hitInfo;
     Color rayColor = Color::Green();
     int currentScore = 0;
+    /// The bike's place in the catalog, set by the spawn point that created it; -1 for a bike ridden
+    /// outside the catalog, which keeps its template's drive and leaves the traffic its own pace.
+    int catalogBike = -1;
 
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
 
+    /// Takes the catalog's drive for the bike, where it gives one.
     void AiSpeedManage();
+    /// The bike's catalog entry, or null.
+    const CatalogBike* CatalogEntry();
     /// The distance score; starting it again replaces the running one.
     void StartScoreIncrement();
     /// The bike was put where it stands (a crash or a respawn moved it): the jump counts neither as
@@ -117,6 +127,7 @@ class BikeController : public Component {
     bool wrongAnimIn = true;
     bool wrongAnimOut = false;
     Vec3 velocity1;
+    std::shared_ptr<const Catalog> catalog_;
 };
 
 }  // namespace ls

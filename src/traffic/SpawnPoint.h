@@ -7,14 +7,19 @@
 
 namespace ls {
 
-/// Creates the rider: a copy of the chosen motorbike template at this object's place, when the ride
-/// scene is created.
+/// Creates the rider when the ride scene is created: a copy, at this object's place, of the ride template
+/// of the catalog's bike that "CurrentBike" names. A scene that lists bikes of its own in `cars` (a test
+/// ride) rides those instead, outside the catalog.
 class SpawnPoint : public Component {
     LS_COMPONENT(SpawnPoint)
   public:
     std::vector<TemplateRef> cars;
 
     void Awake() override;
+
+  private:
+    void SpawnFromList(int index);
+    void SpawnFromCatalog(int index);
 };
 
 }  // namespace ls

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/Catalog.h"
 #include "data/PrefKeys.h"
 #include "data/Tags.h"
 #include "platform/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
+#include "rider/BikeController.h"
 #include "traffic/TrafficCensus.h"
 #include "traffic/TrafficTuning.h"
 
@@ -50,16 +52,16 @@ void TrafficCar::Start() {
 }
 
 void TrafficCar::AiSpeedManage() {
+    // the pace of the bike ridden, as the catalog gives it; a rider outside the catalog leaves the car's own
     GameObject* rider = engine().FindWithTag(tags::kPlayer);
-    if (!rider) return;
-    for (const traffic::CruiseRow& row : traffic::kCruiseByRider) {
-        if (rider->name() != row.riderName) continue;
-        minForce = row.minForce;
-        maxForce = row.maxForce;
-        sideMovingRandomize =
-            static_cast<float>(engine().random().Range(row.sideMoveDelayMin, row.sideMoveDelayMax));
-        return;
-    }
+    BikeController* bike = rider ? rider->GetComponent<BikeController>() : nullptr;
+    const CatalogBike* entry = bike ? bike->CatalogEntry() : nullptr;
+    if (!entry || !entry->traffic) return;
+    const TrafficPace& pace = *entry->traffic;
+    minForce = pace.minForce;
+    maxForce = pace.maxForce;
+    sideMovingRandomize =
+        static_cast<float>(engine().random().Range(pace.laneChangeDelayMin, pace.laneChangeDelayMax));
 }
 
 void TrafficCar::Update() {

@@ -1,27 +1,9 @@
 #pragma once
 
-#include <array>
-#include <string_view>
+// How traffic cars drive. The cruising push and random lane-change delay follow the bike ridden, from
+// the catalog (content/catalog.json, TrafficPace).
 
 namespace ls::traffic {
-
-/// Cruising push and random lane-change delay of traffic, by the rider's bike: the harder the bike,
-/// the faster the traffic and the sooner it changes lanes. A rider named otherwise keeps the car
-/// template's own values.
-struct CruiseRow {
-    std::string_view riderName;
-    float minForce;
-    float maxForce;
-    int sideMoveDelayMin;  // whole seconds; the delay is one of the two, each equally likely
-    int sideMoveDelayMax;
-};
-
-inline constexpr std::array<CruiseRow, 4> kCruiseByRider{{
-    {"Racer_1(Clone)", 45.0f, 50.0f, 14, 15},
-    {"Racer_2(Clone)", 50.0f, 60.0f, 13, 14},
-    {"Racer_3(Clone)", 60.0f, 70.0f, 11, 12},
-    {"Racer_4(Clone)", 60.0f, 70.0f, 10, 11},
-}};
 
 /// The forward force of a frame is forward × moveSpeed × kPushScale × frame time.
 inline constexpr float kPushScale = 100000.0f;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/Catalog.h"
 #include "data/PrefKeys.h"
 #include "data/Tags.h"
 #include "platform/core/Engine.h"
@@ -12,7 +13,6 @@
 #include "platform/scenes/Content.h"
 #include "rider/BikeController.h"
 #include "traffic/TrafficCar.h"
-#include "traffic/TrafficTuning.h"
 
 namespace ls {
 
@@ -71,7 +71,9 @@ Routine VehicleSpawner::Opening() {
     PrefStore& prefs = engine().prefs();
     wayMode = prefs.GetInt(keys::kWayId);
     Instance = this;
-    if (wayMode == 1) TurnOncomingLanes();
+    const std::shared_ptr<const Catalog> catalog = Catalog::OfOrEmpty(engine().content());
+    PlaceLanePoints(catalog->lanes);
+    if (const int oncoming = catalog->OncomingLanes(wayMode); oncoming > 0) TurnOncomingLanes(oncoming);
     if (prefs.GetInt(keys::kSelectedDriveType) == kNoTrafficDriveType) {
         engine().Destroy(&gameObject());
         co_return;
@@ -91,12 +93,24 @@ Routine VehicleSpawner::Opening() {
     }
 }
 
-void VehicleSpawner::TurnOncomingLanes() {
-    if (Lines.size() < 2) {
-        Log::Warn("spawner '", gameObject().Path(), "' needs two lane points for the oncoming lanes, has ",
-                  Lines.size());
+void VehicleSpawner::PlaceLanePoints(const std::vector<float>& lanes) {
+    if (Lines.size() != lanes.size())
+        Log::Warn("spawner '", gameObject().Path(), "' has ", Lines.size(), " lane points for the catalog's ",
+                  lanes.size(), " lanes");
+    for (std::size_t i = 0; i < Lines.size() && i < lanes.size(); ++i)
+        if (Lines[i]) {
+            const Vec3 p = Lines[i]->position();
+            Lines[i]->SetPosition({lanes[i], p.y, p.z});
+        }
+}
+
+void VehicleSpawner::TurnOncomingLanes(int count) {
+    const std::size_t oncoming = static_cast<std::size_t>(count);
+    if (Lines.size() < oncoming) {
+        Log::Warn("spawner '", gameObject().Path(), "' needs ", oncoming,
+                  " lane points for the oncoming lanes, has ", Lines.size());
     }
-    for (std::size_t i = 0; i < 2 && i < Lines.size(); ++i)
+    for (std::size_t i = 0; i < oncoming && i < Lines.size(); ++i)
         if (Lines[i]) Lines[i]->SetRotation(Quat::Euler(0, 180, 0));
 }
 

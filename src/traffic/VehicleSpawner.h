@@ -9,7 +9,8 @@ namespace ls {
 
 class BikeController;
 
-/// Keeps a row of lane points a fixed distance ahead of the rider and, at random waits that shorten
+/// Keeps a row of lane points, at the catalog's lane centres, a fixed distance ahead of the rider and, at
+/// random waits that shorten
 /// as the rider goes faster, drops batches of traffic cars onto them. Off while `isActive` is clear;
 /// absent in the drive type without traffic.
 class VehicleSpawner : public Component {
@@ -39,7 +40,10 @@ class VehicleSpawner : public Component {
 
   private:
     Routine Opening();
-    void TurnOncomingLanes();
+    /// Puts the lane points across the road at the catalog's lane centres, left to right.
+    void PlaceLanePoints(const std::vector<float>& lanes);
+    /// Turns the first `count` lane points to face the rider.
+    void TurnOncomingLanes(int count);
     void SpawnCopy();
     bool SpotIsFree(const GameObject& prototype, const Vec3& position, const Quat& rotation) const;
 

@@ -495,6 +495,32 @@ TEST(CommandLine, NoSceneFileCrashesHangsOrExhaustsTheLoader) {
              std::filesystem::resize_file(p, 17u << 20);
          },
          {"is larger than 16 MiB"}},
+        {"5 KB of templates copying each other fifty times, five levels deep",
+         "",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p) << R"({"objects": [{"template": "T5"}]})";
+             auto templates = p.parent_path().parent_path() / "templates";
+             std::filesystem::create_directories(templates);
+             std::ofstream(templates / "T1.json") << R"({"name": "T1"})";
+             for (int level = 2; level <= 5; ++level) {
+                 std::ofstream out(templates / ("T" + std::to_string(level) + ".json"));
+                 out << R"({"name": "T)" << level << R"(", "children": [)";
+                 for (int i = 0; i < 50; ++i)
+                     out << (i ? ", " : "") << R"({"template": "T)" << level - 1 << R"(", "name": "C)" << i
+                         << "\"}";
+                 out << "]}";
+             }
+         },
+         {"T4.json", "one load would make more than 100000 objects"}},
+        {"16 MiB of empty objects",
+         "",
+         [](const std::filesystem::path& p) {
+             std::ofstream out(p);
+             out << R"({"objects": [{})";
+             for (std::size_t size = 16; size + 5 < (16u << 20); size += 3) out << ",{}";
+             out << "]}";
+         },
+         {"refused at objects[999998]", "more than 1000000 values in one file"}},
     };
     for (const Case& c : cases) {
         TempDir content;

@@ -295,42 +295,31 @@ TEST_F(BikeFixture, CoastingDecaysSlowlyToTheBase) {
     EXPECT_NEAR(bike->speedFactor, 2 * base - 54982.0f, 10.0f);
 }
 
-TEST(BikeFields, ATemplateDriveTheTuningTableReplacesIsReportedAtStart) {
-    struct Case {
-        const char* drive;  // the template's moveSpeed
-        bool warned;
-    };
-    for (Case c : {Case{"1000", true}, Case{"180000", false}}) {
-        TempDir dir;
-        std::filesystem::create_directories(dir.path() / "templates");
-        std::ofstream(dir.path() / "templates" / "Racer_2.json")
-            << R"({"template": "BikeBase", "name": "Racer_2", "set": {"BikeController.moveSpeed": )"
-            << c.drive << "}}";
+// The catalog's drive (content/catalog.json) replaces the template's; a bike outside it, or at a place the
+// catalog does not have, keeps the template's.
+TEST(BikeFields, TheBaseDriveIsTheCatalogsForTheBikeRiddenElseTheTemplates) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "templates");
+    std::ofstream(dir.path() / "templates" / "SlowBike.json")
+        << R"({"template": "BikeBase", "name": "SlowBike", "set": {"BikeController.moveSpeed": 1000}})";
+    for (auto [catalogBike, drive] :
+         {std::pair{0, 165000.0f}, std::pair{1, 180000.0f}, std::pair{2, 200000.0f}, std::pair{3, 220000.0f},
+          std::pair{4, 1000.0f}, std::pair{-1, 1000.0f}}) {
         TestScene scene(dir.path());
-        GameObject& copy = scene->Instantiate(*scene->content().GetTemplate("Racer_2"));
+        GameObject& copy = scene->Instantiate(*scene->content().GetTemplate("SlowBike"));
         auto* bike = copy.GetComponent<BikeController>();
-        Log::StartCapture();
+        bike->catalogBike = catalogBike;
         scene.Run(1);
-        std::string log = Log::StopCapture();
-        EXPECT_EQ(bike->moveSpeed, 180000.0f);
-        bool warned = log.find(
-                          "template 'Racer_2': BikeController.moveSpeed 1000 is replaced by the bike tuning "
-                          "table's 180000 for 'Racer_2(Clone)'") != std::string::npos;
-        EXPECT_EQ(warned, c.warned) << log;
+        EXPECT_EQ(bike->moveSpeed, drive) << catalogBike;
     }
 }
 
-TEST_F(BikeFixture, BaseDriveFollowsTheRidersName) {
+TEST_F(BikeFixture, ARideOutsideTheCatalogKeepsTheTemplatesDrive) {
     Load();
     EXPECT_EQ(bike->gameObject().name(), "TestBike(Clone)");
     scene.Run(1);
+    EXPECT_EQ(bike->catalogBike, -1);
     EXPECT_EQ(bike->moveSpeed, 165000.0f);  // the template's value
-    for (auto [name, drive] : {std::pair{"Racer_1(Clone)", 165000.0f}, std::pair{"Racer_3(Clone)", 200000.0f},
-                               std::pair{"Racer_4(Clone)", 220000.0f}}) {
-        bike->gameObject().SetName(name);
-        bike->AiSpeedManage();
-        EXPECT_EQ(bike->moveSpeed, drive) << name;
-    }
 }
 
 TEST_F(BikeFixture, ForwardProbeRunsEveryIntervalAndRemembersItsLastHit) {

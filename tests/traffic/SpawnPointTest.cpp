@@ -2,6 +2,7 @@
 
 #include "data/PrefKeys.h"
 #include "platform/core/Log.h"
+#include "rider/BikeController.h"
 #include "support/RideFixture.h"
 
 namespace ls::test {
@@ -16,6 +17,25 @@ TEST(SpawnPoint, CreatesTheStoredBikeAtItsPlace) {
     ASSERT_NE(rider, nullptr);
     EXPECT_EQ(rider->transform().position(), spawn->transform().position());
     EXPECT_EQ(scene->Find("TestBike(Clone)"), nullptr);
+}
+
+// The game's levels list no bikes of their own: the catalog's bike that "CurrentBike" names is ridden, and
+// the copy knows its place in the catalog.
+TEST(SpawnPoint, ALevelRidesTheCatalogsBikeAndAPlaceItDoesNotHaveRidesBikeZero) {
+    for (auto [stored, ridden] : {std::pair{2, 2}, std::pair{3, 3}, std::pair{9, 0}, std::pair{-1, 0}}) {
+        TestScene scene(DefaultContentDir());
+        scene.prefs->SetInt(keys::kCurrentBike, stored);
+        Log::StartCapture();
+        scene->LoadSceneNow("Level1");
+        const std::string log = Log::StopCapture();
+        auto* bike = scene->FindObjectOfType<BikeController>();
+        ASSERT_NE(bike, nullptr) << stored;
+        EXPECT_EQ(bike->gameObject().name(), "Racer_" + std::to_string(ridden + 1) + "(Clone)") << stored;
+        EXPECT_EQ(bike->catalogBike, ridden) << stored;
+        EXPECT_EQ(log.find("is not one of the 4 bikes of the catalog: riding bike 0") != std::string::npos,
+                  stored != ridden)
+            << log;
+    }
 }
 
 TEST(SpawnPoint, AStoredBikeOutsideTheListRidesBikeZeroAndSaysSo) {

@@ -7,6 +7,7 @@
 #include "data/PrefKeys.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "rider/BikeController.h"
 #include "support/TrafficFixture.h"
 #include "traffic/AIMoveTrigger.h"
 #include "traffic/Traffic_Light.h"
@@ -18,25 +19,29 @@ namespace {
 using Ind = TrafficCar::IndicatorsOn;
 constexpr float kDt = 1.0f / 60.0f;
 
+// The pace is the catalog's for the bike ridden (content/catalog.json); the car template's own is 30 to 40
+// and 7 s.
 TEST(TrafficCar, CruisingPushAndLaneChangeDelayFollowTheRidersBike) {
     struct Row {
-        const char* rider;  // empty: no rider in the scene
+        const char* rider;
+        int catalogBike;  // -2: no rider in the scene; -1: a rider outside the catalog
         float minForce, maxForce;
         std::set<float> delays;
     };
     const Row rows[] = {
-        {"Racer_1(Clone)", 45, 50, {14, 15}},
-        {"Racer_2(Clone)", 50, 60, {13, 14}},
-        {"Racer_3(Clone)", 60, 70, {11, 12}},
-        {"Racer_4(Clone)", 60, 70, {10, 11}},
-        {"Racer_5(Clone)", 30, 40, {7}},
-        {"Racer_1", 30, 40, {7}},
-        {"", 30, 40, {7}},
+        {"bike 0", 0, 45, 50, {14, 15}},
+        {"bike 1", 1, 50, 60, {13, 14}},
+        {"bike 2", 2, 60, 70, {11, 12}},
+        {"bike 3", 3, 60, 70, {10, 11}},
+        {"a bike the catalog does not have", 4, 30, 40, {7}},
+        {"a bike outside the catalog", -1, 30, 40, {7}},
+        {"no rider", -2, 30, 40, {7}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rider);
         TrafficScene s;
-        if (*row.rider) s.Rider(row.rider, {0, 0, -100});
+        if (row.catalogBike > -2)
+            s.Rider("Rider", {0, 0, -100}).AddComponent<BikeController>().catalogBike = row.catalogBike;
         std::vector<TrafficCar*> cars;
         for (int i = 0; i < 30; ++i) cars.push_back(&s.Car({0, 0, 50.0f * i}));
         s.Run(1);

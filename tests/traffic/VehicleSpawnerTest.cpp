@@ -8,6 +8,7 @@
 #include "data/PrefKeys.h"
 #include "rider/BikeController.h"
 #include "support/RideFixture.h"
+#include "support/TempDir.h"
 #include "support/TrafficFixture.h"
 #include "traffic/TrafficCensus.h"
 
@@ -138,6 +139,34 @@ TEST(VehicleSpawner, TheTwoWayRoadTurnsTheFirstTwoLanesTowardsTheRider) {
             EXPECT_NEAR(car->transform().forward().z, oncoming ? -1.0f : 1.0f, 1e-4f) << "lane " << lane;
         }
         EXPECT_EQ(lanes.size(), 4u);
+    }
+}
+
+// The lane points sit at the catalog's lane centres, and its way turns as many of them as it has oncoming
+// lanes.
+TEST(VehicleSpawner, LanePointsAndOncomingLanesFollowTheCatalog) {
+    TempDir dir;
+    dir.Write("catalog.json", R"({"bikes": [{"name": "A", "ride": "Racer_1", "model": "BikeModel_Sport"}],
+                                  "lanes": [-12, -4, 4, 12],
+                                  "ways": [{"name": "One", "oncomingLanes": 0}, {"name": "Two", "oncomingLanes": 1},
+                                           {"name": "Three", "oncomingLanes": 3}]})");
+    for (int way : {0, 1, 2, 3}) {
+        SCOPED_TRACE(way);
+        auto content = std::make_shared<ContentLibrary>(
+            std::vector<std::filesystem::path>{dir.path(), FixtureDir(), DefaultContentDir()});
+        std::shared_ptr<PrefStore> prefs = PrefStore::InMemory();
+        prefs->SetInt(keys::kWayId, way);
+        Engine engine(EngineSetup{content, prefs, 1});
+        engine.LoadSceneNow("TrafficSpawn");
+        engine.RunFrame(1.0f / 60.0f);
+        const VehicleSpawner& spawner = *engine.FindObjectOfType<VehicleSpawner>();
+        const int oncoming[] = {0, 1, 3, 0};  // a way the catalog does not have is one-way
+        ASSERT_EQ(spawner.Lines.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(spawner.Lines[i]->position().x, -12.0f + 8.0f * static_cast<float>(i)) << i;
+            const bool turned = static_cast<int>(i) < oncoming[way];
+            EXPECT_NEAR((spawner.Lines[i]->rotation() * Vec3{0, 0, 1}).z, turned ? -1.0f : 1.0f, 1e-4f) << i;
+        }
     }
 }
 

@@ -30,39 +30,52 @@ void LoadContext::Fail(std::string_view what) const {
     throw ContentError(message);
 }
 
-namespace {
+// ---- PathIndex ----
 
-GameObject* FindFromTopLevel(const std::vector<GameObject*>& roots, std::string_view path) {
+const PathIndex::Names& PathIndex::ChildrenOf(const Transform& t) {
+    auto [it, added] = children_.try_emplace(&t);
+    if (added)
+        for (Transform* child : t.children()) it->second.emplace(child->gameObject().name(), child);
+    return it->second;
+}
+
+GameObject* PathIndex::Below(const Transform& from, std::string_view path) {
+    const Transform* current = &from;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        const Names& names = ChildrenOf(*current);
+        auto it = names.find(path.substr(0, slash));
+        if (it == names.end()) return nullptr;
+        current = it->second;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return &const_cast<Transform*>(current)->gameObject();
+}
+
+GameObject* PathIndex::FromTopLevel(const std::vector<GameObject*>& roots, std::string_view path) {
+    if (!rootsIndexed_) {
+        for (GameObject* root : roots) roots_.emplace(root->name(), &root->transform());
+        rootsIndexed_ = true;
+    }
     std::size_t slash = path.find('/');
-    std::string_view rootName = path.substr(0, slash);
-    for (GameObject* root : roots)
-        if (root->name() == rootName) {
-            if (slash == std::string_view::npos) return root;
-            Transform* t = root->transform().Find(path.substr(slash + 1));
-            return t ? &t->gameObject() : nullptr;
-        }
-    return nullptr;
+    auto it = roots_.find(path.substr(0, slash));
+    if (it == roots_.end()) return nullptr;
+    if (slash == std::string_view::npos) return &it->second->gameObject();
+    return Below(*it->second, path.substr(slash + 1));
 }
-
-GameObject* FindFromRoot(GameObject& root, std::string_view path) {
-    if (path == ".") return &root;
-    Transform* t = root.transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
-}  // namespace
 
 void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots, ReferenceScope scope) {
+    PathIndex index;
     for (PendingRef& ref : pending_) {
         objectPath = ref.objectPath;
         fieldName = ref.fieldName;
         GameObject* target = nullptr;
         if (scope == ReferenceScope::TopLevelObjects) {
-            target = FindFromTopLevel(roots, ref.path);
+            target = index.FromTopLevel(roots, ref.path);
             if (!target) Fail("dangling reference '" + ref.path + "'");
         } else {
             GameObject& root = *roots.front();
-            target = FindFromRoot(root, ref.path);
+            target = ref.path == "." ? &root : index.Below(root.transform(), ref.path);
             if (!target) {
                 std::string hint =
                     " (in a template a path starts below its root, like \"Body/Hand\"; \".\" is the root)";

@@ -41,6 +41,25 @@ struct ValueError : std::runtime_error {
 /// out its own name and a copy of it made under another name still finds its parts.
 enum class ReferenceScope { TopLevelObjects, TemplateRoot };
 
+/// Finds objects by path ("Body/Lamp") while a file is read. The children of an object are indexed by
+/// name the first time a path passes through it, so that many lookups cost in proportion to the objects
+/// and the paths, never to their product. As with Transform::Find, the first child of a name wins; the
+/// hierarchy must not change while the index is used.
+class PathIndex {
+  public:
+    /// The object at `path` below `from` (an empty path is `from` itself), or null.
+    GameObject* Below(const Transform& from, std::string_view path);
+    /// The object at `path` whose first part names one of `roots` (the first of that name), or null.
+    GameObject* FromTopLevel(const std::vector<GameObject*>& roots, std::string_view path);
+
+  private:
+    using Names = std::unordered_map<std::string_view, Transform*>;
+    const Names& ChildrenOf(const Transform& t);
+    std::unordered_map<const Transform*, Names> children_;
+    Names roots_;
+    bool rootsIndexed_ = false;
+};
+
 /// What reading one file needs: where templates and clips come from, and the references still to be
 /// resolved once every object of the file exists.
 class LoadContext {

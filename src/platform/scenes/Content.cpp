@@ -156,35 +156,34 @@ int TreeDepth(const Transform& t) {
     return deepest + 1;
 }
 
-/// Where the parser is in a file, as a path of keys and indices ("objects[2].components[0].mass"),
-/// kept by the parser's callback so that a syntax error or a number that does not fit can say where.
-class JsonTrail {
+/// Builds a file's JSON tree while keeping where the parser is, as a path of keys and indices
+/// ("objects[2].components[0].mass"), so that a syntax error or a number that does not fit can say where.
+/// Each value costs the same whatever its place: reading a file costs in proportion to its size. Files
+/// nested too deep or holding too many values are refused as they are read.
+class TrailBuilder {
   public:
-    bool Note(int depth, Json::parse_event_t event, const Json& parsed) {
-        using E = Json::parse_event_t;
-        switch (event) {
-            case E::object_start:
-            case E::array_start:
-                Count();
-                // refused before the level is entered, so nothing below ever nests deeper
-                if (depth + 1 > kMaxJsonNesting)
-                    throw ValueError("arrays and objects nested deeper than " +
-                                     std::to_string(kMaxJsonNesting) + " levels");
-                levels_.push_back({event == E::array_start, -1, {}});
-                break;
-            case E::object_end:
-            case E::array_end:
-                if (!levels_.empty()) levels_.pop_back();
-                break;
-            case E::key:
-                if (!levels_.empty()) levels_.back().key = parsed.get<std::string>();
-                break;
-            case E::value:
-                Count();
-                break;
-        }
+    bool null() { return Value(nullptr); }
+    bool boolean(bool b) { return Value(b); }
+    bool number_integer(Json::number_integer_t n) { return Value(n); }
+    bool number_unsigned(Json::number_unsigned_t n) { return Value(n); }
+    bool number_float(Json::number_float_t n, const Json::string_t&) { return Value(n); }
+    bool string(Json::string_t& text) { return Value(std::move(text)); }
+    bool binary(Json::binary_t& bytes) { return Value(std::move(bytes)); }
+    bool start_object(std::size_t) { return Open(Json::value_t::object); }
+    bool start_array(std::size_t) { return Open(Json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(Json::string_t& key) {
+        levels_.back().key = key;
+        slot_ = &open_.back()->get_ref<Json::object_t&>()[key];
         return true;
     }
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+    Json Take() { return std::move(root_); }
 
     std::string Where() const {
         std::vector<std::string> parts;
@@ -210,10 +209,56 @@ class JsonTrail {
         long index;
         std::string key;
     };
+
+    // one more value, at the next index of the open array
     void Count() {
         if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+        if (++values_ > kMaxJsonValues)
+            throw ValueError("more than " + std::to_string(kMaxJsonValues) + " values in one file");
     }
+    // the place of a new value: the root, the end of the open array, or the slot of the last key
+    template <typename V>
+    Json* Place(V&& v) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<V>(v));
+            return &root_;
+        }
+        Json& top = *open_.back();
+        if (top.is_array()) {
+            auto& items = top.get_ref<Json::array_t&>();
+            items.emplace_back(std::forward<V>(v));
+            return &items.back();
+        }
+        *slot_ = Json(std::forward<V>(v));
+        return slot_;
+    }
+    template <typename V>
+    bool Value(V&& v) {
+        Count();
+        Place(std::forward<V>(v));
+        return true;
+    }
+    bool Open(Json::value_t type) {
+        Count();
+        // refused before the level is entered, so nothing below ever nests deeper
+        if (open_.size() + 1 > static_cast<std::size_t>(kMaxJsonNesting))
+            throw ValueError("arrays and objects nested deeper than " + std::to_string(kMaxJsonNesting) +
+                             " levels");
+        open_.push_back(Place(type));
+        levels_.push_back({type == Json::value_t::array, -1, {}});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        levels_.pop_back();
+        return true;
+    }
+
+    Json root_;
+    std::vector<Json*> open_;  // the arrays and objects being read, outermost first
+    Json* slot_ = nullptr;
     std::vector<Level> levels_;
+    std::size_t values_ = 0;
 };
 
 /// The text of a regular file of at most kMaxContentFileBytes; a pipe, a device or a directory is
@@ -250,7 +295,10 @@ std::string ReadRegularFile(const std::filesystem::path& path, const std::string
 }  // namespace
 
 ObjectTemplate::ObjectTemplate(std::string name, ObjectTree tree)
-    : name_(std::move(name)), tree_(std::move(tree)), depth_(TreeDepth(tree_.roots.front()->transform())) {}
+    : name_(std::move(name)), tree_(std::move(tree)), depth_(TreeDepth(tree_.roots.front()->transform())) {
+    objectCount_ = tree_.objects.size();
+    for (const auto& go : tree_.objects) componentCount_ += go->components().size();
+}
 
 ObjectTree CloneTree(const GameObject& source, std::string rootName) {
     ObjectTree tree;
@@ -267,6 +315,28 @@ ObjectTree CloneTree(const GameObject& source, std::string rootName) {
 }
 
 // ---- ContentLibrary ----
+
+/// Counts what the load is about to make and refuses it before it makes more than the limits, so that a
+/// few small files copying each other cannot fill the memory.
+void ContentLibrary::Spend(LoadContext& ctx, std::size_t objects, std::size_t components) {
+    made_.objects += objects;
+    made_.components += components;
+    auto refuse = [&](std::size_t limit, const char* what) {
+        ctx.Fail("one load would make more than " + std::to_string(limit) + " " + what +
+                 " (this file with the templates it reads and copies)");
+    };
+    if (made_.objects > kMaxLoadObjects) refuse(kMaxLoadObjects, "objects");
+    if (made_.components > kMaxLoadComponents) refuse(kMaxLoadComponents, "components");
+}
+
+ContentLibrary::LoadScope::LoadScope(ContentLibrary& library) : library_(library) {
+    // a scene, or a template asked for outside any load, starts a load of its own
+    if (library_.loads_++ == 0) library_.made_ = {};
+}
+
+ContentLibrary::LoadScope::~LoadScope() {
+    --library_.loads_;
+}
 
 ContentLibrary::ContentLibrary(std::filesystem::path dir) : dirs_{std::move(dir)} {}
 
@@ -292,6 +362,15 @@ std::filesystem::path ContentLibrary::TemplatePath(const std::string& name) cons
     return FindFile("templates", name);
 }
 
+std::filesystem::path ContentLibrary::DocumentPath(const std::string& name) const {
+    for (const auto& dir : dirs_) {
+        std::filesystem::path path = dir / (name + ".json");
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) return path;
+    }
+    return dirs_.front() / (name + ".json");
+}
+
 std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const {
     return path.string();
 }
@@ -299,18 +378,14 @@ std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const
 Json ContentLibrary::ReadFile(const std::filesystem::path& path) const {
     std::string shown = DisplayPath(path);
     std::string text = ReadRegularFile(path, shown);
-    JsonTrail trail;
+    TrailBuilder trail;
     auto where = [&] {
         std::string at = trail.Where();
         return at.empty() ? std::string() : " at " + at;
     };
     try {
-        return Json::parse(
-            text,
-            [&trail](int depth, Json::parse_event_t event, Json& parsed) {
-                return trail.Note(depth, event, parsed);
-            },
-            true, /*ignore_comments=*/true);
+        Json::sax_parse(text, &trail, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
+        return trail.Take();
     } catch (const ValueError& e) {
         throw ContentError(shown + ": refused" + where() + ": " + e.what());
     } catch (const Json::exception& e) {
@@ -333,6 +408,7 @@ Json ContentLibrary::ReadScene(const std::string& name) const {
 }
 
 ObjectTree ContentLibrary::BuildScene(const std::string& name, const Json& scene) {
+    LoadScope load(*this);
     LoadContext ctx(this, DisplayPath(ScenePath(name)));
     ObjectTree tree;
     for (const Json& desc : scene["objects"]) BuildObject(desc, nullptr, 1, tree, ctx);
@@ -353,6 +429,7 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::str
     if (loading_.size() >= kMaxTemplateNesting)
         throw ValueError("templates nested more than " + std::to_string(kMaxTemplateNesting) +
                          " deep (reading '" + name + "')");
+    LoadScope load(*this);
     loading_.insert(name);
     try {
         Json desc = ReadFile(path);
@@ -392,15 +469,38 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
         ctx.Fail("\"set\" changes a copy of a template: it goes with \"template\"");
     }
 
+    // a variant being built takes another template for this copy
+    Json swapped;
+    const Json* copyDesc = &desc;
+    if (!variants_.empty() && variants_.back().ctx == &ctx) {
+        Variant& variant = variants_.back();
+        const std::string& at = ctx.objectPath;
+        if (at.size() > variant.root.size() &&
+            at.compare(0, variant.root.size() + 1, variant.root + "/") == 0)
+            if (auto swap = variant.swaps.find(at.substr(variant.root.size() + 1));
+                swap != variant.swaps.end()) {
+                if (!desc.contains("template")) {
+                    ctx.fieldName = "template";
+                    ctx.Fail("only a copy of a template can be made from another template ('" + swap->first +
+                             ":template')");
+                }
+                swapped = desc;
+                swapped["template"] = swap->second;
+                copyDesc = &swapped;
+                variant.swaps.erase(swap);
+            }
+    }
+
     GameObject* object = nullptr;
     if (desc.contains("template")) {
-        object = &CopyTemplate(desc, name, depth, tree, ctx);
+        object = &CopyTemplate(*copyDesc, name, depth, tree, ctx);
         name = object->name();
     } else {
         if (name.empty()) {
             ctx.fieldName = "name";
             ctx.Fail("every object needs a \"name\" text");
         }
+        Spend(ctx, 1, 0);
         tree.objects.push_back(std::make_unique<GameObject>(name));
         object = tree.objects.back().get();
     }
@@ -409,6 +509,8 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
     else
         tree.roots.push_back(object);
     ctx.objectPath = where(name);
+    // a variant's swaps are paths below its root, whatever the root is called
+    if (!parent && !variants_.empty() && variants_.back().ctx == &ctx) variants_.back().root = ctx.objectPath;
 
     for (const char* key : kPlacementKeys)
         if (desc.contains(key)) {
@@ -453,10 +555,58 @@ GameObject& ContentLibrary::CopyTemplate(const Json& desc, const std::string& na
     if (depth - 1 + tmpl->depth() > kMaxObjectDepth)
         ctx.Fail("the copy of '" + tmpl->name() + "' would nest objects deeper than " +
                  std::to_string(kMaxObjectDepth) + " levels");
-    ObjectTree copy = CloneTree(tmpl->prototype(), name.empty() ? tmpl->prototype().name() : name);
+    // "Path:template" in the copy's overrides makes that part of it from another template
+    std::map<std::string, std::string> swaps;
+    if (desc.contains("set") && desc["set"].is_object())
+        for (auto& [key, value] : desc["set"].items()) {
+            const std::size_t colon = key.rfind(':');
+            if (colon == std::string::npos || key.compare(colon + 1, std::string::npos, "template") != 0)
+                continue;
+            ctx.fieldName = "set";
+            if (colon == 0) ctx.Fail("'" + key + "': an empty path before ':'");
+            if (!value.is_string())
+                ctx.Fail("'" + key + "': expected a template name, got " + Describe(value));
+            swaps[key.substr(0, colon)] = value.get<std::string>();
+        }
+    // a variant is built from its file, which counts what it makes as it goes
+    if (swaps.empty()) Spend(ctx, tmpl->objectCount(), tmpl->componentCount());
+    ObjectTree copy = swaps.empty()
+                          ? CloneTree(tmpl->prototype(), name.empty() ? tmpl->prototype().name() : name)
+                          : BuildVariant(tmpl->name(), std::move(swaps), ctx);
     GameObject& root = *copy.roots.front();
+    if (!name.empty()) root.SetName(name);
     for (auto& go : copy.objects) tree.objects.push_back(std::move(go));
     return root;
+}
+
+ObjectTree ContentLibrary::BuildVariant(const std::string& base, std::map<std::string, std::string> swaps,
+                                        LoadContext& outer) {
+    const std::filesystem::path path = TemplatePath(base);
+    if (loading_.count(base)) outer.Fail("template '" + base + "' contains itself");
+    ObjectTree tree;
+    LoadContext ctx(this, DisplayPath(path));
+    loading_.insert(base);
+    try {
+        Json desc = ReadFile(path);
+        if (!desc.is_object()) throw ContentError(DisplayPath(path) + ": a template is one object");
+        variants_.push_back({&ctx, {}, std::move(swaps)});
+        BuildObject(desc, nullptr, 1, tree, ctx);
+        ctx.ResolveReferences(tree.roots, ReferenceScope::TemplateRoot);
+    } catch (const ContentError& e) {
+        loading_.erase(base);
+        if (!variants_.empty() && variants_.back().ctx == &ctx) variants_.pop_back();
+        outer.fieldName = "set";
+        outer.Fail(std::string("the copy of '") + base + "' with other parts is broken: " + e.what());
+    }
+    loading_.erase(base);
+    Variant variant = std::move(variants_.back());
+    variants_.pop_back();
+    if (!variant.swaps.empty()) {
+        outer.fieldName = "set";
+        outer.Fail("'" + variant.swaps.begin()->first + ":template': '" + base +
+                   "' has no template copy at that path");
+    }
+    return tree;
 }
 
 void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx) {
@@ -465,17 +615,21 @@ void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadConte
     if (!set.is_object())
         ctx.Fail("expected an object of overrides like {\"Body/Lamp:Light.intensity\": 3}, got " +
                  Describe(set));
+    PathIndex paths;
     for (auto& [key, value] : set.items()) {
         ctx.objectPath = copyPath;
         ctx.fieldName = "set";
+        // other parts were made when the copy was (CopyTemplate)
+        if (const std::size_t colon = key.rfind(':');
+            colon != std::string::npos && key.compare(colon + 1, std::string::npos, "template") == 0)
+            continue;
         OverrideKey target;
         std::string error = ParseOverrideKey(key, target);
         if (!error.empty()) ctx.Fail("'" + key + "': " + error);
         GameObject* object = &copy;
         if (!target.path.empty()) {
-            Transform* t = copy.transform().Find(target.path);
-            if (!t) ctx.Fail("'" + key + "': the copy has no object '" + target.path + "'");
-            object = &t->gameObject();
+            object = paths.Below(copy.transform(), target.path);
+            if (!object) ctx.Fail("'" + key + "': the copy has no object '" + target.path + "'");
             ctx.objectPath = copyPath + "/" + target.path;
         }
         if (target.type.empty()) {
@@ -508,6 +662,9 @@ void ContentLibrary::ReadComponent(const Json& desc, GameObject& object, LoadCon
     std::string typeName = desc["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) ctx.Fail("unknown component type '" + typeName + "'");
+    if (object.components().size() >= kMaxObjectComponents)
+        ctx.Fail("more than " + std::to_string(kMaxObjectComponents) + " components on one object");
+    Spend(ctx, 0, 1);
     Component& component = object.AddComponent(*type);
     for (auto& [key, value] : desc.items()) {
         if (key == "type") continue;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/FieldValues.h"
@@ -18,6 +19,12 @@ inline constexpr std::uintmax_t kMaxContentFileBytes = 16u << 20;  // 16 MiB
 inline constexpr int kMaxJsonNesting = 100;                        // arrays and objects inside each other
 inline constexpr int kMaxObjectDepth = 40;                         // levels of the object hierarchy
 inline constexpr std::size_t kMaxTemplateNesting = 16;             // templates read while reading one
+inline constexpr std::size_t kMaxJsonValues = 1'000'000;           // numbers, texts, arrays... in one file
+// what one load of a scene (or of a template asked for on its own) may make: its objects, the templates
+// it reads and every copy of them
+inline constexpr std::size_t kMaxLoadObjects = 100'000;
+inline constexpr std::size_t kMaxLoadComponents = 200'000;
+inline constexpr std::size_t kMaxObjectComponents = 1'000;  // on one object
 
 /// An object template read from content/templates: a prototype tree that copies are made from.
 class ObjectTemplate {
@@ -27,11 +34,15 @@ class ObjectTemplate {
     const GameObject& prototype() const { return *tree_.roots.front(); }
     /// Levels of the prototype's hierarchy, 1 for an object without children.
     int depth() const { return depth_; }
+    /// What one copy makes: the prototype's objects and their components.
+    std::size_t objectCount() const { return objectCount_; }
+    std::size_t componentCount() const { return componentCount_; }
 
   private:
     std::string name_;
     ObjectTree tree_;
     int depth_ = 1;
+    std::size_t objectCount_ = 0, componentCount_ = 0;
 };
 
 /// Copies a prototype tree: names, tags, layers, active flags, transforms, components and their public
@@ -51,6 +62,21 @@ class ContentLibrary {
 
     /// The template of that name, read on first use; throws ContentError for a missing or bad file.
     std::shared_ptr<const ObjectTemplate> GetTemplate(const std::string& name);
+    /// A data file at the root of the content folders (NAME.json), turned into the caller's type by
+    /// `read` on first use and kept for the library's life, so every reader shares one copy. `read` gets
+    /// the parsed file and the file's name for its messages, and throws ContentError for what it cannot
+    /// use; a file that failed is read again when asked again.
+    template <typename T, typename Read>
+    std::shared_ptr<const T> GetDocument(const std::string& name, Read read) {
+        const DocumentKey key{name, std::type_index(typeid(T))};
+        if (auto it = documents_.find(key); it != documents_.end())
+            return std::static_pointer_cast<const T>(it->second);
+        const std::filesystem::path path = DocumentPath(name);
+        auto doc = std::make_shared<const T>(read(ReadFile(path), DisplayPath(path)));
+        documents_.emplace(key, doc);
+        return doc;
+    }
+    std::filesystem::path DocumentPath(const std::string& name) const;
     /// Reads and parses a scene file without building it; safe on a worker thread.
     Json ReadScene(const std::string& name) const;
     /// Builds a parsed scene's objects outside any engine; throws ContentError.
@@ -62,13 +88,45 @@ class ContentLibrary {
     void BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree, LoadContext& ctx);
     GameObject& CopyTemplate(const Json& desc, const std::string& name, int depth, ObjectTree& tree,
                              LoadContext& ctx);
+    /// A copy of template `base` built afresh from its file with some of its template copies made from
+    /// other templates (`swaps`, by path below its root), so that its references find their parts in the
+    /// copies put in their place.
+    ObjectTree BuildVariant(const std::string& base, std::map<std::string, std::string> swaps,
+                            LoadContext& ctx);
     void ReadComponent(const Json& desc, GameObject& object, LoadContext& ctx);
     void ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx);
     std::string DisplayPath(const std::filesystem::path& path) const;
+    void Spend(LoadContext& ctx, std::size_t objects, std::size_t components);
+
+    /// Marks a load going on; the outermost one starts the count of what it makes.
+    class LoadScope {
+      public:
+        explicit LoadScope(ContentLibrary& library);
+        ~LoadScope();
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+
+      private:
+        ContentLibrary& library_;
+    };
+
+    using DocumentKey = std::pair<std::string, std::type_index>;
 
     std::vector<std::filesystem::path> dirs_;
+    std::map<DocumentKey, std::shared_ptr<const void>> documents_;
     std::map<std::string, std::shared_ptr<const ObjectTemplate>, std::less<>> templates_;
     std::set<std::string> loading_;  // templates being read, to refuse cycles
+    int loads_ = 0;                  // scenes and templates being read, inside each other
+    struct {
+        std::size_t objects = 0, components = 0;
+    } made_;  // by the outermost load
+    // while a variant is built: its file's context, the path of its root and the swaps not yet made
+    struct Variant {
+        const LoadContext* ctx;
+        std::string root;
+        std::map<std::string, std::string> swaps;
+    };
+    std::vector<Variant> variants_;
 };
 
 }  // namespace ls

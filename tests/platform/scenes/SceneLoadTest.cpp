@@ -93,6 +93,62 @@ TEST(TemplateOverrides, ACopyOfACopySetsFieldsOfItsPartsAddsChildrenAndKeepsItsO
     EXPECT_EQ(RecorderAt(scene->Instantiate(*scene->content().GetTemplate("OverrideCar")), "")->counter, 1);
 }
 
+// "Path:template" makes one of the copy's parts from another template: the copy's own references and
+// overrides find their objects in the part put in its place, and children the base adds to the part stay.
+TEST(TemplateOverrides, ACopyCanTakeAnotherTemplateForOneOfItsParts) {
+    TempDir dir;
+    dir.Write("templates/Swapped.json",
+              R"({"template": "SwapBase", "name": "Swapped",
+                  "set": {"Part:template": "SwapPartB", "Part/Tip:Recorder.counter": 5}})");
+    TestScene scene;
+    ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
+    GameObject& copy = scene->Instantiate(*content.GetTemplate("Swapped"));
+    Transform* part = copy.transform().Find("Part");
+    ASSERT_NE(part, nullptr);
+    std::vector<std::string> children;
+    for (Transform* child : part->children()) children.push_back(child->gameObject().name());
+    EXPECT_EQ(children, (std::vector<std::string>{"Extra", "Tip", "Mount"}));
+    EXPECT_EQ(part->localPosition(), (Vec3{0, 0, 3}));
+    EXPECT_EQ(copy.transform().Find("Part/Tip")->localPosition(), (Vec3{0, 2, 0}));
+    EXPECT_EQ(RecorderAt(copy, "Part/Tip")->label, "tipB");
+    EXPECT_EQ(RecorderAt(copy, "Part/Tip")->counter, 5);
+    EXPECT_EQ(&RecorderAt(copy, "")->other->transform(), copy.transform().Find("Part/Tip"));
+    // the base keeps its own part
+    GameObject& base = scene->Instantiate(*content.GetTemplate("SwapBase"));
+    EXPECT_EQ(RecorderAt(base, "Part/Tip")->label, "tipA");
+    EXPECT_EQ(&RecorderAt(base, "")->other->transform(), base.transform().Find("Part/Tip"));
+
+    struct Case {
+        std::string set;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {R"({"Nope:template": "SwapPartB"})",
+         {"'Nope:template': 'SwapBase' has no template copy at that path"}},
+        {R"({"Wheel:template": "SwapPartB"})",
+         {"SwapBase.json", "object 'SwapBase/Wheel'", "only a copy of a template can be made from another"}},
+        {R"({"Part:template": "SwapPartC"})", {"SwapBase.json", "dangling reference 'Part/Tip'"}},
+        {R"({"Part:template": 3})", {"field 'set'", "'Part:template': expected a template name, got 3"}},
+        {R"({"Part:template": "Missing"})", {"object 'SwapBase/Part'", "no template 'Missing'"}},
+        {R"({":template": "SwapPartB"})", {"field 'set'", "an empty path before ':'"}},
+    };
+    for (const Case& c : cases) {
+        TempDir bad;
+        bad.Write("scenes/Bad.json",
+                  R"({"objects": [{"template": "SwapBase", "name": "Car", "set": )" + c.set + "}]}");
+        ContentLibrary content(std::vector<std::filesystem::path>{bad.path(), FixtureDir()});
+        std::string message = "accepted";
+        try {
+            content.BuildScene("Bad", content.ReadScene("Bad"));
+        } catch (const ContentError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_NE(message.find("Bad.json"), std::string::npos) << message;
+        ExpectMentions(message, c.expected);
+    }
+}
+
 TEST(TemplateOverrides, BadOverridesAndReferencesAreRefusedNamingFileObjectAndField) {
     struct Case {
         std::string set;  // the overrides of a copy of OverrideCar named "Car"
@@ -308,6 +364,130 @@ TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
             ExpectMentions(message, c.expected);
         }
     }
+}
+
+/// The refusal of building scene `name` from `dir` (before the fixtures), or "accepted".
+std::string Refusal(const TempDir& dir, const std::string& name, std::size_t* objects = nullptr) {
+    ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
+    try {
+        ObjectTree tree = content.BuildScene(name, content.ReadScene(name));
+        if (objects) *objects = tree.objects.size();
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
+/// Templates T1 to T`levels`, each copying the one before fifty times; T1 has `components` Recorders.
+void CopyingTemplates(const TempDir& dir, int levels, int components) {
+    std::string first = R"({"name": "T1", "components": [)";
+    for (int i = 0; i < components; ++i) first += std::string(i ? ", " : "") + R"({"type": "Recorder"})";
+    dir.Write("templates/T1.json", first + "]}");
+    for (int level = 2; level <= levels; ++level) {
+        std::string text = R"({"name": "T)" + std::to_string(level) + R"(", "children": [)";
+        for (int i = 0; i < 50; ++i)
+            text += std::string(i ? ", " : "") + R"({"template": "T)" + std::to_string(level - 1) +
+                    R"(", "name": "C)" + std::to_string(i) + "\"}";
+        dir.Write("templates/T" + std::to_string(level) + ".json", text + "]}");
+    }
+}
+
+TEST(SceneLoad, WhatOneLoadMakesIsBoundedSoAFewSmallFilesCannotFillTheMemory) {
+    struct Case {
+        std::string name;
+        int levels, components;  // of the copying templates
+        std::string scene;
+        std::vector<std::string> says;
+    };
+    const std::string tooManyComponents = [] {
+        std::string text = R"({"objects": [{"name": "A", "components": [)";
+        for (std::size_t i = 0; i <= kMaxObjectComponents; ++i)
+            text += std::string(i ? ", " : "") + "{\"type\": \"Recorder\"}";
+        return text + "]}]}";
+    }();
+    const Case cases[] = {
+        // 50^4 = 6.25 million objects from 5 KB of files
+        {"five levels of fifty copies",
+         5,
+         0,
+         R"({"objects": [{"template": "T5", "name": "Bomb"}]})",
+         {"Bomb.json", "object 'Bomb'", "T5.json", "T4.json", "field 'template'",
+          "one load would make more than 100000 objects"}},
+        // 2,551 objects for each copy of T3: forty copies are more than one load makes
+        {"forty copies of a template of 2,551 objects",
+         3,
+         0,
+         [] {
+             std::string text = R"({"objects": [)";
+             for (int i = 0; i < 40; ++i)
+                 text += std::string(i ? ", " : "") + R"({"template": "T3", "name": "C"})";
+             return text + "]}";
+         }(),
+         {"Bomb.json", "object 'C'", "field 'template'", "one load would make more than 100000 objects"}},
+        {"ten components on each of the objects copied",
+         4,
+         10,
+         R"({"objects": [{"template": "T4", "name": "Bomb"}]})",
+         {"T4.json", "one load would make more than 200000 components"}},
+        {"a thousand and one components on one object",
+         0,
+         0,
+         tooManyComponents,
+         {"Bomb.json", "object 'A'", "more than 1000 components on one object"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (c.levels) CopyingTemplates(dir, c.levels, c.components);
+        dir.Write("scenes/Bomb.json", c.scene);
+        std::string message = Refusal(dir, "Bomb");
+        EXPECT_EQ(message.find('\n'), std::string::npos) << c.name << ": " << message;
+        ExpectMentions(message, c.says);
+    }
+    // the largest real scene makes about 800 objects and 1,500 components: two levels of copies are fine
+    TempDir dir;
+    CopyingTemplates(dir, 3, 1);
+    dir.Write("scenes/Fine.json", R"({"objects": [{"template": "T3", "name": "Fine"}]})");
+    std::size_t objects = 0;
+    EXPECT_EQ(Refusal(dir, "Fine", &objects), "accepted");
+    EXPECT_EQ(objects, 1u + 50 + 50 * 50);
+}
+
+TEST(SceneLoad, ReadingCostsInProportionToTheFile) {
+    // the most objects one load may make, in one array, each referring to an object found by its path:
+    // reading it once cost the square of the objects, in the parser and in resolving the references
+    const std::size_t half = kMaxLoadObjects / 2 - 1;
+    std::string text = R"({"objects": [{"name": "P", "children": [)";
+    for (std::size_t i = 0; i < half; ++i)
+        text += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) + "\"}";
+    text += "]}";
+    for (std::size_t i = 0; i < half; ++i)
+        text += std::string(R"(,{"name": "A", "components": [{"type": "Recorder", "other": )") +
+                (i % 2 ? "\"Z\"" : "\"P/C" + std::to_string(half - 1) + "\"") + "}]}";
+    TempDir dir;
+    dir.Write("scenes/Wide.json", text + R"(, {"name": "Z"}]})");
+    ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
+    ObjectTree tree = content.BuildScene("Wide", content.ReadScene("Wide"));
+    ASSERT_EQ(tree.objects.size(), kMaxLoadObjects);
+    ASSERT_EQ(tree.roots.size(), half + 2);
+    GameObject* child = &tree.roots[0]->transform().GetChild(static_cast<int>(half - 1))->gameObject();
+    std::size_t right = 0;
+    for (std::size_t i = 0; i < half; ++i)
+        right +=
+            tree.roots[i + 1]->GetComponent<Recorder>()->other.get() == (i % 2 ? tree.roots.back() : child);
+    EXPECT_EQ(right, half);
+
+    // one object more is refused
+    dir.Write("scenes/Wider.json", text + R"(, {"name": "Z"}, {"name": "Y"}]})");
+    ExpectMentions(Refusal(dir, "Wider"), {"Wider.json", "object 'Y'", "more than 100000 objects"});
+
+    // a file at the size limit of empty objects (5.6 million) is refused as soon as it holds too many
+    // values, without reading the rest: once this took about an hour
+    std::string empty = R"({"objects": [{})";
+    empty.reserve(kMaxContentFileBytes);
+    while (empty.size() + 5 < kMaxContentFileBytes) empty += ",{}";
+    dir.Write("scenes/Empty.json", empty + "]}");
+    ExpectMentions(Refusal(dir, "Empty"),
+                   {"Empty.json", "refused at objects[999998]", "more than 1000000 values in one file"});
 }
 
 TEST(SceneLoad, ARefusedSceneLeavesTheRunningSceneInPlace) {
