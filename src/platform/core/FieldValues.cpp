@@ -18,7 +18,19 @@ std::string Describe(const Json& j) {
 // ---- LoadContext ----
 
 void LoadContext::AddReference(std::string path, std::function<std::string(GameObject&)> assign) {
-    pending_.push_back({std::move(path), objectPath, fieldName, std::move(assign)});
+    pending_.push_back({std::move(path), objectPath, fieldName, std::move(assign), reading_});
+    if (reading_.component) latestRead_[{reading_.component, reading_.field}] = reading_.read;
+}
+
+void LoadContext::BeginField(const Component& component, const void* field) {
+    reading_ = {&component, field, ++reads_};
+    if (auto it = latestRead_.find({&component, field}); it != latestRead_.end()) it->second = reading_.read;
+}
+
+bool LoadContext::Replaced(const FieldRead& from) const {
+    if (!from.component) return false;
+    auto it = latestRead_.find({from.component, from.field});
+    return it != latestRead_.end() && it->second != from.read;
 }
 
 void LoadContext::Fail(std::string_view what) const {
@@ -67,6 +79,7 @@ GameObject* PathIndex::FromTopLevel(const std::vector<GameObject*>& roots, std::
 void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots, ReferenceScope scope) {
     PathIndex index;
     for (PendingRef& ref : pending_) {
+        if (Replaced(ref.from)) continue;
         objectPath = ref.objectPath;
         fieldName = ref.fieldName;
         GameObject* target = nullptr;
@@ -91,6 +104,7 @@ void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots, Refer
         if (!error.empty()) Fail("reference '" + ref.path + "': " + error);
     }
     pending_.clear();
+    latestRead_.clear();
     objectPath.clear();
     fieldName.clear();
 }

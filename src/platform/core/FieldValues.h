@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <span>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -75,18 +77,36 @@ class LoadContext {
 
     /// `assign` gets the object at `path` and returns an error text, or an empty one when it took it.
     void AddReference(std::string path, std::function<std::string(GameObject&)> assign);
+    /// Reading a field of a component begins: a value read before for the same field (a copy's `set`
+    /// over what an inner copy or a child's description set) is replaced, so the references it left
+    /// pending are dropped: they would write into its storage, which the new value has replaced or freed.
+    /// EndField() follows the read.
+    void BeginField(const Component& component, const void* field);
+    void EndField() { reading_ = {}; }
     /// Resolves every reference against the file's objects; throws ContentError.
     void ResolveReferences(const std::vector<GameObject*>& roots, ReferenceScope scope);
     [[noreturn]] void Fail(std::string_view what) const;
 
   private:
+    /// One read of one field of one component; `read` counts the reads of the file.
+    struct FieldRead {
+        const Component* component = nullptr;
+        const void* field = nullptr;
+        uint64_t read = 0;
+    };
     struct PendingRef {
         std::string path, objectPath, fieldName;
         std::function<std::string(GameObject&)> assign;
+        FieldRead from;
     };
+    bool Replaced(const FieldRead& from) const;
     ContentLibrary* content_;
     std::string file_;
     std::vector<PendingRef> pending_;
+    FieldRead reading_;
+    uint64_t reads_ = 0;
+    // the latest read of each field that has left references pending
+    std::map<std::pair<const Component*, const void*>, uint64_t> latestRead_;
 };
 
 /// Maps the objects of a prototype tree to their copies, so references inside a template point into

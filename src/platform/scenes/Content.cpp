@@ -105,7 +105,9 @@ void ReadField(Component& component, const TypeInfo& type, const std::string& na
         }
         const TypeInfo::Field* field = type.FindField(name);
         if (!field) ctx.Fail("unknown field");
+        ctx.BeginField(component, field);
         field->read(component, value, ctx);
+        ctx.EndField();
     } catch (const ValueError& e) {
         ctx.Fail(e.what());
     }
