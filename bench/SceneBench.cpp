@@ -23,7 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 
 namespace ls {
 
@@ -56,7 +56,7 @@ double Seconds(Clock::time_point since) {
 
 std::unique_ptr<ls::Engine> MakeEngine() {
     return std::make_unique<ls::Engine>(ls::EngineSetup{
-        std::make_shared<ls::ContentLibrary>(ls::DefaultContentDir()), ls::PrefStore::InMemory(), 1});
+        std::make_shared<ls::SceneLibrary>(ls::DefaultContentDir()), ls::PrefStore::InMemory(), 1});
 }
 
 std::vector<ls::GameObject*> Populate(ls::Engine& engine, int objects) {
@@ -138,7 +138,7 @@ void ReadingFigures(int objects) {
             out << R"({"name": "A", "components": [{"type": "Toggle", "graphic": "Z"}]},)";
         out << R"({"name": "Z"}]})";
     }
-    ls::ContentLibrary content(dir);
+    ls::SceneLibrary content(dir);
     auto start = Clock::now();
     ls::Json scene = content.ReadScene("Wide");
     double read = Seconds(start);

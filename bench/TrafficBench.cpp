@@ -25,7 +25,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "traffic/DestroyByDistance.h"
 #include "traffic/TrafficCar.h"
 #include "traffic/TrafficCensus.h"
@@ -146,7 +146,7 @@ struct Road {
     int spawned = 0;
 
     Road(int count, bool onWheels) : car(CarTemplate(onWheels)) {
-        auto content = std::make_shared<ContentLibrary>(DefaultContentDir());
+        auto content = std::make_shared<SceneLibrary>(DefaultContentDir());
         engine = std::make_unique<Engine>(EngineSetup{content, PrefStore::InMemory(), 1});
         GameObject& ground = engine->CreateObject("Ground");
         ground.transform().SetPosition({0, -0.5f, 0});
@@ -206,7 +206,7 @@ struct TrafficColumn {
     int crashed = 0;  // replaced after removing themselves
 
     explicit TrafficColumn(int n) : count(n) {
-        auto content = std::make_shared<ContentLibrary>(DefaultContentDir());
+        auto content = std::make_shared<SceneLibrary>(DefaultContentDir());
         engine = std::make_unique<Engine>(EngineSetup{content, PrefStore::InMemory(), 1, {census}});
         for (const char* kind : kCarKinds) kinds.push_back(content->GetTemplate(kind));
         float length = kColumnGap * float(count / kLaneX.size() + 1) + 3000;

@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFonts.h"
 
@@ -19,7 +19,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 void UiFigures() {
-    auto content = std::make_shared<ContentLibrary>(LS_SOURCE_CONTENT_DIR);
+    auto content = std::make_shared<SceneLibrary>(LS_SOURCE_CONTENT_DIR);
     Engine engine(EngineSetup{content, PrefStore::InMemory(), 1});
     engine.LoadSceneNow("Level1");
     engine.RunFrame(1.0f / 60);

@@ -11,7 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 
 namespace ls::fuzz {
 
@@ -43,7 +43,7 @@ Outcome LoaderTarget::Run(const uint8_t* data, std::size_t size) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    auto content = std::make_shared<ContentLibrary>(scratch_);
+    auto content = std::make_shared<SceneLibrary>(scratch_);
     Engine engine(EngineSetup{content, PrefStore::InMemory(), 1});
     Outcome outcome = Outcome::Loaded;
     try {

@@ -28,7 +28,7 @@
 #include "platform/app/Paths.h"
 #include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 
 namespace {
 

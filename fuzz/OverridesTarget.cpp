@@ -12,7 +12,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 
 namespace ls::fuzz {
 
@@ -29,7 +29,7 @@ OverridesTarget::OverridesTarget(const std::filesystem::path& contentDir) {
     std::filesystem::remove_all(scratch_);
     std::filesystem::create_directories(scratch_ / "scenes");
     // the scene comes from the scratch folder, the templates from the game's, kept once read
-    content_ = std::make_shared<ContentLibrary>(std::vector<std::filesystem::path>{scratch_, contentDir});
+    content_ = std::make_shared<SceneLibrary>(std::vector<std::filesystem::path>{scratch_, contentDir});
     Log::SetLevel(LogLevel::Off);
 }
 

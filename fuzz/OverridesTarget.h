@@ -10,7 +10,7 @@
 #include "LoaderTarget.h"
 
 namespace ls {
-class ContentLibrary;
+class SceneLibrary;
 }
 
 namespace ls::fuzz {
@@ -32,7 +32,7 @@ class OverridesTarget {
 
   private:
     std::filesystem::path scratch_;
-    std::shared_ptr<ContentLibrary> content_;
+    std::shared_ptr<SceneLibrary> content_;
 };
 
 }  // namespace ls::fuzz

@@ -16,7 +16,7 @@ fi
 cd "$root"
 
 # the game's top folders under src/ (an include naming one of them is a game header)
-game_dirs='rider|ride|traffic|menus|services|effects|data|content|cli|app'
+game_dirs='rider|ride|traffic|menus|services|effects|data|recipes|cli|app'
 # the first part of an include path that belongs to a library behind the engine
 sdk='SDL[^/]*|SDL2/.*|epoxy/.*|GL/.*|GLES[0-9]*/.*|EGL/.*|KHR/.*|AL/.*|al\.h|alc\.h|alext\.h|efx\.h|sqlite3[a-z]*\.h|bullet/.*|bt[A-Za-z]*\.h|BulletCollision/.*|BulletDynamics/.*|BulletSoftBody/.*|LinearMath/.*|curl/.*'
 # libraries the engine keeps to itself that tests may use as tools (reading a picture)

@@ -10,7 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ Figures Measure(AudioOptions::Output output, int count, int playing, bool moving
     options.output = output;
     options.deviceName = "no such device";  // for Speakers: falls back to silent, so only the sync is timed
     auto device = std::make_shared<OpenAlDevice>(options);
-    auto content = std::make_shared<ContentLibrary>(LS_SOURCE_CONTENT_DIR);
+    auto content = std::make_shared<SceneLibrary>(LS_SOURCE_CONTENT_DIR);
     Engine engine(EngineSetup{content, PrefStore::InMemory(), 1, {device}});
     AudioClipRef clip = AudioClips::Find("EngineLoop");
     clip->samples();

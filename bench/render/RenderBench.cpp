@@ -25,7 +25,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/render/Quality.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Quality.h"
 #include "platform/render/Renderer.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "platform/shell/Shell.h"
 #include "rider/Autopilot.h"
 
@@ -84,7 +84,7 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
 
 EngineSetup Session::Setup() {
     SeedStore();
-    auto content = std::make_shared<ContentLibrary>(options_.contentDir.empty() ? DefaultContentDir()
+    auto content = std::make_shared<SceneLibrary>(options_.contentDir.empty() ? DefaultContentDir()
                                                                                 : options_.contentDir);
     EngineSetup setup{std::move(content), prefs_, options_.seed, Services()};
     // every frame of a headless ride follows from its inputs alone
@@ -150,7 +150,7 @@ AppResult Session::Run(AppOptions app, const std::function<void(Engine&)>& start
         });
 }
 
-EngineSetup Session::TestSetup(std::shared_ptr<ContentLibrary> content, std::shared_ptr<PrefStore> prefs,
+EngineSetup Session::TestSetup(std::shared_ptr<SceneLibrary> content, std::shared_ptr<PrefStore> prefs,
                                uint32_t seed, std::vector<std::shared_ptr<EngineService>> services) {
     return EngineSetup{std::move(content), std::move(prefs), seed, std::move(services)};
 }

@@ -14,7 +14,7 @@
 namespace ls {
 
 class AudioDevice;
-class ContentLibrary;
+class SceneLibrary;
 class EngineService;
 class PrefStore;
 
@@ -94,7 +94,7 @@ class Session {
 
     /// The tests' way in: an engine over their store and content folders, with their fakes and stand-ins
     /// as its services, no window, no sound card and no seeding.
-    static EngineSetup TestSetup(std::shared_ptr<ContentLibrary> content, std::shared_ptr<PrefStore> prefs,
+    static EngineSetup TestSetup(std::shared_ptr<SceneLibrary> content, std::shared_ptr<PrefStore> prefs,
                                  uint32_t seed = 1,
                                  std::vector<std::shared_ptr<EngineService>> services = {});
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 
 namespace ls {
 
@@ -26,7 +26,7 @@ constexpr FieldRange kLaneRange{-1e4, 1e4, false, "m"};
 /// Where the reader is, for its one line: "FILE: entry 'bikes[2]': field 'price': ...".
 struct Reader {
     const std::string& shown;
-    const ContentLibrary& content;
+    const SceneLibrary& content;
     std::string entry;
     std::string field;
 
@@ -165,12 +165,12 @@ struct Reader {
 
 }  // namespace
 
-std::shared_ptr<const Catalog> Catalog::Of(ContentLibrary& content) {
+std::shared_ptr<const Catalog> Catalog::Of(SceneLibrary& content) {
     return content.GetDocument<Catalog>(
         kFile, [&content](const Json& file, const std::string& shown) { return Read(file, shown, content); });
 }
 
-std::shared_ptr<const Catalog> Catalog::OfOrEmpty(ContentLibrary& content) {
+std::shared_ptr<const Catalog> Catalog::OfOrEmpty(SceneLibrary& content) {
     try {
         return Of(content);
     } catch (const ContentError& e) {
@@ -179,7 +179,7 @@ std::shared_ptr<const Catalog> Catalog::OfOrEmpty(ContentLibrary& content) {
     }
 }
 
-Catalog Catalog::Read(const Json& file, const std::string& shown, const ContentLibrary& content) {
+Catalog Catalog::Read(const Json& file, const std::string& shown, const SceneLibrary& content) {
     Reader r{shown, content, {}, {}};
     Catalog c;
     if (!file.is_object()) r.Fail("a catalog is one object, got " + Describe(file));

@@ -62,13 +62,13 @@ struct Catalog {
 
     /// The catalog of these content folders, read on first use and shared by every reader; throws
     /// ContentError with one line naming the file, the entry, the field and its value.
-    static std::shared_ptr<const Catalog> Of(ContentLibrary& content);
+    static std::shared_ptr<const Catalog> Of(SceneLibrary& content);
     /// The same for readers that run during a frame, which must not throw: a catalog that cannot be read
     /// is logged and reads as empty (no bikes, lanes or ways).
-    static std::shared_ptr<const Catalog> OfOrEmpty(ContentLibrary& content);
+    static std::shared_ptr<const Catalog> OfOrEmpty(SceneLibrary& content);
     /// Reads a parsed catalog file; `shown` names the file in messages, `content` finds the templates and
     /// scenes it names. Throws ContentError.
-    static Catalog Read(const Json& file, const std::string& shown, const ContentLibrary& content);
+    static Catalog Read(const Json& file, const std::string& shown, const SceneLibrary& content);
 
     /// The entry at that place, or null.
     const CatalogBike* Bike(int index) const;

@@ -18,7 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "ride/BoxInMetres.h"

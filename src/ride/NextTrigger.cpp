@@ -6,7 +6,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "ride/GameManager.h"
 #include "ride/RoadManager.h"
 #include "traffic/TrafficCar.h"

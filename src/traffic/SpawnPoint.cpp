@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "rider/BikeController.h"
 
 namespace ls {

@@ -10,7 +10,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "rider/BikeController.h"
 #include "traffic/TrafficCar.h"
 

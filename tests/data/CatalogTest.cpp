@@ -26,7 +26,7 @@ Json ReadJson(const std::filesystem::path& path) {
 
 // The game's catalog holds the values the rider's name used to pick, unchanged.
 TEST(Catalog, TheGamesCatalogListsEachBikeWithItsTemplatesDriveAndTrafficPace) {
-    ContentLibrary content(DefaultContentDir());
+    SceneLibrary content(DefaultContentDir());
     const std::shared_ptr<const Catalog> catalog = Catalog::Of(content);
     EXPECT_EQ(Catalog::Of(content), catalog) << "read once and shared";
     struct Row {
@@ -114,7 +114,7 @@ TEST(Catalog, AMalformedCatalogIsRefusedWithOneLineNamingTheFileEntryFieldAndVal
     for (const Case& c : cases) {
         TempDir dir;
         dir.Write("catalog.json", c.text);
-        ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), DefaultContentDir()});
+        SceneLibrary content(std::vector<std::filesystem::path>{dir.path(), DefaultContentDir()});
         std::string message = "accepted";
         try {
             Catalog::Of(content);
@@ -154,7 +154,7 @@ TEST(Catalog, AFifthBikeAddedByDataAloneRidesTheFirstLevel) {
     Json catalog = ReadJson(DefaultContentDir() / "catalog.json");
     catalog["bikes"].push_back(ReadJson(FixtureDir() / "catalog" / "FifthBike.json"));
     dir.Write("catalog.json", catalog.dump());
-    auto content = std::make_shared<ContentLibrary>(
+    auto content = std::make_shared<SceneLibrary>(
         std::vector<std::filesystem::path>{dir.path(), FixtureDir(), DefaultContentDir()});
     std::shared_ptr<PrefStore> prefs = PrefStore::InMemory();
     // as a headless ride starts: a seeded store that names the fifth bike

@@ -13,7 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "ride/CollisionController.h"

@@ -4,7 +4,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "ride/CollisionController.h"
 #include "ride/ScoreTrigger.h"
 #include "support/RideFixture.h"

@@ -11,7 +11,7 @@
 #include "platform/app/Paths.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "support/FakeSystem.h"
 
 namespace ls::test {
@@ -23,7 +23,7 @@ inline std::filesystem::path FixtureDir() {
 
 struct TestScene {
     std::shared_ptr<PrefStore> prefs = PrefStore::InMemory();
-    std::shared_ptr<ContentLibrary> content;
+    std::shared_ptr<SceneLibrary> content;
     FakeSystem system;  // the doors to the system, after the given services
     std::unique_ptr<Engine> engine;
 
@@ -33,7 +33,7 @@ struct TestScene {
     /// the session's test way in.
     explicit TestScene(std::filesystem::path contentDir = FixtureDir(), uint32_t seed = 1,
                        std::vector<std::shared_ptr<EngineService>> services = {})
-        : content(std::make_shared<ContentLibrary>(
+        : content(std::make_shared<SceneLibrary>(
               std::vector<std::filesystem::path>{std::move(contentDir), DefaultContentDir()})) {
         for (auto& service : system.services().list()) services.push_back(service);
         engine = std::make_unique<Engine>(Session::TestSetup(content, prefs, seed, std::move(services)));

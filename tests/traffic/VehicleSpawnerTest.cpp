@@ -152,7 +152,7 @@ TEST(VehicleSpawner, LanePointsAndOncomingLanesFollowTheCatalog) {
                                            {"name": "Three", "oncomingLanes": 3}]})");
     for (int way : {0, 1, 2, 3}) {
         SCOPED_TRACE(way);
-        auto content = std::make_shared<ContentLibrary>(
+        auto content = std::make_shared<SceneLibrary>(
             std::vector<std::filesystem::path>{dir.path(), FixtureDir(), DefaultContentDir()});
         std::shared_ptr<PrefStore> prefs = PrefStore::InMemory();
         prefs->SetInt(keys::kWayId, way);

@@ -8,7 +8,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 
 namespace ls {
 
@@ -407,7 +407,7 @@ void Engine::LoadScene(const std::string& name) {
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
     LoadScene(name);
-    std::shared_ptr<ContentLibrary> content = content_;
+    std::shared_ptr<SceneLibrary> content = content_;
     pendingLoad_->parsed =
         std::async(std::launch::async, [content, name] { return content->ReadScene(name); });
     return pendingLoad_->status;

@@ -24,7 +24,7 @@
 
 namespace ls {
 
-class ContentLibrary;
+class SceneLibrary;
 class ObjectTemplate;
 class PhysicsWorld;
 class PrefStore;
@@ -40,7 +40,7 @@ struct SceneLoad {
 
 /// What an engine is made from.
 struct EngineSetup {
-    std::shared_ptr<ContentLibrary> content;  // scenes and templates
+    std::shared_ptr<SceneLibrary> content;  // scenes and templates
     std::shared_ptr<PrefStore> prefs;         // the player's data
     uint32_t seed = 1;
     /// The platform parts outside the core (renderer, audio output, input pump...), called in this
@@ -65,7 +65,7 @@ class Engine {
     PhysicsWorld& physics() { return *physics_; }
     PrefStore& prefs() { return *prefs_; }
     Random& random() { return random_; }
-    ContentLibrary& content() { return *content_; }
+    SceneLibrary& content() { return *content_; }
     RoutineScheduler& routines() { return routines_; }
     Input& input() { return input_; }
     Screen& screen() { return screen_; }
@@ -213,7 +213,7 @@ class Engine {
     Screen screen_;
     Random random_;
     RoutineScheduler routines_;
-    std::shared_ptr<ContentLibrary> content_;
+    std::shared_ptr<SceneLibrary> content_;
     std::shared_ptr<PrefStore> prefs_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<std::shared_ptr<EngineService>> services_;

@@ -24,7 +24,7 @@
 namespace ls {
 
 using Json = nlohmann::json;
-class ContentLibrary;
+class SceneLibrary;
 class ObjectTemplate;
 struct TypeInfo;
 
@@ -66,9 +66,9 @@ class PathIndex {
 /// resolved once every object of the file exists.
 class LoadContext {
   public:
-    LoadContext(ContentLibrary* content, std::string file) : content_(content), file_(std::move(file)) {}
+    LoadContext(SceneLibrary* content, std::string file) : content_(content), file_(std::move(file)) {}
 
-    ContentLibrary* content() const { return content_; }
+    SceneLibrary* content() const { return content_; }
     const std::string& file() const { return file_; }
 
     /// Where the loader is, for messages.
@@ -100,7 +100,7 @@ class LoadContext {
         FieldRead from;
     };
     bool Replaced(const FieldRead& from) const;
-    ContentLibrary* content_;
+    SceneLibrary* content_;
     std::string file_;
     std::vector<PendingRef> pending_;
     FieldRead reading_;

@@ -5,7 +5,7 @@
 #include "platform/core/Reflection.h"
 
 #include "platform/input/SdlInput.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "support/TestScene.h"
 
 namespace ls::test {
@@ -16,7 +16,7 @@ struct PumpRig {
     std::shared_ptr<SdlInput> pump =
         std::make_shared<SdlInput>(ControlSettings::Defaults(SdlInput::KeyCodes()));
     std::shared_ptr<PrefStore> prefs = PrefStore::InMemory();
-    Engine engine{EngineSetup{std::make_shared<ContentLibrary>(test::FixtureDir()), prefs, 1, {pump}}};
+    Engine engine{EngineSetup{std::make_shared<SceneLibrary>(test::FixtureDir()), prefs, 1, {pump}}};
 
     Input& input() { return engine.input(); }
     void Send(const SDL_Event& e) { EXPECT_TRUE(pump->HandleEvent(e)); }

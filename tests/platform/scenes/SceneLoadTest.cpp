@@ -101,7 +101,7 @@ TEST(TemplateOverrides, ACopyCanTakeAnotherTemplateForOneOfItsParts) {
               R"({"template": "SwapBase", "name": "Swapped",
                   "set": {"Part:template": "SwapPartB", "Part/Tip:Recorder.counter": 5}})");
     TestScene scene;
-    ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
+    SceneLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
     GameObject& copy = scene->Instantiate(*content.GetTemplate("Swapped"));
     Transform* part = copy.transform().Find("Part");
     ASSERT_NE(part, nullptr);
@@ -136,7 +136,7 @@ TEST(TemplateOverrides, ACopyCanTakeAnotherTemplateForOneOfItsParts) {
         TempDir bad;
         bad.Write("scenes/Bad.json",
                   R"({"objects": [{"template": "SwapBase", "name": "Car", "set": )" + c.set + "}]}");
-        ContentLibrary content(std::vector<std::filesystem::path>{bad.path(), FixtureDir()});
+        SceneLibrary content(std::vector<std::filesystem::path>{bad.path(), FixtureDir()});
         std::string message = "accepted";
         try {
             content.BuildScene("Bad", content.ReadScene("Bad"));
@@ -177,7 +177,7 @@ TEST(TemplateOverrides, BadOverridesAndReferencesAreRefusedNamingFileObjectAndFi
         TempDir dir;
         dir.Write("scenes/Bad.json", sceneText);
         if (!templateText.empty()) dir.Write("templates/Old.json", templateText);
-        ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
+        SceneLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
         try {
             content.BuildScene("Bad", content.ReadScene("Bad"));
         } catch (const ContentError& e) {
@@ -368,7 +368,7 @@ TEST(SceneLoad, MalformedFilesAreRefusedWithOneLineNamingFileObjectAndField) {
 
 /// The refusal of building scene `name` from `dir` (before the fixtures), or "accepted".
 std::string Refusal(const TempDir& dir, const std::string& name, std::size_t* objects = nullptr) {
-    ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
+    SceneLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
     try {
         ObjectTree tree = content.BuildScene(name, content.ReadScene(name));
         if (objects) *objects = tree.objects.size();
@@ -465,7 +465,7 @@ TEST(SceneLoad, ReadingCostsInProportionToTheFile) {
                 (i % 2 ? "\"Z\"" : "\"P/C" + std::to_string(half - 1) + "\"") + "}]}";
     TempDir dir;
     dir.Write("scenes/Wide.json", text + R"(, {"name": "Z"}]})");
-    ContentLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
+    SceneLibrary content(std::vector<std::filesystem::path>{dir.path(), FixtureDir()});
     ObjectTree tree = content.BuildScene("Wide", content.ReadScene("Wide"));
     ASSERT_EQ(tree.objects.size(), kMaxLoadObjects);
     ASSERT_EQ(tree.roots.size(), half + 2);

@@ -1,4 +1,4 @@
-#include "content/Parts.h"
+#include "recipes/Parts.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "content/MeshParams.h"
-#include "content/Parts.h"
+#include "recipes/MeshParams.h"
+#include "recipes/Parts.h"
 #include "platform/core/Random.h"
 
 namespace ls {

@@ -1,8 +1,8 @@
-#include "content/CarLayout.h"
+#include "recipes/CarLayout.h"
 
 #include <iterator>
 
-#include "content/MeshParams.h"
+#include "recipes/MeshParams.h"
 
 namespace ls {
 

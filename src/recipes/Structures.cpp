@@ -13,8 +13,8 @@
 
 #include <cmath>
 
-#include "content/MeshParams.h"
-#include "content/Shapes.h"
+#include "recipes/MeshParams.h"
+#include "recipes/Shapes.h"
 #include "platform/core/FieldValues.h"
 #include "platform/core/Json.h"
 #include "platform/core/Random.h"

@@ -1,8 +1,8 @@
-#include "content/BikeLayout.h"
+#include "recipes/BikeLayout.h"
 
 #include <iterator>
 
-#include "content/MeshParams.h"
+#include "recipes/MeshParams.h"
 
 namespace ls {
 

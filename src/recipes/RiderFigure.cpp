@@ -2,9 +2,9 @@
 //   {"generator": "Rider", "style": "sport", "helmet": "#e8e8e8", "jacket": "#202020"}
 // Built in the bike body's space (see BikeLayout); the hands are the gloves on the handlebar.
 
-#include "content/BikeLayout.h"
-#include "content/MeshParams.h"
-#include "content/Parts.h"
+#include "recipes/BikeLayout.h"
+#include "recipes/MeshParams.h"
+#include "recipes/Parts.h"
 
 namespace ls {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <iterator>
 
-#include "content/CarLayout.h"
-#include "content/MeshParams.h"
-#include "content/Parts.h"
+#include "recipes/CarLayout.h"
+#include "recipes/MeshParams.h"
+#include "recipes/Parts.h"
 
 namespace ls {
 namespace {

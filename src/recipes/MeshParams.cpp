@@ -1,4 +1,4 @@
-#include "content/MeshParams.h"
+#include "recipes/MeshParams.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

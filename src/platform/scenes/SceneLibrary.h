@@ -51,10 +51,10 @@ ObjectTree CloneTree(const GameObject& source, std::string rootName);
 
 /// The scene and template files of content folders (scenes/NAME.json, templates/NAME.json). With several
 /// folders, a file is taken from the first that has it (tests put their fixtures before the game's).
-class ContentLibrary {
+class SceneLibrary {
   public:
-    explicit ContentLibrary(std::filesystem::path dir);
-    explicit ContentLibrary(std::vector<std::filesystem::path> dirs);
+    explicit SceneLibrary(std::filesystem::path dir);
+    explicit SceneLibrary(std::vector<std::filesystem::path> dirs);
 
     const std::filesystem::path& dir() const { return dirs_.front(); }
     std::filesystem::path ScenePath(const std::string& name) const;
@@ -101,13 +101,13 @@ class ContentLibrary {
     /// Marks a load going on; the outermost one starts the count of what it makes.
     class LoadScope {
       public:
-        explicit LoadScope(ContentLibrary& library);
+        explicit LoadScope(SceneLibrary& library);
         ~LoadScope();
         LoadScope(const LoadScope&) = delete;
         LoadScope& operator=(const LoadScope&) = delete;
 
       private:
-        ContentLibrary& library_;
+        SceneLibrary& library_;
     };
 
     using DocumentKey = std::pair<std::string, std::type_index>;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "content/Synth.h"
+#include "recipes/Synth.h"
 
 namespace ls {
 namespace {

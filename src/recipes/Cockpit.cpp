@@ -2,9 +2,9 @@
 // needle. The handlebar is built about the steering head of its style (see BikeLayout), a glove and
 // the dial about their own centres.
 
-#include "content/BikeLayout.h"
-#include "content/MeshParams.h"
-#include "content/Parts.h"
+#include "recipes/BikeLayout.h"
+#include "recipes/MeshParams.h"
+#include "recipes/Parts.h"
 
 namespace ls {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -316,11 +316,11 @@ ObjectTree CloneTree(const GameObject& source, std::string rootName) {
     return tree;
 }
 
-// ---- ContentLibrary ----
+// ---- SceneLibrary ----
 
 /// Counts what the load is about to make and refuses it before it makes more than the limits, so that a
 /// few small files copying each other cannot fill the memory.
-void ContentLibrary::Spend(LoadContext& ctx, std::size_t objects, std::size_t components) {
+void SceneLibrary::Spend(LoadContext& ctx, std::size_t objects, std::size_t components) {
     made_.objects += objects;
     made_.components += components;
     auto refuse = [&](std::size_t limit, const char* what) {
@@ -331,22 +331,22 @@ void ContentLibrary::Spend(LoadContext& ctx, std::size_t objects, std::size_t co
     if (made_.components > kMaxLoadComponents) refuse(kMaxLoadComponents, "components");
 }
 
-ContentLibrary::LoadScope::LoadScope(ContentLibrary& library) : library_(library) {
+SceneLibrary::LoadScope::LoadScope(SceneLibrary& library) : library_(library) {
     // a scene, or a template asked for outside any load, starts a load of its own
     if (library_.loads_++ == 0) library_.made_ = {};
 }
 
-ContentLibrary::LoadScope::~LoadScope() {
+SceneLibrary::LoadScope::~LoadScope() {
     --library_.loads_;
 }
 
-ContentLibrary::ContentLibrary(std::filesystem::path dir) : dirs_{std::move(dir)} {}
+SceneLibrary::SceneLibrary(std::filesystem::path dir) : dirs_{std::move(dir)} {}
 
-ContentLibrary::ContentLibrary(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {
+SceneLibrary::SceneLibrary(std::vector<std::filesystem::path> dirs) : dirs_(std::move(dirs)) {
     if (dirs_.empty()) dirs_.emplace_back(".");
 }
 
-std::filesystem::path ContentLibrary::FindFile(const char* folder, const std::string& name) const {
+std::filesystem::path SceneLibrary::FindFile(const char* folder, const std::string& name) const {
     // a file missing everywhere is named in the first folder, where the message says it should be
     for (const auto& dir : dirs_) {
         std::filesystem::path path = dir / folder / (name + ".json");
@@ -356,15 +356,15 @@ std::filesystem::path ContentLibrary::FindFile(const char* folder, const std::st
     return dirs_.front() / folder / (name + ".json");
 }
 
-std::filesystem::path ContentLibrary::ScenePath(const std::string& name) const {
+std::filesystem::path SceneLibrary::ScenePath(const std::string& name) const {
     return FindFile("scenes", name);
 }
 
-std::filesystem::path ContentLibrary::TemplatePath(const std::string& name) const {
+std::filesystem::path SceneLibrary::TemplatePath(const std::string& name) const {
     return FindFile("templates", name);
 }
 
-std::filesystem::path ContentLibrary::DocumentPath(const std::string& name) const {
+std::filesystem::path SceneLibrary::DocumentPath(const std::string& name) const {
     for (const auto& dir : dirs_) {
         std::filesystem::path path = dir / (name + ".json");
         std::error_code ec;
@@ -373,11 +373,11 @@ std::filesystem::path ContentLibrary::DocumentPath(const std::string& name) cons
     return dirs_.front() / (name + ".json");
 }
 
-std::string ContentLibrary::DisplayPath(const std::filesystem::path& path) const {
+std::string SceneLibrary::DisplayPath(const std::filesystem::path& path) const {
     return path.string();
 }
 
-Json ContentLibrary::ReadFile(const std::filesystem::path& path) const {
+Json SceneLibrary::ReadFile(const std::filesystem::path& path) const {
     std::string shown = DisplayPath(path);
     std::string text = ReadRegularFile(path, shown);
     TrailBuilder trail;
@@ -399,7 +399,7 @@ Json ContentLibrary::ReadFile(const std::filesystem::path& path) const {
     }
 }
 
-Json ContentLibrary::ReadScene(const std::string& name) const {
+Json SceneLibrary::ReadScene(const std::string& name) const {
     std::filesystem::path path = ScenePath(name);
     Json scene = ReadFile(path);
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
@@ -409,7 +409,7 @@ Json ContentLibrary::ReadScene(const std::string& name) const {
     return scene;
 }
 
-ObjectTree ContentLibrary::BuildScene(const std::string& name, const Json& scene) {
+ObjectTree SceneLibrary::BuildScene(const std::string& name, const Json& scene) {
     LoadScope load(*this);
     LoadContext ctx(this, DisplayPath(ScenePath(name)));
     ObjectTree tree;
@@ -418,7 +418,7 @@ ObjectTree ContentLibrary::BuildScene(const std::string& name, const Json& scene
     return tree;
 }
 
-std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::string& name) {
+std::shared_ptr<const ObjectTemplate> SceneLibrary::GetTemplate(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second;
     bool plain = !name.empty() && name.size() <= 100 && name.find("..") == std::string::npos &&
                  std::none_of(name.begin(), name.end(),
@@ -450,7 +450,7 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::GetTemplate(const std::str
     }
 }
 
-void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree,
+void SceneLibrary::BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree,
                                  LoadContext& ctx) {
     std::string parentPath = ctx.objectPath;
     auto where = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
@@ -541,7 +541,7 @@ void ContentLibrary::BuildObject(const Json& desc, GameObject* parent, int depth
     ctx.fieldName.clear();
 }
 
-GameObject& ContentLibrary::CopyTemplate(const Json& desc, const std::string& name, int depth,
+GameObject& SceneLibrary::CopyTemplate(const Json& desc, const std::string& name, int depth,
                                          ObjectTree& tree, LoadContext& ctx) {
     ctx.fieldName = "template";
     std::shared_ptr<const ObjectTemplate> tmpl;
@@ -581,7 +581,7 @@ GameObject& ContentLibrary::CopyTemplate(const Json& desc, const std::string& na
     return root;
 }
 
-ObjectTree ContentLibrary::BuildVariant(const std::string& base, std::map<std::string, std::string> swaps,
+ObjectTree SceneLibrary::BuildVariant(const std::string& base, std::map<std::string, std::string> swaps,
                                         LoadContext& outer) {
     const std::filesystem::path path = TemplatePath(base);
     if (loading_.count(base)) outer.Fail("template '" + base + "' contains itself");
@@ -611,7 +611,7 @@ ObjectTree ContentLibrary::BuildVariant(const std::string& base, std::map<std::s
     return tree;
 }
 
-void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx) {
+void SceneLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadContext& ctx) {
     std::string copyPath = ctx.objectPath;
     ctx.fieldName = "set";
     if (!set.is_object())
@@ -657,7 +657,7 @@ void ContentLibrary::ApplyOverrides(const Json& set, GameObject& copy, LoadConte
     ctx.fieldName.clear();
 }
 
-void ContentLibrary::ReadComponent(const Json& desc, GameObject& object, LoadContext& ctx) {
+void SceneLibrary::ReadComponent(const Json& desc, GameObject& object, LoadContext& ctx) {
     ctx.fieldName = "components";
     if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
         ctx.Fail("a component is an object with a \"type\" text, got " + Describe(desc));

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "content/MeshParams.h"
-#include "content/Shapes.h"
+#include "recipes/MeshParams.h"
+#include "recipes/Shapes.h"
 #include "platform/core/Random.h"
 
 namespace ls {

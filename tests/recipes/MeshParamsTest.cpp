@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/render/Mesh.h"
-#include "platform/scenes/Content.h"
+#include "platform/scenes/SceneLibrary.h"
 #include "support/TempDir.h"
 
 namespace ls {
@@ -63,7 +63,7 @@ TEST(MeshParams, AFileWithABadMeshIsRefusedWithFileObjectFieldAndParameter) {
     test::TempDir dir;
     dir.Write("templates/BadBike.json", R"({"name": "BadBike", "children": [{"name": "Frame",
         "components": [{"type": "MeshRenderer", "mesh": {"generator": "Motorbike", "style": "tricycle"}}]}]})");
-    ContentLibrary content(dir.path());
+    SceneLibrary content(dir.path());
     try {
         content.GetTemplate("BadBike");
         FAIL();

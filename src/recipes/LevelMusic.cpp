@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "content/Synth.h"
+#include "recipes/Synth.h"
 
 namespace ls {
 namespace {

@@ -2,7 +2,7 @@
 
 // Model parts that several models share: wheels, curved bands (mudguards, wheel arches), bent limbs.
 
-#include "content/Shapes.h"
+#include "recipes/Shapes.h"
 
 namespace ls {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "content/BikeLayout.h"
+#include "recipes/BikeLayout.h"
 #include "platform/anim/Animation.h"
 #include "platform/app/Paths.h"
 #include "platform/physics/Collider.h"
@@ -28,7 +28,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 }
 
 TEST(ContentFiles, EveryTemplateAndSceneLoads) {
-    ContentLibrary content(DefaultContentDir());
+    SceneLibrary content(DefaultContentDir());
     const std::vector<std::string> templates = FilesIn("templates"), scenes = FilesIn("scenes");
     EXPECT_GE(templates.size(), 8u);
     for (const std::string& name : templates) EXPECT_NO_THROW(content.GetTemplate(name)) << name;
@@ -46,7 +46,7 @@ const BikeCase kBikes[] = {{"Racer_1", BikeStyle::Sport},
                            {"Racer_4", BikeStyle::Enduro}};
 
 TEST(ContentFiles, EveryBikesHornLampIsAtChildren01110AndGlowsItsHeadlamp) {
-    ContentLibrary content(DefaultContentDir());
+    SceneLibrary content(DefaultContentDir());
     for (const BikeCase& bike : kBikes) {
         const Transform& root = content.GetTemplate(bike.name)->prototype().transform();
         const Transform* t = &root;
@@ -103,7 +103,7 @@ const std::map<std::string, float> kSegments = {{"Segment_Avenue", 240},
                                                 {"Segment_ShopStreet", 250}};
 
 TEST(ContentFiles, EverySegmentStartsAtItsPivotAndItsRootRendererGivesItsLength) {
-    ContentLibrary content(DefaultContentDir());
+    SceneLibrary content(DefaultContentDir());
     for (const auto& [name, length] : kSegments) {
         const GameObject& root = content.GetTemplate(name)->prototype();
         const auto* deck = root.GetComponent<MeshRenderer>();

@@ -2,9 +2,9 @@
 //   {"generator": "Motorbike", "style": "sport", "color": "#c81414", "accent": "#f2f2f2"}
 // and the lamps that glow apart from the body: "BikeHeadlamp" and "BikeTailLamp" with the same style.
 
-#include "content/BikeLayout.h"
-#include "content/MeshParams.h"
-#include "content/Parts.h"
+#include "recipes/BikeLayout.h"
+#include "recipes/MeshParams.h"
+#include "recipes/Parts.h"
 
 namespace ls {
 namespace {

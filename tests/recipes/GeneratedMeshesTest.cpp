@@ -41,7 +41,7 @@ std::string Fault(const Mesh& m) {
     return "";
 }
 
-// the generators of src/content (other tests register their own)
+// the generators of src/recipes (other tests register their own)
 const char* const kGenerators[] = {"Box",          "RoundedBox",   "Wedge",    "Plane",       "Cylinder",
                                    "Cone",         "Sphere",       "Capsule",  "Torus",       "Motorbike",
                                    "BikeHeadlamp", "BikeTailLamp", "Rider",    "Handlebar",   "Glove",

@@ -1,4 +1,4 @@
-#include "content/Shapes.h"
+#include "recipes/Shapes.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The plain shapes, for anything a scene wants to place without a model of its own:
 //   {"generator": "Box", "size": [2, 1, 4], "color": [1, 0, 0]}
 
-#include "content/MeshParams.h"
-#include "content/Shapes.h"
+#include "recipes/MeshParams.h"
+#include "recipes/Shapes.h"
 
 namespace ls {
 namespace {

@@ -51,7 +51,7 @@ void CheckSameParts(const Transform& model, const Transform& ride, const std::st
 // which the ride adds only the cockpit view's mount.
 TEST(BikeModels, EachBikesModelIsItsLooksAloneAndTheRideBikesBody) {
     TestScene scene(DefaultContentDir());
-    ContentLibrary& content = *scene.content;
+    SceneLibrary& content = *scene.content;
     const std::shared_ptr<const Catalog> catalog = Catalog::Of(content);
     std::set<std::string> styles;
     for (const CatalogBike& bike : catalog->bikes) {
