@@ -146,9 +146,7 @@ AppResult RunApp(const AppOptions& options, EngineSetup setup, const std::functi
     result.videoDriver = window->driver();
     result.device = Renderer::DeviceName();
 
-    // the scene model the components register with, and the renderer that draws it
-    auto renderScene = std::make_shared<RenderScene>();
-    auto renderer = std::make_shared<Renderer>(renderScene);
+    auto renderer = std::make_shared<Renderer>();
     // the UI over the 3D picture: its labels in the world with each view, the canvases over everything
     auto painter = std::make_shared<UiPainter>();
     renderer->AddOverlay(
@@ -164,7 +162,6 @@ AppResult RunApp(const AppOptions& options, EngineSetup setup, const std::functi
     for (auto& service : setup.services) services.push_back(service);
     if (options.makeServices)
         for (auto& service : options.makeServices()) services.push_back(std::move(service));
-    services.push_back(renderScene);
     services.push_back(renderer);
     setup.services = std::move(services);
 

@@ -77,7 +77,9 @@ RenderScene::RenderScene() : defaultSettings_(std::make_unique<RenderSettings>()
 RenderScene::~RenderScene() = default;
 
 RenderScene* RenderScene::Of(Engine& engine) {
-    return engine.FindService<RenderScene>();
+    if (RenderScene* scene = engine.FindService<RenderScene>()) return scene;
+    RenderSceneOwner* owner = engine.FindService<RenderSceneOwner>();
+    return owner ? &owner->renderScene() : nullptr;
 }
 
 // ---- registration ----

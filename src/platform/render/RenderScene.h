@@ -18,6 +18,7 @@ namespace ls {
 class Camera;
 class Light;
 class MeshRenderer;
+class RenderScene;
 class RenderSettings;
 
 /// One mesh renderer as the renderer keeps it between frames.
@@ -103,17 +104,27 @@ class CameraDrawer {
     ~CameraDrawer() = default;
 };
 
+/// A service that keeps the engine's render scene when the engine was handed none of its own: the GL
+/// renderer, which keeps the one it draws.
+class RenderSceneOwner {
+  public:
+    virtual RenderScene& renderScene() = 0;
+
+  protected:
+    ~RenderSceneOwner() = default;
+};
+
 /// The drawable side of a scene, kept up to date by its components: mesh renderers, lights, cameras and
 /// the render settings register themselves while they are enabled. Each frame it turns them into draw
 /// lists per camera: culled against the view and the draw distance, static geometry merged, lights
-/// picked per object. It needs no GPU, so tests use it as it is; the GL renderer, a separate service
-/// handed this model, draws its lists.
+/// picked per object. It needs no GPU, so tests use it as it is, as a service of its own; the GL
+/// renderer keeps one and draws its lists.
 class RenderScene : public EngineService {
   public:
     RenderScene();
     ~RenderScene() override;
 
-    /// The render scene handed to this engine, or null (headless).
+    /// The render scene handed to this engine, or the one its renderer keeps, or null (headless).
     static RenderScene* Of(Engine& engine);
 
     // Registration, from the components' OnEnable and OnDisable.

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/render/GpuResources.h"
 #include "platform/render/Quality.h"
@@ -12,8 +13,8 @@
 
 namespace ls {
 
-Renderer::Renderer(std::shared_ptr<RenderScene> scene)
-    : scene_(std::move(scene)),
+Renderer::Renderer()
+    : scene_(std::make_unique<RenderScene>()),
       gpu_(std::make_unique<GpuResources>()),
       programs_(std::make_unique<RenderPrograms>()),
       views_(std::make_unique<ViewDrawer>(*scene_, *gpu_, *programs_, stats_)) {
@@ -36,6 +37,13 @@ void Renderer::Release() {
     views_.reset();
     gpu_.reset();
     programs_.reset();
+}
+
+void Renderer::Attach(Engine& engine) {
+    // components register with the engine's render scene: it must be the one drawn here, not another
+    // handed to the engine as well
+    if (RenderScene::Of(engine) != scene_.get())
+        throw std::logic_error("an engine with a renderer was handed a render scene of its own as well");
 }
 
 void Renderer::Detach(Engine&) {

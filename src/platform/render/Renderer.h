@@ -14,23 +14,25 @@ namespace ls {
 class GpuResources;
 class RenderPrograms;
 
-/// The OpenGL 3.3 renderer: draws the scene model (a RenderScene, a service of its own that the
-/// components register with) for every camera, with the sky and the overlays. Each frame runs its passes
-/// in order: the sun's shadow map ("shadow"), the cameras' views ("scene"), the screen's UI ("overlay").
+/// The OpenGL 3.3 renderer: draws the scene model (the RenderScene that the components register with)
+/// for every camera, with the sky and the overlays. Each frame runs its passes in order: the sun's
+/// shadow map ("shadow"), the cameras' views ("scene"), the screen's UI ("overlay").
 /// Made, used and destroyed with a GL context current (the window's or an offscreen one). Each frame's
 /// picture goes to the output framebuffer (the window's, or one the caller owns, e.g. for screenshots).
-class Renderer : public EngineService, private CameraDrawer {
+class Renderer : public EngineService, public RenderSceneOwner, private CameraDrawer {
   public:
-    /// Draws `scene`, which the engine is handed as a service too.
-    explicit Renderer(std::shared_ptr<RenderScene> scene);
+    /// With a render scene of its own, which becomes the engine's (RenderScene::Of): an engine with a
+    /// renderer is handed no other.
+    Renderer();
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    void Attach(Engine& engine) override;
     void Draw(Engine& engine) override;
     void Detach(Engine& engine) override;
 
-    RenderScene& scene() { return *scene_; }
+    RenderScene& renderScene() override { return *scene_; }
 
     /// Where frames go: GL framebuffer `framebuffer` (0 for the window) of this size in pixels.
     void SetOutput(unsigned framebuffer, int width, int height);
@@ -52,7 +54,7 @@ class Renderer : public EngineService, private CameraDrawer {
     void RenderCameraNow(Camera& camera) override;
     void Release();
 
-    std::shared_ptr<RenderScene> scene_;
+    std::unique_ptr<RenderScene> scene_;
     std::unique_ptr<GpuResources> gpu_;
     std::unique_ptr<RenderPrograms> programs_;
     RenderStats stats_;

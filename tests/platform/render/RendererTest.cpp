@@ -30,7 +30,6 @@ struct Pixel {
 // Draws small scenes with the GL renderer into an offscreen picture and reads it back.
 struct RendererTest : ::testing::Test {
     OffscreenGl gl{kWidth, kHeight};
-    std::shared_ptr<RenderScene> model;
     std::shared_ptr<Renderer> renderer;
     std::unique_ptr<TestScene> scene;
     Camera* camera = nullptr;
@@ -43,11 +42,10 @@ struct RendererTest : ::testing::Test {
         QualitySettings::SetLevel(2);
         GLint framebuffer = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-        model = std::make_shared<RenderScene>();
-        renderer = std::make_shared<Renderer>(model);
+        renderer = std::make_shared<Renderer>();
         renderer->SetOutput(static_cast<unsigned>(framebuffer), kWidth, kHeight);
         scene = std::make_unique<TestScene>(FixtureDir(), 1,
-                                            std::vector<std::shared_ptr<EngineService>>{model, renderer});
+                                            std::vector<std::shared_ptr<EngineService>>{renderer});
         GameObject& eye = (*scene)->CreateObject("Eye");
         eye.transform().SetPosition({0, 2, -10});
         camera = &eye.AddComponent<Camera>();
@@ -339,6 +337,17 @@ TEST_F(RendererTest, OverlaysPaintAfterTheSceneWithTheViewAndTheSizes) {
     const std::string world =
         "world " + std::to_string(std::lround(160 * scale)) + "x" + std::to_string(std::lround(90 * scale));
     EXPECT_EQ(calls, (std::vector<std::string>{world, "screen 160x90"}));
+}
+
+TEST_F(RendererTest, TheEnginesRenderSceneIsTheOneTheRendererDraws) {
+    EXPECT_EQ(RenderScene::Of(**scene), &renderer->renderScene());
+    EXPECT_EQ(renderer->renderScene().rendererCount(), 0u);
+    Thing("Box", Box(1, 1, 1), {0, 2, 0}, Color::Red());
+    EXPECT_EQ(renderer->renderScene().rendererCount(), 1u);
+    // another model beside it would take the components' registrations and leave the picture empty
+    EngineSetup setup;
+    setup.services = {std::make_shared<RenderScene>(), std::make_shared<Renderer>()};
+    EXPECT_THROW(Engine{std::move(setup)}, std::logic_error);
 }
 
 // A pass of a test's own: notes what the frame held when it ran, and draws a camera's view when given one.
