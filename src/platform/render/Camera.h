@@ -43,6 +43,9 @@ class Camera : public Component {
 
     /// Draws into this picture instead of the screen when set (made at run time, not in files).
     RenderTexturePtr targetTexture;
+    /// Draws a mirrored view (a reflection through a custom view matrix): front and back faces swap
+    /// for this camera's views alone (set at run time, not in files).
+    bool invertCulling = false;
 
     /// The enabled camera on the first shown object tagged "MainCamera", or null.
     static Camera* Main(Engine& engine);

@@ -8,7 +8,9 @@ namespace ls {
 
 namespace {
 
-// the vertex layout of every mesh: position, normal, colour (bytes), texture coordinates
+// the vertex layout of every mesh: position, normal, colour (bytes), texture coordinates; the second
+// texture coordinates, where there are any, come from a buffer of their own
+constexpr GLuint kUv2Attribute = 4;
 struct Vertex {
     float position[3];
     float normal[3];
@@ -103,6 +105,7 @@ void GpuResources::Fill(GpuMesh& gpu, const Mesh& mesh) {
                    {uv.x, uv.y}};
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size()), staging_.data(), GL_STATIC_DRAW);
+    FillUvs2(gpu, mesh);
     // 16-bit indices where they fit: half the index traffic
     gpu.indexCount = static_cast<int>(mesh.indices.size());
     if (count <= 0xFFFF) {
@@ -125,10 +128,36 @@ void GpuResources::Fill(GpuMesh& gpu, const Mesh& mesh) {
     glBindVertexArray(0);
 }
 
+// with the mesh's vertex array bound
+void GpuResources::FillUvs2(GpuMesh& gpu, const Mesh& mesh) {
+    if (mesh.uvs2.empty()) {
+        if (!gpu.uv2Buffer) return;
+        // a rebuilt batch that no longer has them
+        glDisableVertexAttribArray(kUv2Attribute);
+        glDeleteBuffers(1, &gpu.uv2Buffer);
+        gpu.uv2Buffer = 0;
+        return;
+    }
+    const std::size_t count = mesh.positions.size();
+    staging_.resize(count * sizeof(Vec2));
+    auto* out = reinterpret_cast<float*>(staging_.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec2 uv = i < mesh.uvs2.size() ? mesh.uvs2[i] : Vec2{};
+        out[2 * i] = uv.x;
+        out[2 * i + 1] = uv.y;
+    }
+    if (!gpu.uv2Buffer) glGenBuffers(1, &gpu.uv2Buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.uv2Buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size()), staging_.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kUv2Attribute);
+    glVertexAttribPointer(kUv2Attribute, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+}
+
 void GpuResources::Free(GpuMesh& gpu) {
     if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
     if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
     if (gpu.ibo) glDeleteBuffers(1, &gpu.ibo);
+    if (gpu.uv2Buffer) glDeleteBuffers(1, &gpu.uv2Buffer);
     gpu = GpuMesh();
 }
 

@@ -10,11 +10,14 @@
 
 namespace ls {
 
-/// A mesh in GPU buffers.
+/// A mesh in GPU buffers. Second texture coordinates, which few meshes have, go in a buffer of their
+/// own (attribute 4), so the others' vertices stay as small as they were.
 struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
+    unsigned uv2Buffer = 0;  // 0 without second texture coordinates
     int indexCount = 0;
     unsigned indexType = 0;
+    bool hasUvs2() const { return uv2Buffer != 0; }
     const Mesh* source = nullptr;  // the mesh it holds; null for a static batch's own buffers
     MeshPtr keep;                  // keeps the source alive, so its address is not reused meanwhile
 };
@@ -55,6 +58,7 @@ class GpuResources {
 
   private:
     void Fill(GpuMesh& gpu, const Mesh& mesh);
+    void FillUvs2(GpuMesh& gpu, const Mesh& mesh);
     void Free(GpuMesh& gpu);
     int MinFilter(bool mipmaps) const;
 

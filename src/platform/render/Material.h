@@ -8,9 +8,11 @@
 
 namespace ls {
 
-/// How a surface looks: a colour (times the mesh's vertex colours), an optional picture, a glow.
+/// How a surface looks: a colour (times the mesh's vertex colours), an optional picture, a glow, and
+/// optionally light baked into a light map.
 /// In files: {"color": [r, g, b, a], "texture": "Asphalt", "textureScale": [1, 8],
-///            "emission": [r, g, b], "transparent": false, "unlit": false, "smoothness": 0.2}
+///            "emission": [r, g, b], "transparent": false, "unlit": false, "smoothness": 0.2,
+///            "lightMap": "BakedYard", "lightMapScale": [1, 1], "lightMapOffset": [0, 0]}
 struct Material {
     Color color = Color::White();
     /// A picture from Textures; null for none.
@@ -26,6 +28,12 @@ struct Material {
     float smoothness = 0.2f;
     /// A camera's picture, sampled instead of `texture` when set (made at run time, not in files).
     RenderTexturePtr renderTexture;
+    /// Light baked into a picture, added to the light a lit surface gets from the scene; read at the
+    /// mesh's second texture coordinates (Mesh::uvs2) times the scale plus the offset. Used only where
+    /// both the map and those coordinates are there; unlit surfaces take no light from it.
+    TexturePtr lightMap;
+    Vec2 lightMapScale{1, 1};
+    Vec2 lightMapOffset{0, 0};
 
     friend bool operator==(const Material&, const Material&) = default;
 };

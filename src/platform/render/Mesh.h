@@ -16,18 +16,21 @@ namespace ls {
 /// Vertex colours multiply the material's colour, so one mesh can carry several painted parts.
 /// Triangles wind so that cross(b − a, c − a) points to their front, the side the normals face; the
 /// back is not drawn. Texture coordinates run from the picture's lower left (0, 0) to its upper right.
+/// A second set, where a mesh has one, places it on its material's light map; most meshes have none.
 struct Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Color> colors;
     std::vector<Vec2> uvs;
+    std::vector<Vec2> uvs2;         // empty, or one per vertex
     std::vector<uint32_t> indices;  // three per triangle
     Bounds bounds;
 
     std::size_t vertexCount() const { return positions.size(); }
     /// Recomputes `bounds` from the positions.
     void RecalculateBounds();
-    /// Appends another mesh (its indices shifted), e.g. to build a model from parts.
+    /// Appends another mesh (its indices shifted), e.g. to build a model from parts. Where only one of
+    /// them has second texture coordinates, the other's vertices get (0, 0).
     void Append(const Mesh& other);
 };
 

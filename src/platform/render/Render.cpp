@@ -26,6 +26,12 @@ void Mesh::Append(const Mesh& other) {
     normals.insert(normals.end(), other.normals.begin(), other.normals.end());
     colors.insert(colors.end(), other.colors.begin(), other.colors.end());
     uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
+    if (!uvs2.empty() || !other.uvs2.empty()) {
+        // one per vertex on both sides of the join
+        uvs2.resize(base, Vec2{});
+        uvs2.insert(uvs2.end(), other.uvs2.begin(), other.uvs2.end());
+        uvs2.resize(positions.size(), Vec2{});
+    }
     indices.reserve(indices.size() + other.indices.size());
     for (uint32_t i : other.indices) indices.push_back(base + i);
     bounds.Encapsulate(other.bounds);
@@ -141,6 +147,21 @@ std::vector<std::string> Textures::Names() {
 
 // ---- Material ----
 
+namespace {
+
+// a picture named in a file: the empty name for none
+TexturePtr ReadTexture(const Json& value, LoadContext& ctx) {
+    std::string name;
+    ReadValue(name, value, ctx);
+    if (name.empty()) return nullptr;
+    TexturePtr texture = Textures::Find(name);
+    if (!texture)
+        throw ValueError("unknown texture '" + name + "' (known: " + TextureRegistry().KnownList() + ")");
+    return texture;
+}
+
+}  // namespace
+
 void ReadValue(Material& v, const Json& j, LoadContext& ctx) {
     if (!j.is_object()) throw ValueError("expected a material object, got " + Describe(j));
     for (auto& [key, value] : j.items()) {
@@ -148,12 +169,7 @@ void ReadValue(Material& v, const Json& j, LoadContext& ctx) {
             if (key == "color") {
                 ReadValue(v.color, value, ctx);
             } else if (key == "texture") {
-                std::string name;
-                ReadValue(name, value, ctx);
-                v.texture = name.empty() ? nullptr : Textures::Find(name);
-                if (!name.empty() && !v.texture)
-                    throw ValueError("unknown texture '" + name +
-                                     "' (known: " + TextureRegistry().KnownList() + ")");
+                v.texture = ReadTexture(value, ctx);
             } else if (key == "textureScale") {
                 ReadValue(v.textureScale, value, ctx);
             } else if (key == "emission") {
@@ -164,10 +180,16 @@ void ReadValue(Material& v, const Json& j, LoadContext& ctx) {
                 ReadValue(v.unlit, value, ctx);
             } else if (key == "smoothness") {
                 ReadValue(v.smoothness, value, ctx);
+            } else if (key == "lightMap") {
+                v.lightMap = ReadTexture(value, ctx);
+            } else if (key == "lightMapScale") {
+                ReadValue(v.lightMapScale, value, ctx);
+            } else if (key == "lightMapOffset") {
+                ReadValue(v.lightMapOffset, value, ctx);
             } else {
                 throw ValueError(
                     "unknown key (a material has color, texture, textureScale, emission, "
-                    "transparent, unlit or smoothness)");
+                    "transparent, unlit, smoothness, lightMap, lightMapScale or lightMapOffset)");
             }
         } catch (const ValueError& e) {
             throw ValueError(key + ": " + e.what());

@@ -8,19 +8,16 @@
 
 namespace ls {
 
-using shaders::Lighting;
-
 namespace {
 
-int Variant(Lighting lighting, bool textured, int lights, bool shadowed) {
-    const int slot =
-        static_cast<int>(std::find(std::begin(shaders::kLightCounts), std::end(shaders::kLightCounts),
-                                   shaders::LightCountFor(lights)) -
-                         std::begin(shaders::kLightCounts));
-    return ((static_cast<int>(lighting) * static_cast<int>(std::size(shaders::kLightCounts)) + slot) * 2 +
-            (textured ? 1 : 0)) *
-               2 +
-           (shadowed ? 1 : 0);
+// the slot of a normalized variant
+int Slot(const shaders::SurfaceVariant& v) {
+    const int lightSlot = static_cast<int>(
+        std::find(std::begin(shaders::kLightCounts), std::end(shaders::kLightCounts), v.lights) -
+        std::begin(shaders::kLightCounts));
+    int slot = static_cast<int>(v.lighting) * static_cast<int>(std::size(shaders::kLightCounts)) + lightSlot;
+    for (bool flag : {v.textured, v.shadowed, v.lightMapped}) slot = slot * 2 + (flag ? 1 : 0);
+    return slot;
 }
 
 }  // namespace
@@ -38,15 +35,13 @@ RenderPrograms::RenderPrograms()
     glUseProgram(0);
 }
 
-const RenderPrograms::Surface& RenderPrograms::Get(Lighting lighting, bool textured, int lights,
-                                                   bool shadowed) {
-    if (lighting == Lighting::None) lights = 0, shadowed = false;
-    Surface& s = surfaces_[Variant(lighting, textured, lights, shadowed)];
+const RenderPrograms::Surface& RenderPrograms::Get(const shaders::SurfaceVariant& variant) {
+    const shaders::SurfaceVariant v = variant.Normalized();
+    Surface& s = surfaces_[Slot(v)];
     if (s.program) return s;
-    s.lights = lighting == Lighting::None ? 0 : shaders::LightCountFor(lights);
-    s.program = std::make_unique<GlProgram>(shaders::SurfaceDefines(lighting, textured, lights, shadowed),
-                                            shaders::SurfacePrelude(lighting), shaders::kSurfaceVertex,
-                                            shaders::kSurfaceFragment);
+    s.lights = v.lights;
+    s.program = std::make_unique<GlProgram>(shaders::SurfaceDefines(v), shaders::SurfacePrelude(v.lighting),
+                                            shaders::kSurfaceVertex, shaders::kSurfaceFragment);
     const GlProgram& p = *s.program;
     s.model = p.Uniform("uModel");
     s.normal = p.Uniform("uNormalMatrix");
@@ -59,9 +54,11 @@ const RenderPrograms::Surface& RenderPrograms::Get(Lighting lighting, bool textu
     s.lightPosition = p.Uniform("uLightPosition");
     s.lightColor = p.Uniform("uLightColor");
     s.lightDirection = p.Uniform("uLightDirection");
+    s.lightMapPlacement = p.Uniform("uLightMapPlacement");
     glUseProgram(p.id());
     glUniform1i(s.texture, 0);
     glUniform1i(p.Uniform("uShadowMap"), 1);
+    glUniform1i(p.Uniform("uLightMap"), 2);
     return s;
 }
 

@@ -16,21 +16,21 @@ class RenderPrograms {
     struct Surface {
         std::unique_ptr<GlProgram> program;
         int model, normal, textureScale, color, emission, shine, sunLit, texture, lightPosition, lightColor,
-            lightDirection;
+            lightDirection, lightMapPlacement;
         int lights = 0;  // how many near lights it takes
     };
 
     RenderPrograms();
-    /// The surface program for this lighting, with or without a picture, for this many near lights, and
-    /// for a lit one, in the sun's shadow or not.
-    const Surface& Get(shaders::Lighting lighting, bool textured, int lights, bool shadowed = false);
+    /// The surface program of this variant: its lighting, with or without a picture, for this many near
+    /// lights, and for a lit one, in the sun's shadow or not and with a light map or not.
+    const Surface& Get(const shaders::SurfaceVariant& variant);
 
     GlProgram sky;
     int skyTop, skyHorizon, skyGround, skyExponent, skySunDisc;
     GlProgram present;
 
   private:
-    Surface surfaces_[3 * std::size(shaders::kLightCounts) * 2 * 2];
+    Surface surfaces_[3 * std::size(shaders::kLightCounts) * 2 * 2 * 2];
 };
 
 /// A unit sphere for the sky, its rings close together around the horizon where the sky's colours

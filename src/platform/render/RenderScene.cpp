@@ -77,7 +77,9 @@ RenderScene::RenderScene() : defaultSettings_(std::make_unique<RenderSettings>()
 RenderScene::~RenderScene() = default;
 
 RenderScene* RenderScene::Of(Engine& engine) {
-    return engine.FindService<RenderScene>();
+    if (RenderScene* scene = engine.FindService<RenderScene>()) return scene;
+    RenderSceneOwner* owner = engine.FindService<RenderSceneOwner>();
+    return owner ? &owner->renderScene() : nullptr;
 }
 
 // ---- registration ----
@@ -183,11 +185,13 @@ void RenderScene::UpdateBatches() {
         const Material material = BatchMaterial(*r);
         const int layer = r->gameObject().layer();
         const int64_t cell = CellOf(item.bounds);
+        const bool uvs2 = !r->mesh.mesh->uvs2.empty();
         int found = -1;
         auto [begin, end] = batchesByCell_.equal_range(cell);
         for (auto it = begin; it != end && found < 0; ++it) {
             const StaticBatch& b = *batches_[it->second];
-            if (b.layer == layer && b.material == material && b.receiveShadows == r->receiveShadows)
+            if (b.layer == layer && b.material == material && b.receiveShadows == r->receiveShadows &&
+                b.uvs2 == uvs2)
                 found = it->second;
         }
         if (found < 0) {
@@ -197,6 +201,7 @@ void RenderScene::UpdateBatches() {
             batch->layer = layer;
             batch->cell = cell;
             batch->receiveShadows = r->receiveShadows;
+            batch->uvs2 = uvs2;
             batches_.push_back(std::move(batch));
             batchesByCell_.emplace(cell, found);
         }
@@ -223,6 +228,7 @@ void RenderScene::RebuildBatch(StaticBatch& batch) {
     out.normals.clear();
     out.colors.clear();
     out.uvs.clear();
+    out.uvs2.clear();
     out.indices.clear();
     out.bounds = Bounds();
     // shadow casters first, so the shadow pass draws the start of the indices and the view all of them
@@ -241,6 +247,7 @@ void RenderScene::RebuildBatch(StaticBatch& batch) {
                                                        : Vec3::Up());
             out.colors.push_back(v < m.colors.size() ? m.colors[v] : Color::White());
             out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2{});
+            if (batch.uvs2) out.uvs2.push_back(v < m.uvs2.size() ? m.uvs2[v] : Vec2{});
         }
         for (uint32_t i : m.indices) out.indices.push_back(base + i);
         if (r->castShadows) batch.casterIndexCount = static_cast<int>(out.indices.size());
@@ -319,6 +326,7 @@ CameraView RenderScene::MakeView(const Camera& camera, float aspect) const {
     v.position = v.view.Inverse().translation();
     v.frustum = Frustum::FromMatrix(v.viewProjection);
     v.cullingMask = camera.cullingMask;
+    v.invertCulling = camera.invertCulling;
     return v;
 }
 

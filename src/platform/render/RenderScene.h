@@ -18,6 +18,7 @@ namespace ls {
 class Camera;
 class Light;
 class MeshRenderer;
+class RenderScene;
 class RenderSettings;
 
 /// One mesh renderer as the renderer keeps it between frames.
@@ -39,13 +40,14 @@ struct RenderItem {
     const Mesh* gpuMeshOf = nullptr;
 };
 
-/// Static renderers of one material, layer, patch of ground and receiveShadows flag, merged into one
-/// mesh in world space.
+/// Static renderers of one material, layer, patch of ground and receiveShadows flag, with or without
+/// second texture coordinates, merged into one mesh in world space.
 struct StaticBatch {
     Material material;
     int layer = 0;
     int64_t cell = 0;
     bool receiveShadows = true;
+    bool uvs2 = false;
     /// The mesh's first this many indices are the members that cast shadows.
     int casterIndexCount = 0;
     std::vector<MeshRenderer*> members;
@@ -66,6 +68,8 @@ struct CameraView {
     float cullDistance = 1000;
     Frustum frustum;
     int cullingMask = -1;
+    /// A mirrored view (the camera's invertCulling): front and back faces swap for this view alone.
+    bool invertCulling = false;
 };
 
 /// One thing to draw: a renderer on its own or a static batch, with the lights picked for it.
@@ -91,16 +95,36 @@ struct DrawList {
     }
 };
 
+/// What draws a camera's view at once when the camera asks (Camera::Render): the GL renderer.
+class CameraDrawer {
+  public:
+    virtual void RenderCameraNow(Camera& camera) = 0;
+
+  protected:
+    ~CameraDrawer() = default;
+};
+
+/// A service that keeps the engine's render scene when the engine was handed none of its own: the GL
+/// renderer, which keeps the one it draws.
+class RenderSceneOwner {
+  public:
+    virtual RenderScene& renderScene() = 0;
+
+  protected:
+    ~RenderSceneOwner() = default;
+};
+
 /// The drawable side of a scene, kept up to date by its components: mesh renderers, lights, cameras and
 /// the render settings register themselves while they are enabled. Each frame it turns them into draw
 /// lists per camera: culled against the view and the draw distance, static geometry merged, lights
-/// picked per object. It needs no GPU, so tests use it as it is; the GL renderer draws its lists.
+/// picked per object. It needs no GPU, so tests use it as it is, as a service of its own; the GL
+/// renderer keeps one and draws its lists.
 class RenderScene : public EngineService {
   public:
     RenderScene();
     ~RenderScene() override;
 
-    /// The render scene handed to this engine, or null (headless).
+    /// The render scene handed to this engine, or the one its renderer keeps, or null (headless).
     static RenderScene* Of(Engine& engine);
 
     // Registration, from the components' OnEnable and OnDisable.
@@ -133,8 +157,13 @@ class RenderScene : public EngineService {
     std::span<const std::unique_ptr<StaticBatch>> batches() const { return batches_; }
     std::size_t rendererCount() const { return items_.size(); }
 
-    /// Draws a camera at once (Camera::Render); the GL renderer overrides it.
-    virtual void RenderCameraNow(Camera& camera) {}
+    /// Draws a camera at once (Camera::Render) through the drawer; nothing without one (headless).
+    void RenderCameraNow(Camera& camera) {
+        if (drawer_) drawer_->RenderCameraNow(camera);
+    }
+    /// The renderer that draws this scene registers here while it can draw; null for none.
+    void SetDrawer(CameraDrawer* drawer) { drawer_ = drawer; }
+    CameraDrawer* drawer() const { return drawer_; }
 
     /// Ground patches of static batches are this many metres square.
     static constexpr float kBatchCellSize = 64;
@@ -159,6 +188,7 @@ class RenderScene : public EngineService {
     std::vector<Camera*> cameraComponents_, cameraOrder_;
     std::vector<RenderSettings*> settingsComponents_;
     std::unique_ptr<RenderSettings> defaultSettings_;
+    CameraDrawer* drawer_ = nullptr;
 };
 
 }  // namespace ls

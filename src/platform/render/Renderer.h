@@ -1,101 +1,67 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/render/GlProgram.h"
+#include "platform/core/EngineService.h"
+#include "platform/render/RenderPass.h"
 #include "platform/render/RenderScene.h"
-#include "platform/render/ShadowMap.h"
 
 namespace ls {
 
 class GpuResources;
 class RenderPrograms;
-struct GpuTarget;
-struct QualityLevel;
 
-/// Something drawn over the 3D picture, such as the UI. Either call may be empty.
-struct RenderOverlay {
-    /// After each screen camera's 3D pass, into that camera's picture with its depth buffer, for text
-    /// and markers placed in the world: the camera's view-projection matrix (16 floats, column-major,
-    /// GL clip space) and the picture's size in pixels.
-    std::function<void(Engine&, const float* viewProjection, int width, int height)> paintWorld;
-    /// After every camera, at the window's full resolution: the screen-space UI.
-    std::function<void(Engine&, int width, int height)> paintScreen;
-};
-
-/// Counts of the last frame, for benchmarks and tests.
-struct RenderStats {
-    int cameras = 0;
-    int drawCalls = 0;
-    long long triangles = 0;
-    /// Casters drawn into the sun's shadow map (none without shadows).
-    int shadowCasters = 0;
-};
-
-/// The OpenGL 3.3 renderer: draws the render scene's lists for every camera, the sky, and the overlays.
+/// The OpenGL 3.3 renderer: draws the scene model (the RenderScene that the components register with)
+/// for every camera, with the sky and the overlays. Each frame runs its passes in order: the sun's
+/// shadow map ("shadow"), the cameras' views ("scene"), the screen's UI ("overlay").
 /// Made, used and destroyed with a GL context current (the window's or an offscreen one). Each frame's
 /// picture goes to the output framebuffer (the window's, or one the caller owns, e.g. for screenshots).
-class Renderer : public RenderScene {
+class Renderer : public EngineService, public RenderSceneOwner, private CameraDrawer {
   public:
+    /// With a render scene of its own, which becomes the engine's (RenderScene::Of): an engine with a
+    /// renderer is handed no other.
     Renderer();
     ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
+    void Attach(Engine& engine) override;
     void Draw(Engine& engine) override;
     void Detach(Engine& engine) override;
-    void RenderCameraNow(Camera& camera) override;
+
+    RenderScene& renderScene() override { return *scene_; }
 
     /// Where frames go: GL framebuffer `framebuffer` (0 for the window) of this size in pixels.
     void SetOutput(unsigned framebuffer, int width, int height);
-    int outputWidth() const { return outputWidth_; }
-    int outputHeight() const { return outputHeight_; }
+    int outputWidth() const { return output_.width; }
+    int outputHeight() const { return output_.height; }
 
     void AddOverlay(RenderOverlay overlay) { overlays_.push_back(std::move(overlay)); }
 
-    /// Draws mirrored views: front and back faces swap.
-    bool invertCulling = false;
+    /// Adds a pass to every frame, just before the pass called `before`, or last when none is.
+    void AddPass(std::unique_ptr<RenderPass> pass, std::string_view before = {});
+    /// The passes' names in the order they run.
+    std::vector<std::string_view> passNames() const;
 
     const RenderStats& stats() const { return stats_; }
     /// The GL renderer's own name ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's name...).
     static std::string DeviceName();
 
   private:
-    struct SceneTarget;
-
-    void RenderView(Camera& camera, unsigned framebuffer, int width, int height, bool screen);
-    void UploadFrame(const CameraView& view);
-    void DrawCalls(const std::vector<DrawCall>& calls);
-    int GpuMeshOf(const DrawCall& call);
-    void DrawShadowMap();
-    void DrawSky();
-    void PrepareSceneTarget(const QualityLevel& quality);
-    void ResolveSceneTarget();
-    void ResetState();
+    void RenderCameraNow(Camera& camera) override;
     void Release();
-    void PaintOverlaysWorld(const CameraView& view, int width, int height);
 
+    std::unique_ptr<RenderScene> scene_;
     std::unique_ptr<GpuResources> gpu_;
     std::unique_ptr<RenderPrograms> programs_;
-    std::unique_ptr<SceneTarget> sceneTarget_;
-    std::unique_ptr<ShadowMap> shadowMap_;
-    ShadowBox shadowBox_;
-    std::vector<DrawCall> shadowCasters_;
-    bool shadowsDrawn_ = false;  // this frame's map holds the sun's shadows
-    std::vector<RenderOverlay> overlays_;
-    std::vector<ls::DrawList> lists_;  // one per nesting level of RenderCameraNow
-    int nesting_ = 0;
-    Engine* engine_ = nullptr;
-    unsigned frameBuffer_ = 0;  // the per-view uniform buffer
-    int skyDome_ = -1;
-    unsigned emptyVao_ = 0;  // for the triangle that stretches the picture, which has no vertices
-    unsigned output_ = 0;
-    int outputWidth_ = 1280, outputHeight_ = 720;
-    unsigned boundProgram_ = 0, boundTexture_ = 0;
-    int unflushedTriangles_ = 0;  // drawn since the driver was last handed its work
-    const CameraView* currentView_ = nullptr;
     RenderStats stats_;
+    std::unique_ptr<ViewDrawer> views_;
+    std::vector<std::unique_ptr<RenderPass>> passes_;
+    std::vector<RenderOverlay> overlays_;
+    RenderOutput output_;
     uint64_t frames_ = 0;
 };
 

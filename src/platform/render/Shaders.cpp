@@ -10,13 +10,23 @@ int LightCountFor(int lights) {
     return kLightCounts[std::size(kLightCounts) - 1];
 }
 
-std::string SurfaceDefines(Lighting lighting, bool textured, int lights, bool shadowed) {
-    std::string defines = "#define LIGHT_COUNT " +
-                          std::to_string(lighting == Lighting::None ? 0 : LightCountFor(lights)) + "\n";
-    if (lighting == Lighting::Pixel) defines += "#define PIXEL_LIT\n";
-    if (lighting == Lighting::Vertex) defines += "#define VERTEX_LIT\n";
-    if (textured) defines += "#define TEXTURED\n";
-    if (shadowed && lighting != Lighting::None) defines += "#define SHADOWED\n";
+SurfaceVariant SurfaceVariant::Normalized() const {
+    SurfaceVariant v = *this;
+    if (v.lighting == Lighting::None) v.lights = 0, v.shadowed = false, v.lightMapped = false;
+    v.lights = v.lighting == Lighting::None ? 0 : LightCountFor(v.lights);
+    return v;
+}
+
+std::string SurfaceDefines(const SurfaceVariant& variant) {
+    const SurfaceVariant v = variant.Normalized();
+    std::string defines = "#define LIGHT_COUNT " + std::to_string(v.lights) + "\n";
+    if (v.lighting == Lighting::Pixel) defines += "#define PIXEL_LIT\n";
+    if (v.lighting == Lighting::Vertex) defines += "#define VERTEX_LIT\n";
+    if (v.textured) defines += "#define TEXTURED\n";
+    if (v.shadowed) defines += "#define SHADOWED\n";
+    if (v.lightMapped) defines += "#define LIGHT_MAPPED\n";
+    // the light reaches the pixel apart from the colour, for the pixel to finish it
+    if (v.lighting == Lighting::Pixel || v.shadowed || v.lightMapped) defines += "#define LIGHT_APART\n";
     return defines;
 }
 
@@ -115,6 +125,11 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+#if defined(LIGHT_MAPPED)
+layout(location = 4) in vec2 aUv2;
+uniform vec4 uLightMapPlacement;  // the second texture coordinates' scale (xy) and offset (zw)
+out vec2 vUv2;
+#endif
 
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -129,7 +144,7 @@ out vec4 vTint;
 #if defined(TEXTURED)
 out vec2 vUv;
 #endif
-#if defined(PIXEL_LIT) || defined(SHADOWED)
+#if defined(LIGHT_APART)
 out float vDepth;
 out vec3 vLight;
 #elif defined(TEXTURED)
@@ -150,10 +165,13 @@ void main() {
 #if defined(TEXTURED)
     vUv = aUv * uTextureScale;
 #endif
+#if defined(LIGHT_MAPPED)
+    vUv2 = aUv2 * uLightMapPlacement.xy + uLightMapPlacement.zw;
+#endif
 #if defined(PIXEL_LIT) || defined(VERTEX_LIT)
     vec3 n = normalize(uNormalMatrix * aNormal);
 #endif
-#if defined(PIXEL_LIT) || defined(SHADOWED)
+#if defined(LIGHT_APART)
     // the even light of the sky and the sun changes little across a face: worked out here
     vDepth = ViewDepth(world.xyz);
     vLight = Ambient(n);
@@ -194,7 +212,11 @@ in vec4 vTint;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-#if defined(PIXEL_LIT) || defined(SHADOWED)
+#if defined(LIGHT_MAPPED)
+in vec2 vUv2;
+uniform sampler2D uLightMap;
+#endif
+#if defined(LIGHT_APART)
 in float vDepth;
 in vec3 vLight;
 uniform vec3 uEmission;
@@ -214,7 +236,7 @@ in vec3 vShadow;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-#if defined(PIXEL_LIT) || defined(SHADOWED)
+#if defined(LIGHT_APART)
     vec4 base = vTint;
 #if defined(TEXTURED)
     base *= texture(uTexture, vUv);
@@ -225,6 +247,9 @@ void main() {
 #else
     float sunShare = 1.0;
     vec3 light = vLight;
+#endif
+#if defined(LIGHT_MAPPED)
+    light += texture(uLightMap, vUv2).rgb;
 #endif
 #if defined(PIXEL_LIT)
     // the lights' pools and the sun's highlight need every pixel

@@ -15,9 +15,24 @@ enum class Lighting { Pixel, Vertex, None };
 constexpr int kLightCounts[] = {0, 1, 2, 4};
 /// The smallest of kLightCounts that holds `lights`.
 int LightCountFor(int lights);
-/// The defines in front of the surface sources for one variant; a shadowed lit one takes the sun's share
-/// of its light away where the sun's shadow map says so.
-std::string SurfaceDefines(Lighting lighting, bool textured, int lights, bool shadowed = false);
+/// One surface program: how it lights and what it reads.
+struct SurfaceVariant {
+    Lighting lighting = Lighting::Vertex;
+    /// Samples the material's picture.
+    bool textured = false;
+    /// Near lights it takes (rounded up to one of kLightCounts).
+    int lights = 0;
+    /// A lit one takes the sun's share of its light away where the sun's shadow map says so.
+    bool shadowed = false;
+    /// A lit one adds the light of the material's light map, at the mesh's second texture coordinates.
+    bool lightMapped = false;
+
+    /// The same program with what its lighting ignores taken out: an unlit one takes no lights, shadow
+    /// or light map, and the lights are rounded up to a count programs come for.
+    SurfaceVariant Normalized() const;
+};
+/// The defines in front of the surface sources for one variant.
+std::string SurfaceDefines(const SurfaceVariant& variant);
 /// The code both stages of a surface variant share.
 const char* SurfacePrelude(Lighting lighting);
 
@@ -27,7 +42,9 @@ extern const char* const kFrameBlock;
 extern const char* const kLighting;
 /// Surfaces. Variants by the defines in front: PIXEL_LIT (lighting per pixel with the sun's highlight),
 /// VERTEX_LIT (per vertex: cheap), neither (unlit); TEXTURED samples the material's picture; SHADOWED
-/// (with either lighting) reads the sun's shadow map (block "Shadow" at binding point 1, texture unit 1).
+/// (with either lighting) reads the sun's shadow map (block "Shadow" at binding point 1, texture unit 1);
+/// LIGHT_MAPPED (with either lighting) adds the light map's light (texture unit 2) read at the second
+/// texture coordinates (attribute 4).
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 /// The gradient sky, a dome around the eye drawn behind everything: the colours are worked out at its

@@ -4,6 +4,7 @@
 #include "platform/core/Json.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
 
 namespace ls {
 namespace {
@@ -20,6 +21,14 @@ Mesh Quad(const Json& params) {
     return m;
 }
 const bool kQuad = MeshLibrary::Register("TestQuad", Quad);
+
+Texture BakedLight() {
+    Texture t;
+    t.width = t.height = 1;
+    t.rgba = {255, 200, 100, 255};
+    return t;
+}
+const bool kBakedLight = Textures::Register("TestBakedLight", BakedLight);
 
 TEST(MeshLibrary, EqualSpecsShareOneMeshAndBoundsAreMade) {
     MeshPtr a = MeshLibrary::Get(Json::parse(R"({"generator": "TestQuad", "size": 2})"));
@@ -49,6 +58,52 @@ TEST(Material, ReadsItsKeysAndNamesAnUnknownOne) {
         EXPECT_NE(std::string(e.what()).find("colour"), std::string::npos);
     }
     EXPECT_THROW(ReadValue(m, Json::parse(R"({"texture": "NoSuchPicture"})"), ctx), ValueError);
+}
+
+TEST(Material, HasNoLightMapUnlessItNamesOneWithItsPlacement) {
+    LoadContext ctx(nullptr, "test.json");
+    Material m;
+    EXPECT_EQ(m.lightMap, nullptr);
+    ReadValue(m, Json::parse(R"({"lightMap": "TestBakedLight", "lightMapScale": [0.5, 0.25],
+                                 "lightMapOffset": [0.5, 0]})"),
+              ctx);
+    EXPECT_EQ(m.lightMap, Textures::Find("TestBakedLight"));
+    EXPECT_EQ(m.lightMapScale, (Vec2{0.5f, 0.25f}));
+    EXPECT_EQ(m.lightMapOffset, (Vec2{0.5f, 0}));
+    ReadValue(m, Json::parse(R"({"lightMap": ""})"), ctx);
+    EXPECT_EQ(m.lightMap, nullptr);
+    try {
+        ReadValue(m, Json::parse(R"({"lightMap": "NoSuchPicture"})"), ctx);
+        FAIL();
+    } catch (const ValueError& e) {
+        EXPECT_NE(std::string(e.what()).find("lightMap: unknown texture 'NoSuchPicture'"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(ReadValue(m, Json::parse(R"({"lightMapScale": 2})"), ctx), ValueError);
+}
+
+TEST(Mesh, SecondTextureCoordinatesStayOnePerVertexWhenMeshesAreJoined) {
+    const MeshPtr quad = MeshLibrary::Get(Json("TestQuad"));
+    Mesh mapped = *quad;
+    mapped.uvs2 = {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
+    struct Case {
+        const char* name;
+        const Mesh& first;
+        const Mesh& second;
+        std::vector<Vec2> uvs2;
+    };
+    const Case cases[] = {
+        {"neither has any", *quad, *quad, {}},
+        {"the second has them", *quad, mapped, {{}, {}, {}, {}, {0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}}},
+        {"the first has them", mapped, *quad, {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {}, {}, {}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh joined = c.first;
+        joined.Append(c.second);
+        EXPECT_EQ(joined.positions.size(), 8u);
+        EXPECT_EQ(joined.uvs2, c.uvs2);
+    }
 }
 
 }  // namespace

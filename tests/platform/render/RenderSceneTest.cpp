@@ -134,6 +134,25 @@ TEST_F(RenderSceneTest, StaticRenderersOfOneLookMergeIntoOneBatchInWorldSpace) {
     EXPECT_GT(red.version, version);
 }
 
+TEST_F(RenderSceneTest, StaticRenderersWithSecondTextureCoordinatesMergeApartAndKeepThem) {
+    // of one look, but only one mesh says where a light map lies on it: merging the two would place the
+    // other on the map at (0, 0)
+    auto mapped = std::make_shared<Mesh>(*MeshLibrary::Get(Json("RenderSceneCube")));
+    for (std::size_t v = 0; v < mapped->vertexCount(); ++v) mapped->uvs2.push_back({0.25f, 0.75f});
+    Box("Plain", {0, 0, 20}, Color::Red(), true);
+    Box("Mapped", {2, 0, 20}, Color::Red(), true).mesh.mesh = mapped;
+    Box("MappedToo", {4, 0, 20}, Color::Red(), true).mesh.mesh = mapped;
+    Draws();
+    ASSERT_EQ(render->batches().size(), 2u);
+    const StaticBatch& plain = *render->batches()[0];
+    const StaticBatch& withUvs2 = *render->batches()[1];
+    EXPECT_FALSE(plain.uvs2);
+    EXPECT_TRUE(plain.mesh.uvs2.empty());
+    EXPECT_TRUE(withUvs2.uvs2);
+    EXPECT_EQ(withUvs2.members.size(), 2u);
+    EXPECT_EQ(withUvs2.mesh.uvs2, std::vector<Vec2>(16, Vec2{0.25f, 0.75f}));
+}
+
 TEST_F(RenderSceneTest, ShadowCastersAreTheSolidCastersInsideTheBoxStaticOnesFirstInTheirBatch) {
     Box("Caster", {0, 0, 10});
     Box("NoCaster", {1, 0, 10}).castShadows = false;

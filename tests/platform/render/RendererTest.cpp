@@ -6,11 +6,14 @@
 
 #include "platform/core/Json.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GpuResources.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Quality.h"
+#include "platform/render/RenderPass.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ViewDrawer.h"
 #include "support/OffscreenGl.h"
 #include "support/TestMeshes.h"
 #include "support/TestScene.h"
@@ -334,6 +337,186 @@ TEST_F(RendererTest, OverlaysPaintAfterTheSceneWithTheViewAndTheSizes) {
     const std::string world =
         "world " + std::to_string(std::lround(160 * scale)) + "x" + std::to_string(std::lround(90 * scale));
     EXPECT_EQ(calls, (std::vector<std::string>{world, "screen 160x90"}));
+}
+
+TEST_F(RendererTest, TheEnginesRenderSceneIsTheOneTheRendererDraws) {
+    EXPECT_EQ(RenderScene::Of(**scene), &renderer->renderScene());
+    EXPECT_EQ(renderer->renderScene().rendererCount(), 0u);
+    Thing("Box", Box(1, 1, 1), {0, 2, 0}, Color::Red());
+    EXPECT_EQ(renderer->renderScene().rendererCount(), 1u);
+    // another model beside it would take the components' registrations and leave the picture empty
+    EngineSetup setup;
+    setup.services = {std::make_shared<RenderScene>(), std::make_shared<Renderer>()};
+    EXPECT_THROW(Engine{std::move(setup)}, std::logic_error);
+}
+
+// A pass of a test's own: notes what the frame held when it ran, and draws a camera's view when given one.
+struct ProbePass : RenderPass {
+    std::string label;
+    std::vector<std::string>& log;
+    Camera* draws = nullptr;
+    ProbePass(std::string label, std::vector<std::string>& log) : label(std::move(label)), log(log) {}
+    std::string_view name() const override { return label; }
+    void Run(RenderFrame& frame) override {
+        log.push_back(label + ": " + std::to_string(frame.stats.shadowCasters > 0 ? 1 : 0) + " shadows, " +
+                      std::to_string(frame.stats.cameras) + " cameras");
+        if (draws) {
+            const GpuTarget& target = frame.gpu.Target(draws->targetTexture);
+            frame.views.Draw(*draws, target.framebuffer, target.width, target.height);
+        }
+    }
+};
+
+TEST_F(RendererTest, PassesRunShadowThenSceneThenOverlayAndANewOneWhereItWasAdded) {
+    EXPECT_EQ(renderer->passNames(), (std::vector<std::string_view>{"shadow", "scene", "overlay"}));
+    std::vector<std::string> log;
+    renderer->AddPass(std::make_unique<ProbePass>("early", log), "scene");
+    renderer->AddPass(std::make_unique<ProbePass>("late", log));
+    renderer->AddPass(std::make_unique<ProbePass>("unplaced", log), "no such pass");
+    EXPECT_EQ(renderer->passNames(),
+              (std::vector<std::string_view>{"shadow", "early", "scene", "overlay", "late", "unplaced"}));
+    renderer->AddOverlay(
+        RenderOverlay{[&](Engine&, const float*, int, int) { log.push_back("world labels"); },
+                      [&](Engine&, int, int) { log.push_back("screen UI"); }});
+
+    // a shadow to draw: a sun, a box above a floor, a level with shadows
+    QualitySettings::SetLevel(4);
+    auto& sun = (*scene)->CreateObject("Sun").AddComponent<Light>();
+    sun.type = LightType::Directional;
+    sun.shadows = true;
+    sun.transform().SetRotation(Quat::Euler(60, 0, 0));
+    Thing("Floor", Plane(60, 60), {0, 0, 0}, Color::White(), false);
+    Thing("Box", Box(2, 2, 2), {0, 3, 3}, Color::White(), false);
+    Draw();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"early: 1 shadows, 0 cameras", "world labels", "screen UI",
+                                        "late: 1 shadows, 1 cameras", "unplaced: 1 shadows, 1 cameras"}));
+}
+
+TEST_F(RendererTest, APassAddedBeforeTheSceneDrawsAPictureTheSceneShows) {
+    // what a reflection does: a camera drawn on request into a texture that a surface in the view samples
+    auto texture = std::make_shared<RenderTexture>(16, 16);
+    GameObject& eye = (*scene)->CreateObject("PictureEye");
+    eye.transform().SetPosition({100, 0, -5});
+    auto& pictureCamera = eye.AddComponent<Camera>();
+    pictureCamera.SetEnabled(false);
+    pictureCamera.targetTexture = texture;
+    pictureCamera.clearFlags = CameraClearFlags::SolidColor;
+    pictureCamera.backgroundColor = {1, 0.5f, 0, 1};
+    MeshRenderer& screen = Thing("Screen", Box(4, 4, 0.1f), {0, 2, 0}, Color::White());
+    screen.material.renderTexture = texture;
+    std::vector<std::string> log;
+    auto pass = std::make_unique<ProbePass>("picture", log);
+    pass->draws = &pictureCamera;
+    renderer->AddPass(std::move(pass), "scene");
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), pictureCamera.backgroundColor));
+    EXPECT_EQ(renderer->stats().cameras, 2);
+}
+
+TEST_F(RendererTest, InvertedCullingBelongsToTheViewThatAsksForIt) {
+    // two cameras side by side see the world mirrored in the ground, as a reflection does: an awning
+    // overhead shows below the horizon with its underside turned up to them, its corners in the reverse
+    // order on the screen, so only a view that inverts culling shows it
+    MeshRenderer& awning = Thing("Awning", Plane(200, 200), {0, 4, 0}, Color::Red());
+    awning.transform().SetRotation(Quat::Euler(0, 0, 180));
+    GameObject& rightEye = (*scene)->CreateObject("RightEye");
+    rightEye.transform().SetPosition({0, 2, -10});
+    Camera& right = rightEye.AddComponent<Camera>();
+    right.depth = 1;
+    Camera* cameras[2] = {camera, &right};
+    for (Camera* c : cameras) {
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = {0, 0, 1, 1};
+        c->SetWorldToCameraMatrix(c->worldToCameraMatrix() * Mat4::Scale({1, -1, 1}));
+        c->viewportSize = {0.5f, 1};
+    }
+    right.viewportPosition = {0.5f, 0};
+    const int left = kWidth / 4, rightX = 3 * kWidth / 4;
+    struct Case {
+        bool leftInverts, rightInverts;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.leftInverts) + " " + std::to_string(c.rightInverts));
+        camera->invertCulling = c.leftInverts;
+        right.invertCulling = c.rightInverts;
+        Draw();
+        EXPECT_EQ(Near(At(left, kHeight - 5), Color::Red()), c.leftInverts);
+        EXPECT_EQ(Near(At(rightX, kHeight - 5), Color::Red()), c.rightInverts);
+        EXPECT_TRUE(Near(At(left, 5), {0, 0, 1, 1}) && Near(At(rightX, 5), {0, 0, 1, 1}));
+    }
+
+    // seen straight, the awning's underside shows overhead, and inverting culling hides it
+    camera->ResetWorldToCameraMatrix();
+    camera->invertCulling = false;
+    Draw();
+    EXPECT_TRUE(Near(At(left, 5), Color::Red()));
+    camera->invertCulling = true;
+    Draw();
+    EXPECT_TRUE(Near(At(left, 5), {0, 0, 1, 1}));
+}
+
+// a picture of two pixels: red on the left, green on the right
+Texture LeftRedRightGreen() {
+    Texture t;
+    t.width = 2;
+    t.height = 1;
+    t.rgba = {255, 0, 0, 255, 0, 255, 0, 255};
+    t.repeat = false;
+    t.mipmaps = false;
+    return t;
+}
+
+TEST_F(RendererTest, ALightMapLightsASurfaceAtItsSecondTextureCoordinatesAndOnlyWithThem) {
+    // the scene gives no light: the floor shows only what its light map adds
+    settings->ambientColor = settings->ambientGroundColor = {0, 0, 0, 1};
+    auto lightMap = std::make_shared<Texture>(LeftRedRightGreen());
+    const MeshPtr plain = MeshLibrary::Get(Plane(40, 40));
+    // the plane's first coordinates run along z; its second ones across it, so the map's left half lies on
+    // the left of the floor and its right half on the right
+    auto mapped = std::make_shared<Mesh>(*plain);
+    for (const Vec2& uv : plain->uvs) mapped->uvs2.push_back({uv.y, 0.5f});
+    struct Case {
+        const char* name;
+        int quality;
+        bool sun, smooth, isStatic;
+    };
+    const Case cases[] = {
+        {"lit per vertex", 0, false, false, false},
+        {"lit per pixel", 2, true, true, false},
+        {"lit per pixel, in the sun's shadow", 4, true, true, false},
+        {"lit per vertex, in the sun's shadow", 4, true, false, false},
+        {"in a static batch", 2, false, false, true},
+    };
+    // a sun straight from below: it lights nothing of the floor, but makes the lit programs take it in
+    auto& sun = (*scene)->CreateObject("Sun").AddComponent<Light>();
+    sun.type = LightType::Directional;
+    sun.shadows = true;
+    sun.transform().SetRotation(Quat::Euler(-90, 0, 0));
+    GameObject* previous = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QualitySettings::SetLevel(c.quality);
+        sun.SetEnabled(c.sun);
+        auto picture = [&](const MeshPtr& mesh, TexturePtr map) {
+            if (previous) previous->SetActive(false);
+            MeshRenderer& floor = Thing("Floor", Plane(40, 40), {0, 0, 0}, Color::White(), false);
+            previous = &floor.gameObject();
+            floor.mesh.mesh = mesh;
+            floor.material.lightMap = std::move(map);
+            floor.material.smoothness = c.smooth ? 0.9f : 0.1f;
+            floor.isStatic = c.isStatic;
+            Draw();
+            return this->picture;
+        };
+        const std::vector<uint8_t> neither = picture(plain, nullptr);
+        EXPECT_TRUE(Near(At(kWidth / 4, kHeight - 5), {0, 0, 0, 1}));
+        EXPECT_EQ(picture(mapped, nullptr), neither) << "second coordinates and no light map";
+        EXPECT_EQ(picture(plain, lightMap), neither) << "a light map and no second coordinates";
+        picture(mapped, lightMap);
+        EXPECT_TRUE(Near(At(kWidth / 4, kHeight - 5), Color::Red()));
+        EXPECT_TRUE(Near(At(3 * kWidth / 4, kHeight - 5), Color::Green()));
+    }
 }
 
 }  // namespace
