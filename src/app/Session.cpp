@@ -85,7 +85,7 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
 EngineSetup Session::Setup() {
     SeedStore();
     auto content = std::make_shared<SceneLibrary>(options_.contentDir.empty() ? DefaultContentDir()
-                                                                                : options_.contentDir);
+                                                                              : options_.contentDir);
     EngineSetup setup{std::move(content), prefs_, options_.seed, Services()};
     // every frame of a headless ride follows from its inputs alone
     setup.loadsOnFixedFrames = mode_ == SessionMode::Headless;

@@ -7,9 +7,9 @@
 
 #include <cmath>
 
+#include "platform/core/Random.h"
 #include "recipes/MeshParams.h"
 #include "recipes/Shapes.h"
-#include "platform/core/Random.h"
 
 namespace ls {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <cmath>
 
+#include "platform/core/Random.h"
 #include "recipes/MeshParams.h"
 #include "recipes/Parts.h"
-#include "platform/core/Random.h"
 
 namespace ls {
 namespace {

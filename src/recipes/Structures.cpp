@@ -13,11 +13,11 @@
 
 #include <cmath>
 
-#include "recipes/MeshParams.h"
-#include "recipes/Shapes.h"
 #include "platform/core/FieldValues.h"
 #include "platform/core/Json.h"
 #include "platform/core/Random.h"
+#include "recipes/MeshParams.h"
+#include "recipes/Shapes.h"
 
 namespace ls {
 namespace {

@@ -7,12 +7,12 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "recipes/BikeLayout.h"
 #include "platform/anim/Animation.h"
 #include "platform/app/Paths.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "recipes/BikeLayout.h"
 #include "rider/BikeController.h"
 #include "support/TestScene.h"
 

@@ -41,7 +41,7 @@ struct SceneLoad {
 /// What an engine is made from.
 struct EngineSetup {
     std::shared_ptr<SceneLibrary> content;  // scenes and templates
-    std::shared_ptr<PrefStore> prefs;         // the player's data
+    std::shared_ptr<PrefStore> prefs;       // the player's data
     uint32_t seed = 1;
     /// The platform parts outside the core (renderer, audio output, input pump...), called in this
     /// order each frame; none for a headless run.

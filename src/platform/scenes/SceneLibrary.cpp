@@ -451,7 +451,7 @@ std::shared_ptr<const ObjectTemplate> SceneLibrary::GetTemplate(const std::strin
 }
 
 void SceneLibrary::BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree,
-                                 LoadContext& ctx) {
+                               LoadContext& ctx) {
     std::string parentPath = ctx.objectPath;
     auto where = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
     ctx.fieldName.clear();
@@ -541,8 +541,8 @@ void SceneLibrary::BuildObject(const Json& desc, GameObject* parent, int depth, 
     ctx.fieldName.clear();
 }
 
-GameObject& SceneLibrary::CopyTemplate(const Json& desc, const std::string& name, int depth,
-                                         ObjectTree& tree, LoadContext& ctx) {
+GameObject& SceneLibrary::CopyTemplate(const Json& desc, const std::string& name, int depth, ObjectTree& tree,
+                                       LoadContext& ctx) {
     ctx.fieldName = "template";
     std::shared_ptr<const ObjectTemplate> tmpl;
     try {
@@ -582,7 +582,7 @@ GameObject& SceneLibrary::CopyTemplate(const Json& desc, const std::string& name
 }
 
 ObjectTree SceneLibrary::BuildVariant(const std::string& base, std::map<std::string, std::string> swaps,
-                                        LoadContext& outer) {
+                                      LoadContext& outer) {
     const std::filesystem::path path = TemplatePath(base);
     if (loading_.count(base)) outer.Fail("template '" + base + "' contains itself");
     ObjectTree tree;
