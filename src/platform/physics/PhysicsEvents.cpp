@@ -19,18 +19,14 @@ constexpr uint32_t kNoOverlap = std::numeric_limits<uint32_t>::max();
 // threshold), so that a resting touch does not flicker between enter and leave
 constexpr float kKeepApart = 0.02f;
 
-bool IsTrigger(const btCollisionObject& o) {
-    return o.getUserIndex() == kObjectCollider &&
-           static_cast<const Collider::Shape*>(o.getUserPointer())->trigger;
-}
-
-// pairs with a trigger never reach Bullet's algorithms, so they build no contact manifolds
+// pairs with a trigger never reach Bullet's algorithms, so they build no contact manifolds. The proxies'
+// groups say which side is a trigger
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto& a = *static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto& b = *static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (IsTrigger(a))
+    if (pair.m_pProxy0->m_collisionFilterGroup & kGroupTrigger)
         static_cast<PhysicsDispatcher&>(dispatcher).world.TestTrigger(a, b);
-    else if (IsTrigger(b))
+    else if (pair.m_pProxy1->m_collisionFilterGroup & kGroupTrigger)
         static_cast<PhysicsDispatcher&>(dispatcher).world.TestTrigger(b, a);
     else
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);

@@ -53,6 +53,18 @@ constexpr int kGroupStatic = 2;
 constexpr int kGroupTrigger = 4;
 constexpr int kGroupQuery = 8;
 constexpr int kAllGroups = -1;
+
+// What the pair filter needs of an object, kept in its broadphase proxy, which the search for pairs has
+// in hand already: reaching the object, its body and its game object for every candidate pair missed
+// the cache several times over in a large crowd. The group holds the kind (above), whether a body is
+// dynamic, and a body's layer; the mask holds the serial of the body the object is or rides with (0 for
+// none). Bullet reads neither for anything else here: the world's own filter and queries are not used.
+constexpr int kGroupDynamic = 16;
+constexpr int kLayerShift = 8;
+constexpr int kLayerKnown = 1 << 13;  // with the layer in the 5 bits at kLayerShift
+inline int LayerBits(int layer) {
+    return layer >= 0 && layer < 32 ? kLayerKnown | layer << kLayerShift : 0;
+}
 constexpr float kMinMass = 1e-4f;
 constexpr float kMinExtent = 1e-4f;
 
@@ -159,8 +171,9 @@ struct Rigidbody::Body : PhysicsFollower {
     bool massDirty = true;
     bool restWritten = false;  // asleep, and its last pose is written back already
     int constraints = kFreezeNone;
-    int depth = 0;  // ancestors in the hierarchy: parents' poses are written back before children's
-    int layer = 0;  // the object's layer its pairs were found with
+    int depth = 0;        // ancestors in the hierarchy: parents' poses are written back before children's
+    int layer = 0;        // the object's layer its pairs were found with
+    uint32_t serial = 0;  // new for every registration; its proxy's and its triggers' proxies' mask
     std::vector<Collider::Shape*> triggers;  // Shape::triggerIndex is the place; placed every step
     Vec3 stepStartVelocity;
 
@@ -230,6 +243,8 @@ struct PhysicsWorld::Impl {
     /// Which layers pass through each other.
     PairFilter& pairFilter() { return filter_; }
     void Relayout(Rigidbody::Body& b);
+    /// Puts the body's Bullet object into the world, its proxy telling the pair filter what it is.
+    void AddToWorld(Rigidbody::Body& b);
 
     void Step(float dt);
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
@@ -344,6 +359,7 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheels_;
     std::vector<PhysicsFollower*> moved_;  // moved by game code since the last sync
     uint32_t nextId_ = 1;
+    uint32_t nextBodySerial_ = 1;
     uint64_t step_ = 0;
     Vec3 appliedGravity_;
 

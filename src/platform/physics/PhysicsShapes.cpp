@@ -252,17 +252,18 @@ void PhysicsWorld::Impl::SetKinematicNow(Rigidbody::Body& b) {
     rb.clearForces();
     rb.setCenterOfMassTransform(frame);
     UpdateMass(b);
-    world_.addRigidBody(&rb, kGroupBody, kAllGroups);
+    AddToWorld(b);
     ApplyGravity(b);
     b.restWritten = false;
 }
 
 void PhysicsWorld::Impl::Relayer(Rigidbody::Body& b) {
-    // the pair filter reads the layer when pairs are found: the body leaves the world and comes back
+    // the pair filter reads the layer when pairs are found (from the proxy, which a new one carries):
+    // the body leaves the world and comes back
     // to have them found anew, keeping its motion
     b.layer = b.owner->gameObject().layer();
     world_.removeRigidBody(&b.rigid);
-    world_.addRigidBody(&b.rigid, kGroupBody, kAllGroups);
+    AddToWorld(b);
     ApplyGravity(b);
 }
 
