@@ -80,26 +80,21 @@ float SphereBoxGap(const btVector3& centre, float radius, const btVector3& half,
     return -inside - radius;
 }
 
-/// How far apart two shapes are: zero or less when they overlap; any figure above `enough` may stand for
-/// a wider gap. Boxes and spheres are tested exactly; anything with a capsule goes through Bullet's
-/// distance algorithm on the shapes as Bullet sees them.
-float Gap(const btCollisionShape& a, const btTransform& wa, const btCollisionShape& b, const btTransform& wb,
+/// How far apart two colliders' shapes are: zero or less when they overlap; any figure above `enough` may
+/// stand for a wider gap. Boxes and spheres are tested exactly, from the sizes the records keep; anything
+/// with a capsule goes through Bullet's distance algorithm on the shapes as Bullet sees them.
+float Gap(const Collider::Shape& a, const btTransform& wa, const Collider::Shape& b, const btTransform& wb,
           float enough) {
-    int ka = a.getShapeType(), kb = b.getShapeType();
-    if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
-        return BoxBoxGap(static_cast<const btBoxShape&>(a).getHalfExtentsWithMargin(), wa,
-                         static_cast<const btBoxShape&>(b).getHalfExtentsWithMargin(), wb, enough);
-    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE)
-        return wa.getOrigin().distance(wb.getOrigin()) - static_cast<const btSphereShape&>(a).getRadius() -
-               static_cast<const btSphereShape&>(b).getRadius();
-    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
-        return SphereBoxGap(wa.getOrigin(), static_cast<const btSphereShape&>(a).getRadius(),
-                            static_cast<const btBoxShape&>(b).getHalfExtentsWithMargin(), wb);
-    if (ka == BOX_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE)
-        return SphereBoxGap(wb.getOrigin(), static_cast<const btSphereShape&>(b).getRadius(),
-                            static_cast<const btBoxShape&>(a).getHalfExtentsWithMargin(), wa);
-    auto& ca = static_cast<const btConvexShape&>(a);
-    auto& cb = static_cast<const btConvexShape&>(b);
+    ShapeKind ka = a.kind, kb = b.kind;
+    if (ka == ShapeKind::Box && kb == ShapeKind::Box) return BoxBoxGap(a.extents, wa, b.extents, wb, enough);
+    if (ka == ShapeKind::Sphere && kb == ShapeKind::Sphere)
+        return wa.getOrigin().distance(wb.getOrigin()) - a.extents.x() - b.extents.x();
+    if (ka == ShapeKind::Sphere && kb == ShapeKind::Box)
+        return SphereBoxGap(wa.getOrigin(), a.extents.x(), b.extents, wb);
+    if (ka == ShapeKind::Box && kb == ShapeKind::Sphere)
+        return SphereBoxGap(wb.getOrigin(), b.extents.x(), a.extents, wa);
+    auto& ca = static_cast<const btConvexShape&>(*a.primitive);
+    auto& cb = static_cast<const btConvexShape&>(*b.primitive);
     btGjkEpaSolver2::sResults result;
     // false: the shapes' cores overlap (or the search gave up on shapes that just touch)
     if (!btGjkEpaSolver2::Distance(&ca, wa, &cb, wb, wb.getOrigin() - wa.getOrigin(), result)) return -1;
@@ -146,7 +141,7 @@ void PhysicsWorld::Impl::TestTriggerPair(Collider::Shape& t, const btTransform& 
     uint64_t key = PairKey(t.id, o.id);
     uint32_t found = FindOverlap(t, o, key);
     float allowed = found == kNoOverlap ? 0.0f : kKeepApart;
-    if (Gap(*t.primitive, tw, *o.primitive, ow, allowed) > allowed) return;
+    if (Gap(t, tw, o, ow, allowed) > allowed) return;
     if (found != kNoOverlap)
         overlaps_[found].seenStep = step_;
     else

@@ -104,19 +104,25 @@ struct PhysicsFollower : TransformFollower {
     std::size_t movedIndex = kUnlisted;   // in the world's list of moved followers
 };
 
-struct Collider::Shape : PhysicsFollower {
+struct alignas(64) Collider::Shape : PhysicsFollower {
     Shape(Collider& c, ShapeKind k);
 
-    // what every step glances at first, together: the fields as registered, to notice game code
-    // changing them
+    // What every step glances at first, together, in the record's first two cache lines (hence the
+    // alignment): the fields as registered, to notice game code changing them; then what a trigger's
+    // overlap test reads: the id, the overlap records and the Bullet shape's size as Bullet has it (a
+    // box's half extents with margin, a sphere's radius in x), so that the test reaches neither the
+    // shape nor the far end of this record
     Collider* owner;
     ShapeKind kind;
-    uint32_t id = 0;            // new for every registration, so stale events and pairs never match
-    std::size_t listIndex = 0;  // in the world's collider list
     bool trigger = false;
-    Vec3 center, dims, scale;  // what the Bullet shape was last built from
+    uint32_t id = 0;    // new for every registration, so stale events and pairs never match
+    Vec3 center, dims;  // what the Bullet shape was last built from, with the scale below
     float friction = 0, bounciness = 0;
+    std::vector<uint32_t> overlaps;  // the world's overlap records this collider takes part in
+    btVector3 extents;
 
+    Vec3 scale;
+    std::size_t listIndex = 0;  // in the world's collider list
     std::unique_ptr<btCollisionShape> primitive;
     btCollisionObject object;  // the collider's own Bullet object when static or a trigger
     bool objectInWorld = false;
@@ -124,7 +130,9 @@ struct Collider::Shape : PhysicsFollower {
     int childIndex = -1;              // in the body's compound, for a solid collider of a body
     std::size_t triggerIndex = 0;     // in the body's trigger list, for a trigger of a body
     btTransform local;                // a body's trigger: its pose in the body's frame
-    std::vector<uint32_t> overlaps;   // the world's overlap records this collider takes part in
+
+    /// Takes a new Bullet shape, keeping its extents beside the id.
+    void SetPrimitive(std::unique_ptr<btCollisionShape> fresh);
 };
 
 /// The closest solid collider along the segment from `from` to `to`. Triggers never count; nor do

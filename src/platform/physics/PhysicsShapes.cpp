@@ -83,7 +83,22 @@ void PhysicsWorld::Impl::SetUpShape(Collider& c) {
     s.scale = Abs(c.transform().lossyScale());
     s.friction = c.friction;
     s.bounciness = c.bounciness;
-    s.primitive = MakePrimitive(s.kind, s.dims, s.scale);
+    s.SetPrimitive(MakePrimitive(s.kind, s.dims, s.scale));
+}
+
+void Collider::Shape::SetPrimitive(std::unique_ptr<btCollisionShape> fresh) {
+    primitive = std::move(fresh);
+    switch (primitive->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            extents = static_cast<const btBoxShape&>(*primitive).getHalfExtentsWithMargin();
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            extents = btVector3(static_cast<const btSphereShape&>(*primitive).getRadius(), 0, 0);
+            break;
+        default:
+            extents = btVector3(0, 0, 0);
+            break;
+    }
 }
 
 void PhysicsWorld::Impl::SetUpBody(Rigidbody::Body& b) {
@@ -156,12 +171,12 @@ void PhysicsWorld::Impl::RebuildPrimitive(Collider& c) {
     if (s.body && !s.trigger) {
         Rigidbody::Body& b = *s.body;
         RemoveChild(b, c);
-        s.primitive = std::move(fresh);
+        s.SetPrimitive(std::move(fresh));
         AddChild(b, c);
         return;
     }
     s.object.setCollisionShape(fresh.get());
-    s.primitive = std::move(fresh);
+    s.SetPrimitive(std::move(fresh));
     if (s.objectInWorld) {
         // pair algorithms may hold on to the old shape
         broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(s.object.getBroadphaseHandle(),
