@@ -124,12 +124,12 @@ struct alignas(64) Collider::Shape : PhysicsFollower {
     Vec3 scale;
     std::size_t listIndex = 0;  // in the world's collider list
     std::unique_ptr<btCollisionShape> primitive;
+    btTransform local;         // a body's trigger: its pose in the body's frame, placed beside its pose
     btCollisionObject object;  // the collider's own Bullet object when static or a trigger
     bool objectInWorld = false;
     Rigidbody::Body* body = nullptr;  // the body it belongs to, if any
     int childIndex = -1;              // in the body's compound, for a solid collider of a body
     std::size_t triggerIndex = 0;     // in the body's trigger list, for a trigger of a body
-    btTransform local;                // a body's trigger: its pose in the body's frame
 
     /// Takes a new Bullet shape, keeping its extents beside the id.
     void SetPrimitive(std::unique_ptr<btCollisionShape> fresh);
