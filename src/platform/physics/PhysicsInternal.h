@@ -47,6 +47,14 @@ void SwapOut(std::vector<T*>& list, Index at, PlaceOf placeOf) {
     list.pop_back();
 }
 
+// The records of a large crowd lie all over the heap, and a step walks each list of them once: a walk
+// asks for the records a few places ahead (and for what those point at a little later), so that their
+// cache lines are on their way by the time it gets there. A hint only: nothing is read early.
+constexpr std::size_t kAhead = 4;
+inline void Prefetch(const void* p, int lines = 1) {
+    for (int k = 0; k < lines; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);
+}
+
 // collision groups: rays and wheels look for bodies and static colliders, never triggers
 constexpr int kGroupBody = 1;
 constexpr int kGroupStatic = 2;

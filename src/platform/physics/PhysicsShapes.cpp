@@ -314,8 +314,10 @@ void PhysicsWorld::Impl::ApplyFieldChanges() {
             for (Rigidbody::Body* b : list) ApplyGravity(*b);
     }
     for (auto& list : bodies_)
-        for (Rigidbody::Body* bp : list) {
-            Rigidbody::Body& b = *bp;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i + 2 * kAhead < list.size()) Prefetch(list[i + 2 * kAhead], 2);
+            if (i + kAhead < list.size()) Prefetch(list[i + kAhead]->owner, 2);
+            Rigidbody::Body& b = *list[i];
             const Rigidbody& r = *b.owner;
             if (r.isKinematic != b.kinematic) SetKinematicNow(b);
             if (r.mass != b.mass || b.massDirty) UpdateMass(b);
@@ -324,7 +326,10 @@ void PhysicsWorld::Impl::ApplyFieldChanges() {
             if (r.gameObject().layer() != b.layer) Relayer(b);
         }
     reregister_.clear();
-    for (Collider* c : colliders_) {
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        if (i + 2 * kAhead < colliders_.size()) Prefetch(colliders_[i + 2 * kAhead], 3);
+        if (i + kAhead < colliders_.size()) Prefetch(colliders_[i + kAhead]->shape_.get(), 2);
+        Collider* c = colliders_[i];
         Collider::Shape& s = *c->shape_;
         if (c->isTrigger != s.trigger) {
             reregister_.push_back(MakeRef(c));

@@ -427,8 +427,15 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
 void PhysicsWorld::Impl::WriteBack() {
     // bodies go parents first: a parent's write moves its children's objects along
     for (auto& list : bodies_)
-        for (Rigidbody::Body* bp : list) {
-            Rigidbody::Body& b = *bp;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i + 2 * kAhead < list.size()) Prefetch(list[i + 2 * kAhead], 2);
+            if (i + kAhead < list.size()) {
+                const Rigidbody::Body& next = *list[i + kAhead];
+                Prefetch(&next.rigid.getCenterOfMassTransform(), 2);
+                Prefetch(&next.owner->transform());
+                for (const Collider::Shape* s : next.triggers) Prefetch(&s->local, 3);
+            }
+            Rigidbody::Body& b = *list[i];
             if (b.kinematic) continue;
             // a body at rest stays where it was written; one below another object may have been carried
             // away by a parent body, and is put back
