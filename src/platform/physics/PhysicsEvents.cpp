@@ -22,6 +22,7 @@ constexpr float kKeepApart = 0.02f;
 // pairs with a trigger never reach Bullet's algorithms, so they build no contact manifolds. The proxies'
 // groups say which side is a trigger
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    static_cast<PhysicsDispatcher&>(dispatcher).world.PrefetchPairsAfter(pair);
     auto& a = *static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto& b = *static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (pair.m_pProxy0->m_collisionFilterGroup & kGroupTrigger)
@@ -109,6 +110,47 @@ PhysicsDispatcher::PhysicsDispatcher(btCollisionConfiguration* config, PhysicsWo
 }
 
 // ---- overlaps ----
+
+void PhysicsWorld::Impl::PrefetchPairsAfter(const btBroadphasePair& pair) {
+    btOverlappingPairCache& cache = *world_.getPairCache();
+    const btBroadphasePair* pairs = cache.getOverlappingPairArrayPtr();
+    std::ptrdiff_t count = cache.getNumOverlappingPairs();
+    std::ptrdiff_t at = &pair - pairs;
+    if (!pairs || at < 0 || at >= count) return;
+    auto ahead = [&](std::ptrdiff_t places) -> const btBroadphasePair* {
+        return at + places < count ? &pairs[at + places] : nullptr;
+    };
+    // four places on: the two proxies
+    if (const btBroadphasePair* p = ahead(4)) {
+        Prefetch(p->m_pProxy0);
+        Prefetch(p->m_pProxy1);
+    }
+    // three: the two Bullet objects (pose, shape and user fields) and the pair's algorithm
+    if (const btBroadphasePair* p = ahead(3)) {
+        for (const btBroadphaseProxy* proxy : {p->m_pProxy0, p->m_pProxy1})
+            Prefetch(proxy->m_clientObject, 5);
+        if (p->m_algorithm) Prefetch(p->m_algorithm, 2);
+    }
+    // two: what the objects stand for, a collider's record or a body's
+    if (const btBroadphasePair* p = ahead(2))
+        for (const btBroadphaseProxy* proxy : {p->m_pProxy0, p->m_pProxy1}) {
+            auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object.getUserIndex() == kObjectCollider) {
+                Prefetch(object.getUserPointer(), 2);
+            } else if (object.getUserIndex() == kObjectBody) {
+                auto* b = static_cast<const Rigidbody::Body*>(object.getUserPointer());
+                Prefetch(b, 2);
+                Prefetch(&b->rigid.getWorldTransform(), 2);
+            }
+        }
+    // one: a trigger's overlap records
+    if (const btBroadphasePair* p = ahead(1))
+        for (const btBroadphaseProxy* proxy : {p->m_pProxy0, p->m_pProxy1})
+            if (proxy->m_collisionFilterGroup & kGroupTrigger) {
+                auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                Prefetch(static_cast<const Collider::Shape*>(object.getUserPointer())->overlaps.data());
+            }
+}
 
 void PhysicsWorld::Impl::TestTrigger(const btCollisionObject& trigger, const btCollisionObject& other) {
     auto& t = *static_cast<Collider::Shape*>(trigger.getUserPointer());

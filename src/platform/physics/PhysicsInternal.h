@@ -268,6 +268,9 @@ struct PhysicsWorld::Impl {
     /// A pair of a trigger and another object that the broadphase found: which of the other object's
     /// colliders the trigger overlaps.
     void TestTrigger(const btCollisionObject& trigger, const btCollisionObject& other);
+    /// Bullet walks the pairs in the order of its pair array: asks for what the pairs a few places after
+    /// `pair` will read, one hop further for each place nearer.
+    void PrefetchPairsAfter(const btBroadphasePair& pair);
 
     static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
     /// The id of that collider, or 0 for none, read without touching the collider.
