@@ -1,9 +1,11 @@
 // Whole-ride figures: how many simulated seconds one wall second runs for a headless ride, and how
 // long the game takes from process start to its first frame; then the traffic figures. Prints figures;
 // never fails on a time. `lanesprinter_bench traffic [CARS...]` prints the ride figure and the traffic
-// figures alone.
+// figures alone; `lanesprinter_bench traffic-cars SECONDS [CARS...]` the game's cars' table alone, each
+// count run for that many seconds (short enough for an instruction counter such as callgrind).
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -69,6 +71,14 @@ void StartupFigures(const std::filesystem::path& data, int runs) {
 
 int main(int argc, char** argv) {
     ls::Log::SetLevel(ls::LogLevel::Warning);
+    if (argc > 2 && std::string(argv[1]) == "traffic-cars") {
+        std::vector<int> counts;
+        for (int i = 3; i < argc; ++i)
+            if (int count = std::atoi(argv[i]); count > 0) counts.push_back(count);
+        ls::PrintTrafficCarFigures(counts.empty() ? std::vector<int>{10, 50, 200, 1000} : counts,
+                                   std::max(1, std::atoi(argv[2])));
+        return 0;
+    }
     if (argc > 1 && std::string(argv[1]) == "traffic") {
         std::vector<int> counts;
         for (int i = 2; i < argc; ++i)

@@ -267,7 +267,7 @@ struct TrafficColumn {
     }
 };
 
-void PrintCarFigures(const std::vector<int>& counts) {
+void PrintCarFigures(const std::vector<int>& counts, int fixedSeconds) {
     std::printf(
         "traffic of the game's cars (%zu kinds, lamps, sensors, rays, wheels): one frame (1/60 s) of logic "
         "and physics against live cars\n",
@@ -275,9 +275,9 @@ void PrintCarFigures(const std::vector<int>& counts) {
     for (int count : counts) {
         TrafficColumn column(count);
         column.Measure(1, false);  // cars settle on the deck
-        int seconds = std::clamp(2000 / count, 7, 25);
+        int seconds = fixedSeconds > 0 ? fixedSeconds : std::clamp(2000 / count, 7, 25);
         Figure steady = column.Measure(seconds, false);
-        Figure churn = column.Measure(7, true);
+        Figure churn = column.Measure(fixedSeconds > 0 ? fixedSeconds : 7, true);
         std::printf(
             "traffic %5d cars: %7.3f ms per frame (best %7.3f), %7.4f ms per car; one car replaced each "
             "frame: %7.3f ms per frame (best %7.3f); %d crashed and replaced\n",
@@ -288,8 +288,12 @@ void PrintCarFigures(const std::vector<int>& counts) {
 
 }  // namespace
 
+void PrintTrafficCarFigures(const std::vector<int>& counts, int seconds) {
+    PrintCarFigures(counts, seconds);
+}
+
 void PrintTrafficFigures(const std::vector<int>& counts) {
-    PrintCarFigures(counts);
+    PrintCarFigures(counts, 0);
     for (bool onWheels : {false, true}) {
         std::printf("traffic of stand-in cars%s: one frame (1/60 s) of logic and physics against live cars\n",
                     onWheels ? " on four wheel colliders each" : "");

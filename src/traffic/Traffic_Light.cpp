@@ -17,6 +17,11 @@ void Traffic_Light::Start() {
     carController = GetComponentInParent<TrafficCar>();
     _light = GetComponent<Light>();
     if (!_light) return;
+    intensity_ = _light->intensity;
+    // lamps never move on their car
+    float x = transform().localPosition().x;
+    onLeft_ = x < 0;
+    onRight_ = x > 0;
     _light->SetEnabled(true);
     _light->renderMode = LightRenderMode::ForceVertex;
     // the lamp lights no layer of the scene: it only glows
@@ -36,7 +41,6 @@ void Traffic_Light::Update() {
 void Traffic_Light::UpdateIndicator(float dt) {
     using Ind = TrafficCar::IndicatorsOn;
     indicatorsOn = carController->indicatorsOn;
-    float x = transform().localPosition().x;
     switch (indicatorsOn) {
         case Ind::Off:
             FadeTowards(0.0f, dt);
@@ -44,13 +48,13 @@ void Traffic_Light::UpdateIndicator(float dt) {
             carController->indicatorTimer = 0;
             break;
         case Ind::Right:
-            if (x < 0)
+            if (onLeft_)
                 FadeTowards(0.0f, dt);
             else
                 Blink(dt);
             break;
         case Ind::Left:
-            if (x > 0)
+            if (onRight_)
                 FadeTowards(0.0f, dt);
             else
                 Blink(dt);
@@ -69,7 +73,11 @@ void Traffic_Light::Blink(float dt) {
 }
 
 void Traffic_Light::FadeTowards(float target, float dt) {
-    _light->intensity = Lerp(_light->intensity, target, dt * inertia * traffic::kLampFadeRate);
+    // a lamp that has settled stops changing: the light is written only when its value moves
+    float next = Lerp(intensity_, target, dt * inertia * traffic::kLampFadeRate);
+    if (next == intensity_) return;
+    intensity_ = next;
+    _light->intensity = next;
 }
 
 }  // namespace ls

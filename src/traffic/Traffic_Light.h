@@ -32,6 +32,10 @@ class Traffic_Light : public Component {
 
     TrafficCar* carController = nullptr;
     Light* _light = nullptr;
+    // the lamp's intensity as this lamp last wrote it, and which side of the car it sits on: a lamp at
+    // rest reads and writes nothing but itself and its car, so a long line of traffic costs less
+    float intensity_ = 0;
+    bool onLeft_ = false, onRight_ = false;
 };
 
 template <>

@@ -19,18 +19,15 @@ constexpr uint32_t kNoOverlap = std::numeric_limits<uint32_t>::max();
 // threshold), so that a resting touch does not flicker between enter and leave
 constexpr float kKeepApart = 0.02f;
 
-bool IsTrigger(const btCollisionObject& o) {
-    return o.getUserIndex() == kObjectCollider &&
-           static_cast<const Collider::Shape*>(o.getUserPointer())->trigger;
-}
-
-// pairs with a trigger never reach Bullet's algorithms, so they build no contact manifolds
+// pairs with a trigger never reach Bullet's algorithms, so they build no contact manifolds. The proxies'
+// groups say which side is a trigger
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    static_cast<PhysicsDispatcher&>(dispatcher).world.PrefetchPairsAfter(pair);
     auto& a = *static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto& b = *static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (IsTrigger(a))
+    if (pair.m_pProxy0->m_collisionFilterGroup & kGroupTrigger)
         static_cast<PhysicsDispatcher&>(dispatcher).world.TestTrigger(a, b);
-    else if (IsTrigger(b))
+    else if (pair.m_pProxy1->m_collisionFilterGroup & kGroupTrigger)
         static_cast<PhysicsDispatcher&>(dispatcher).world.TestTrigger(b, a);
     else
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -84,26 +81,21 @@ float SphereBoxGap(const btVector3& centre, float radius, const btVector3& half,
     return -inside - radius;
 }
 
-/// How far apart two shapes are: zero or less when they overlap; any figure above `enough` may stand for
-/// a wider gap. Boxes and spheres are tested exactly; anything with a capsule goes through Bullet's
-/// distance algorithm on the shapes as Bullet sees them.
-float Gap(const btCollisionShape& a, const btTransform& wa, const btCollisionShape& b, const btTransform& wb,
+/// How far apart two colliders' shapes are: zero or less when they overlap; any figure above `enough` may
+/// stand for a wider gap. Boxes and spheres are tested exactly, from the sizes the records keep; anything
+/// with a capsule goes through Bullet's distance algorithm on the shapes as Bullet sees them.
+float Gap(const Collider::Shape& a, const btTransform& wa, const Collider::Shape& b, const btTransform& wb,
           float enough) {
-    int ka = a.getShapeType(), kb = b.getShapeType();
-    if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
-        return BoxBoxGap(static_cast<const btBoxShape&>(a).getHalfExtentsWithMargin(), wa,
-                         static_cast<const btBoxShape&>(b).getHalfExtentsWithMargin(), wb, enough);
-    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE)
-        return wa.getOrigin().distance(wb.getOrigin()) - static_cast<const btSphereShape&>(a).getRadius() -
-               static_cast<const btSphereShape&>(b).getRadius();
-    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
-        return SphereBoxGap(wa.getOrigin(), static_cast<const btSphereShape&>(a).getRadius(),
-                            static_cast<const btBoxShape&>(b).getHalfExtentsWithMargin(), wb);
-    if (ka == BOX_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE)
-        return SphereBoxGap(wb.getOrigin(), static_cast<const btSphereShape&>(b).getRadius(),
-                            static_cast<const btBoxShape&>(a).getHalfExtentsWithMargin(), wa);
-    auto& ca = static_cast<const btConvexShape&>(a);
-    auto& cb = static_cast<const btConvexShape&>(b);
+    ShapeKind ka = a.kind, kb = b.kind;
+    if (ka == ShapeKind::Box && kb == ShapeKind::Box) return BoxBoxGap(a.extents, wa, b.extents, wb, enough);
+    if (ka == ShapeKind::Sphere && kb == ShapeKind::Sphere)
+        return wa.getOrigin().distance(wb.getOrigin()) - a.extents.x() - b.extents.x();
+    if (ka == ShapeKind::Sphere && kb == ShapeKind::Box)
+        return SphereBoxGap(wa.getOrigin(), a.extents.x(), b.extents, wb);
+    if (ka == ShapeKind::Box && kb == ShapeKind::Sphere)
+        return SphereBoxGap(wb.getOrigin(), b.extents.x(), a.extents, wa);
+    auto& ca = static_cast<const btConvexShape&>(*a.primitive);
+    auto& cb = static_cast<const btConvexShape&>(*b.primitive);
     btGjkEpaSolver2::sResults result;
     // false: the shapes' cores overlap (or the search gave up on shapes that just touch)
     if (!btGjkEpaSolver2::Distance(&ca, wa, &cb, wb, wb.getOrigin() - wa.getOrigin(), result)) return -1;
@@ -118,6 +110,47 @@ PhysicsDispatcher::PhysicsDispatcher(btCollisionConfiguration* config, PhysicsWo
 }
 
 // ---- overlaps ----
+
+void PhysicsWorld::Impl::PrefetchPairsAfter(const btBroadphasePair& pair) {
+    btOverlappingPairCache& cache = *world_.getPairCache();
+    const btBroadphasePair* pairs = cache.getOverlappingPairArrayPtr();
+    std::ptrdiff_t count = cache.getNumOverlappingPairs();
+    std::ptrdiff_t at = &pair - pairs;
+    if (!pairs || at < 0 || at >= count) return;
+    auto ahead = [&](std::ptrdiff_t places) -> const btBroadphasePair* {
+        return at + places < count ? &pairs[at + places] : nullptr;
+    };
+    // four places on: the two proxies
+    if (const btBroadphasePair* p = ahead(4)) {
+        Prefetch(p->m_pProxy0);
+        Prefetch(p->m_pProxy1);
+    }
+    // three: the two Bullet objects (pose, shape and user fields) and the pair's algorithm
+    if (const btBroadphasePair* p = ahead(3)) {
+        for (const btBroadphaseProxy* proxy : {p->m_pProxy0, p->m_pProxy1})
+            Prefetch(proxy->m_clientObject, 5);
+        if (p->m_algorithm) Prefetch(p->m_algorithm, 2);
+    }
+    // two: what the objects stand for, a collider's record or a body's
+    if (const btBroadphasePair* p = ahead(2))
+        for (const btBroadphaseProxy* proxy : {p->m_pProxy0, p->m_pProxy1}) {
+            auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object.getUserIndex() == kObjectCollider) {
+                Prefetch(object.getUserPointer(), 2);
+            } else if (object.getUserIndex() == kObjectBody) {
+                auto* b = static_cast<const Rigidbody::Body*>(object.getUserPointer());
+                Prefetch(b, 2);
+                Prefetch(&b->rigid.getWorldTransform(), 2);
+            }
+        }
+    // one: a trigger's overlap records
+    if (const btBroadphasePair* p = ahead(1))
+        for (const btBroadphaseProxy* proxy : {p->m_pProxy0, p->m_pProxy1})
+            if (proxy->m_collisionFilterGroup & kGroupTrigger) {
+                auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                Prefetch(static_cast<const Collider::Shape*>(object.getUserPointer())->overlaps.data());
+            }
+}
 
 void PhysicsWorld::Impl::TestTrigger(const btCollisionObject& trigger, const btCollisionObject& other) {
     auto& t = *static_cast<Collider::Shape*>(trigger.getUserPointer());
@@ -150,7 +183,7 @@ void PhysicsWorld::Impl::TestTriggerPair(Collider::Shape& t, const btTransform& 
     uint64_t key = PairKey(t.id, o.id);
     uint32_t found = FindOverlap(t, o, key);
     float allowed = found == kNoOverlap ? 0.0f : kKeepApart;
-    if (Gap(*t.primitive, tw, *o.primitive, ow, allowed) > allowed) return;
+    if (Gap(t, tw, o, ow, allowed) > allowed) return;
     if (found != kNoOverlap)
         overlaps_[found].seenStep = step_;
     else

@@ -47,12 +47,32 @@ void SwapOut(std::vector<T*>& list, Index at, PlaceOf placeOf) {
     list.pop_back();
 }
 
+// The records of a large crowd lie all over the heap, and a step walks each list of them once: a walk
+// asks for the records a few places ahead (and for what those point at a little later), so that their
+// cache lines are on their way by the time it gets there. A hint only: nothing is read early.
+constexpr std::size_t kAhead = 4;
+inline void Prefetch(const void* p, int lines = 1) {
+    for (int k = 0; k < lines; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);
+}
+
 // collision groups: rays and wheels look for bodies and static colliders, never triggers
 constexpr int kGroupBody = 1;
 constexpr int kGroupStatic = 2;
 constexpr int kGroupTrigger = 4;
 constexpr int kGroupQuery = 8;
 constexpr int kAllGroups = -1;
+
+// What the pair filter needs of an object, kept in its broadphase proxy, which the search for pairs has
+// in hand already: reaching the object, its body and its game object for every candidate pair missed
+// the cache several times over in a large crowd. The group holds the kind (above), whether a body is
+// dynamic, and a body's layer; the mask holds the serial of the body the object is or rides with (0 for
+// none). Bullet reads neither for anything else here: the world's own filter and queries are not used.
+constexpr int kGroupDynamic = 16;
+constexpr int kLayerShift = 8;
+constexpr int kLayerKnown = 1 << 13;  // with the layer in the 5 bits at kLayerShift
+inline int LayerBits(int layer) {
+    return layer >= 0 && layer < 32 ? kLayerKnown | layer << kLayerShift : 0;
+}
 constexpr float kMinMass = 1e-4f;
 constexpr float kMinExtent = 1e-4f;
 
@@ -92,27 +112,35 @@ struct PhysicsFollower : TransformFollower {
     std::size_t movedIndex = kUnlisted;   // in the world's list of moved followers
 };
 
-struct Collider::Shape : PhysicsFollower {
+struct alignas(64) Collider::Shape : PhysicsFollower {
     Shape(Collider& c, ShapeKind k);
 
-    // what every step glances at first, together: the fields as registered, to notice game code
-    // changing them
+    // What every step glances at first, together, in the record's first two cache lines (hence the
+    // alignment): the fields as registered, to notice game code changing them; then what a trigger's
+    // overlap test reads: the id, the overlap records and the Bullet shape's size as Bullet has it (a
+    // box's half extents with margin, a sphere's radius in x), so that the test reaches neither the
+    // shape nor the far end of this record
     Collider* owner;
     ShapeKind kind;
-    uint32_t id = 0;            // new for every registration, so stale events and pairs never match
-    std::size_t listIndex = 0;  // in the world's collider list
     bool trigger = false;
-    Vec3 center, dims, scale;  // what the Bullet shape was last built from
+    uint32_t id = 0;    // new for every registration, so stale events and pairs never match
+    Vec3 center, dims;  // what the Bullet shape was last built from, with the scale below
     float friction = 0, bounciness = 0;
+    std::vector<uint32_t> overlaps;  // the world's overlap records this collider takes part in
+    btVector3 extents;
 
+    Vec3 scale;
+    std::size_t listIndex = 0;  // in the world's collider list
     std::unique_ptr<btCollisionShape> primitive;
+    btTransform local;         // a body's trigger: its pose in the body's frame, placed beside its pose
     btCollisionObject object;  // the collider's own Bullet object when static or a trigger
     bool objectInWorld = false;
     Rigidbody::Body* body = nullptr;  // the body it belongs to, if any
     int childIndex = -1;              // in the body's compound, for a solid collider of a body
     std::size_t triggerIndex = 0;     // in the body's trigger list, for a trigger of a body
-    btTransform local;                // a body's trigger: its pose in the body's frame
-    std::vector<uint32_t> overlaps;   // the world's overlap records this collider takes part in
+
+    /// Takes a new Bullet shape, keeping its extents beside the id.
+    void SetPrimitive(std::unique_ptr<btCollisionShape> fresh);
 };
 
 /// The closest solid collider along the segment from `from` to `to`. Triggers never count; nor do
@@ -159,8 +187,9 @@ struct Rigidbody::Body : PhysicsFollower {
     bool massDirty = true;
     bool restWritten = false;  // asleep, and its last pose is written back already
     int constraints = kFreezeNone;
-    int depth = 0;  // ancestors in the hierarchy: parents' poses are written back before children's
-    int layer = 0;  // the object's layer its pairs were found with
+    int depth = 0;        // ancestors in the hierarchy: parents' poses are written back before children's
+    int layer = 0;        // the object's layer its pairs were found with
+    uint32_t serial = 0;  // new for every registration; its proxy's and its triggers' proxies' mask
     std::vector<Collider::Shape*> triggers;  // Shape::triggerIndex is the place; placed every step
     Vec3 stepStartVelocity;
 
@@ -230,6 +259,8 @@ struct PhysicsWorld::Impl {
     /// Which layers pass through each other.
     PairFilter& pairFilter() { return filter_; }
     void Relayout(Rigidbody::Body& b);
+    /// Puts the body's Bullet object into the world, its proxy telling the pair filter what it is.
+    void AddToWorld(Rigidbody::Body& b);
 
     void Step(float dt);
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
@@ -237,6 +268,9 @@ struct PhysicsWorld::Impl {
     /// A pair of a trigger and another object that the broadphase found: which of the other object's
     /// colliders the trigger overlaps.
     void TestTrigger(const btCollisionObject& trigger, const btCollisionObject& other);
+    /// Bullet walks the pairs in the order of its pair array: asks for what the pairs a few places after
+    /// `pair` will read, one hop further for each place nearer.
+    void PrefetchPairsAfter(const btBroadphasePair& pair);
 
     static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
     /// The id of that collider, or 0 for none, read without touching the collider.
@@ -344,6 +378,7 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheels_;
     std::vector<PhysicsFollower*> moved_;  // moved by game code since the last sync
     uint32_t nextId_ = 1;
+    uint32_t nextBodySerial_ = 1;
     uint64_t step_ = 0;
     Vec3 appliedGravity_;
 

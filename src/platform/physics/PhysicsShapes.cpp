@@ -83,7 +83,22 @@ void PhysicsWorld::Impl::SetUpShape(Collider& c) {
     s.scale = Abs(c.transform().lossyScale());
     s.friction = c.friction;
     s.bounciness = c.bounciness;
-    s.primitive = MakePrimitive(s.kind, s.dims, s.scale);
+    s.SetPrimitive(MakePrimitive(s.kind, s.dims, s.scale));
+}
+
+void Collider::Shape::SetPrimitive(std::unique_ptr<btCollisionShape> fresh) {
+    primitive = std::move(fresh);
+    switch (primitive->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            extents = static_cast<const btBoxShape&>(*primitive).getHalfExtentsWithMargin();
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            extents = btVector3(static_cast<const btSphereShape&>(*primitive).getRadius(), 0, 0);
+            break;
+        default:
+            extents = btVector3(0, 0, 0);
+            break;
+    }
 }
 
 void PhysicsWorld::Impl::SetUpBody(Rigidbody::Body& b) {
@@ -156,12 +171,12 @@ void PhysicsWorld::Impl::RebuildPrimitive(Collider& c) {
     if (s.body && !s.trigger) {
         Rigidbody::Body& b = *s.body;
         RemoveChild(b, c);
-        s.primitive = std::move(fresh);
+        s.SetPrimitive(std::move(fresh));
         AddChild(b, c);
         return;
     }
     s.object.setCollisionShape(fresh.get());
-    s.primitive = std::move(fresh);
+    s.SetPrimitive(std::move(fresh));
     if (s.objectInWorld) {
         // pair algorithms may hold on to the old shape
         broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(s.object.getBroadphaseHandle(),
@@ -252,17 +267,18 @@ void PhysicsWorld::Impl::SetKinematicNow(Rigidbody::Body& b) {
     rb.clearForces();
     rb.setCenterOfMassTransform(frame);
     UpdateMass(b);
-    world_.addRigidBody(&rb, kGroupBody, kAllGroups);
+    AddToWorld(b);
     ApplyGravity(b);
     b.restWritten = false;
 }
 
 void PhysicsWorld::Impl::Relayer(Rigidbody::Body& b) {
-    // the pair filter reads the layer when pairs are found: the body leaves the world and comes back
+    // the pair filter reads the layer when pairs are found (from the proxy, which a new one carries):
+    // the body leaves the world and comes back
     // to have them found anew, keeping its motion
     b.layer = b.owner->gameObject().layer();
     world_.removeRigidBody(&b.rigid);
-    world_.addRigidBody(&b.rigid, kGroupBody, kAllGroups);
+    AddToWorld(b);
     ApplyGravity(b);
 }
 
@@ -298,8 +314,10 @@ void PhysicsWorld::Impl::ApplyFieldChanges() {
             for (Rigidbody::Body* b : list) ApplyGravity(*b);
     }
     for (auto& list : bodies_)
-        for (Rigidbody::Body* bp : list) {
-            Rigidbody::Body& b = *bp;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i + 2 * kAhead < list.size()) Prefetch(list[i + 2 * kAhead], 2);
+            if (i + kAhead < list.size()) Prefetch(list[i + kAhead]->owner, 2);
+            Rigidbody::Body& b = *list[i];
             const Rigidbody& r = *b.owner;
             if (r.isKinematic != b.kinematic) SetKinematicNow(b);
             if (r.mass != b.mass || b.massDirty) UpdateMass(b);
@@ -308,7 +326,10 @@ void PhysicsWorld::Impl::ApplyFieldChanges() {
             if (r.gameObject().layer() != b.layer) Relayer(b);
         }
     reregister_.clear();
-    for (Collider* c : colliders_) {
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        if (i + 2 * kAhead < colliders_.size()) Prefetch(colliders_[i + 2 * kAhead], 3);
+        if (i + kAhead < colliders_.size()) Prefetch(colliders_[i + kAhead]->shape_.get(), 2);
+        Collider* c = colliders_[i];
         Collider::Shape& s = *c->shape_;
         if (c->isTrigger != s.trigger) {
             reregister_.push_back(MakeRef(c));

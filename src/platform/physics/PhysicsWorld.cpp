@@ -11,19 +11,24 @@ namespace ls {
 namespace {
 
 struct PairSide {
-    const Rigidbody::Body* body;
+    uint32_t body;  // serial, 0 for none
     bool trigger;
     bool dynamicBody;
     int layer;
 };
 
-PairSide DescribeObject(const btCollisionObject& o) {
-    if (o.getUserIndex() == kObjectBody) {
-        auto* b = static_cast<const Rigidbody::Body*>(o.getUserPointer());
-        return {b, false, !b->kinematic, b->layer};
+PairSide DescribeObject(const btBroadphaseProxy& p) {
+    int group = p.m_collisionFilterGroup;
+    auto body = static_cast<uint32_t>(p.m_collisionFilterMask);
+    int layer = -1;
+    if (group & kLayerKnown) {
+        layer = group >> kLayerShift & 31;
+    } else if (group & kGroupStatic) {
+        // a static collider's layer is read as it is now; the few static objects stay in the cache
+        auto& o = *static_cast<const btCollisionObject*>(p.m_clientObject);
+        layer = static_cast<const Collider::Shape*>(o.getUserPointer())->owner->gameObject().layer();
     }
-    auto* s = static_cast<const Collider::Shape*>(o.getUserPointer());
-    return {s->body, s->trigger, false, s->owner->gameObject().layer()};
+    return {body, (group & kGroupTrigger) != 0, (group & kGroupDynamic) != 0, layer};
 }
 
 bool ValidLayer(int layer) {
@@ -69,8 +74,8 @@ void MotionBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMi
 // ---- filters ----
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    PairSide a = DescribeObject(*static_cast<btCollisionObject*>(p0->m_clientObject));
-    PairSide b = DescribeObject(*static_cast<btCollisionObject*>(p1->m_clientObject));
+    PairSide a = DescribeObject(*p0);
+    PairSide b = DescribeObject(*p1);
     if (a.trigger && b.trigger) return false;
     if (a.body && a.body == b.body) return false;
     // a trigger needs a body on either side, kinematic ones included; solids need a dynamic body
@@ -212,11 +217,17 @@ void PhysicsWorld::Impl::Add(Rigidbody& r) {
 
     SetUpBody(b);
     b.layer = r.gameObject().layer();
-    world_.addRigidBody(&b.rigid, kGroupBody, kAllGroups);
+    b.serial = nextBodySerial_++;
+    AddToWorld(b);
     ApplyGravity(b);
     r.transform().AddFollower(b);
     ClaimBelow(b);
     if (b.massDirty) UpdateMass(b);
+}
+
+void PhysicsWorld::Impl::AddToWorld(Rigidbody::Body& b) {
+    world_.addRigidBody(&b.rigid, kGroupBody | (b.kinematic ? 0 : kGroupDynamic) | LayerBits(b.layer),
+                        static_cast<int>(b.serial));
 }
 
 void PhysicsWorld::Impl::ClaimBelow(Rigidbody::Body& b) {
@@ -336,7 +347,9 @@ void PhysicsWorld::Impl::Attach(Collider& c) {
         // a static collider never moves by itself: Bullet leaves it alone until it is placed again
         s.object.forceActivationState(ISLAND_SLEEPING);
     }
-    world_.addCollisionObject(&s.object, s.trigger ? kGroupTrigger : kGroupStatic, kAllGroups);
+    // a body's trigger carries the body's serial, so that the filter knows the two belong together
+    world_.addCollisionObject(&s.object, s.trigger ? kGroupTrigger : kGroupStatic,
+                              body ? static_cast<int>(body->serial) : 0);
     s.objectInWorld = true;
 }
 
@@ -414,8 +427,15 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
 void PhysicsWorld::Impl::WriteBack() {
     // bodies go parents first: a parent's write moves its children's objects along
     for (auto& list : bodies_)
-        for (Rigidbody::Body* bp : list) {
-            Rigidbody::Body& b = *bp;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i + 2 * kAhead < list.size()) Prefetch(list[i + 2 * kAhead], 2);
+            if (i + kAhead < list.size()) {
+                const Rigidbody::Body& next = *list[i + kAhead];
+                Prefetch(&next.rigid.getCenterOfMassTransform(), 2);
+                Prefetch(&next.owner->transform());
+                for (const Collider::Shape* s : next.triggers) Prefetch(&s->local, 3);
+            }
+            Rigidbody::Body& b = *list[i];
             if (b.kinematic) continue;
             // a body at rest stays where it was written; one below another object may have been carried
             // away by a parent body, and is put back

@@ -501,6 +501,59 @@ TEST(PhysicsTriggers, PairsNeedABodyAndAtMostOneTrigger) {
     }
 }
 
+TEST(PhysicsTriggers, ABodysOwnTriggerNeverSeesItWhateverBecomesOfTheBody) {
+    // a sensor on a car reaches over the car's own box and over a second car beside it
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&car, Rigidbody&body)> leave, back;
+    };
+    const Case cases[] = {
+        {"the body as it came", [](GameObject&, Rigidbody&) {}, [](GameObject&, Rigidbody&) {}},
+        {"the body leaves and comes back", [](GameObject&, Rigidbody& b) { b.SetEnabled(false); },
+         [](GameObject&, Rigidbody& b) { b.SetEnabled(true); }},
+        {"the body turns kinematic and back", [](GameObject&, Rigidbody& b) { b.SetKinematic(true); },
+         [](GameObject&, Rigidbody& b) { b.SetKinematic(false); }},
+        {"the car moves to another layer and back", [](GameObject& car, Rigidbody&) { car.SetLayer(3); },
+         [](GameObject& car, Rigidbody&) { car.SetLayer(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        GameObject& car = Object(scene, "Car", {0, 0, 0});
+        Rigidbody& body = AddBody(car);
+        AddBox(car);
+        GameObject& sensor = Object(scene, "Sensor", {0, 0, 0}, &car.transform());
+        AddBox(sensor, {5, 1, 1}, {}, true);
+        auto& probe = sensor.AddComponent<PhysicsProbe>();
+        GameObject& next = Object(scene, "NextCar", {2, 0, 0});
+        AddBody(next);
+        BoxCollider& beside = AddBox(next);
+        scene.Run(2, kStep);
+        c.leave(car, body);
+        scene.Run(2, kStep);
+        c.back(car, body);
+        scene.Run(2, kStep);
+        ASSERT_FALSE(probe.enters.empty());
+        for (Collider* seen : probe.enters) EXPECT_EQ(seen, &beside) << "entered its own car";
+        for (Collider* seen : probe.exits) EXPECT_EQ(seen, &beside) << "left its own car";
+    }
+}
+
+TEST(PhysicsContacts, AKinematicBodyMadeDynamicTouchesTheStaticBoxItStandsIn) {
+    TestScene scene;
+    GameObject& post = Object(scene, "Post", {0, 0, 0});
+    AddBox(post, {2, 2, 2});
+    GameObject& mover = Object(scene, "Mover", {0, 0.5f, 0});
+    Rigidbody& body = AddBody(mover, true);
+    AddBox(mover);
+    auto& probe = mover.AddComponent<PhysicsProbe>();
+    scene.Run(3, kStep);
+    EXPECT_TRUE(probe.collisions.empty()) << "a kinematic body and a static box never touch";
+    body.SetKinematic(false);
+    scene.Run(3, kStep);
+    EXPECT_FALSE(probe.collisions.empty()) << "made dynamic, it touches the box";
+}
+
 TEST(PhysicsTriggers, OverlapIsExactNotBoundingBoxes) {
     TestScene scene;
     GameObject& gate = Object(scene, "Gate", {0, 0, 0});
