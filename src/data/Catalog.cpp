@@ -39,13 +39,15 @@ struct Reader {
 
     /// The entry's keys are among `known`.
     void KnownKeys(const Json& object, std::initializer_list<const char*> known) {
-        for (auto& [key, value] : object.items())
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
             if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
                 field = key;
                 std::string list;
                 for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
                 Fail("unknown key (an entry here has " + list + ")");
             }
+        }
         field.clear();
     }
 

@@ -364,6 +364,12 @@ std::filesystem::path SceneLibrary::TemplatePath(const std::string& name) const 
     return FindFile("templates", name);
 }
 
+void SceneLibrary::ReadDocument(const std::string& name,
+                                const std::function<void(const Json&, const std::string&)>& use) const {
+    const std::filesystem::path path = DocumentPath(name);
+    use(ReadFile(path), DisplayPath(path));
+}
+
 std::filesystem::path SceneLibrary::DocumentPath(const std::string& name) const {
     for (const auto& dir : dirs_) {
         std::filesystem::path path = dir / (name + ".json");

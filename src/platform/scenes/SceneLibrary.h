@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,8 +72,11 @@ class SceneLibrary {
         const DocumentKey key{name, std::type_index(typeid(T))};
         if (auto it = documents_.find(key); it != documents_.end())
             return std::static_pointer_cast<const T>(it->second);
-        const std::filesystem::path path = DocumentPath(name);
-        auto doc = std::make_shared<const T>(read(ReadFile(path), DisplayPath(path)));
+        std::shared_ptr<const T> doc;
+        // parsed where the JSON type is whole: here it is only declared
+        ReadDocument(name, [&](const Json& parsed, const std::string& file) {
+            doc = std::make_shared<const T>(read(parsed, file));
+        });
         documents_.emplace(key, doc);
         return doc;
     }
@@ -84,6 +88,9 @@ class SceneLibrary {
 
   private:
     Json ReadFile(const std::filesystem::path& path) const;
+    /// Reads and parses the data file NAME.json and hands it, with its name for messages, to `use`.
+    void ReadDocument(const std::string& name,
+                      const std::function<void(const Json&, const std::string&)>& use) const;
     std::filesystem::path FindFile(const char* folder, const std::string& name) const;
     void BuildObject(const Json& desc, GameObject* parent, int depth, ObjectTree& tree, LoadContext& ctx);
     GameObject& CopyTemplate(const Json& desc, const std::string& name, int depth, ObjectTree& tree,
