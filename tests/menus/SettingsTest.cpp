@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "rider/InputSystem.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -248,6 +249,18 @@ TEST_F(SettingsPanelTest, TheBackKeyShowsTheMenuAndReopeningShowsWhatIsStoredThe
     EXPECT_EQ(Pictures(panel->SteerModeImage), (Names{"UiRoundedFrame", "UiRoundedPanel", "UiRoundedFrame"}));
     Press("BackButton");
     EXPECT_FALSE(panel->gameObject().activeSelf());
+}
+
+TEST_F(SettingsPanelTest, AModeChosenOnAPanelThatCarriesTheInputSystemReachesItAtOnce) {
+    SeedFirstRun(*scene.prefs, kStartingBalance, 1280, 720);
+    Open();
+    auto& input = panel->gameObject().AddComponent<InputSystem>();
+    scene.Run(1);
+    Press("SteerChoices/Wheel");
+    EXPECT_EQ(input.steerMode, SteerMode::SteeringWheel);
+    EXPECT_EQ(Pictures(panel->SteerModeImage), (Names{"UiRoundedFrame", "UiRoundedFrame", "UiRoundedPanel"}));
+    Press("ThrottleChoices/Auto");
+    EXPECT_EQ(input.throttleMode, ThrottleMode::Auto);
 }
 
 // ---- the developer codes ----
