@@ -251,6 +251,24 @@ TEST_F(SettingsPanelTest, TheBackKeyShowsTheMenuAndReopeningShowsWhatIsStoredThe
     EXPECT_FALSE(panel->gameObject().activeSelf());
 }
 
+TEST_F(SettingsPanelTest, TheKeyboardWalksThePanelAndEnterFlipsTheFocusedSwitch) {
+    SeedFirstRun(*scene.prefs, kStartingBalance, 1280, 720);
+    Open();
+    auto tap = [&](Key key) {
+        scene->input().SetKey(key, true);
+        scene.Run(1);
+        scene->input().SetKey(key, false);
+        scene.Run(1);
+    };
+    tap(Key::Return);
+    EXPECT_EQ(scene.prefs->GetInt(keys::kEffect), keys::kYes);
+    EXPECT_EQ(panel->EffectImage->sprite().name, "UiSwitchOn");
+    tap(Key::Down);
+    EXPECT_NE(Focused().find("SettingsPanel/CamVibrate/Toggle"), std::string::npos) << Focused();
+    tap(Key::Return);
+    EXPECT_EQ(scene.prefs->GetInt(keys::kVibrate), 0);
+}
+
 TEST_F(SettingsPanelTest, AModeChosenOnAPanelThatCarriesTheInputSystemReachesItAtOnce) {
     SeedFirstRun(*scene.prefs, kStartingBalance, 1280, 720);
     Open();
