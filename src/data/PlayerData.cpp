@@ -47,6 +47,8 @@ constexpr SettingRange kSettingRanges[] = {
     {keys::kMusicVolume, 0.0f, 1.0f, 0.7f},
     {keys::kEngineVolume, 0.0f, 1.0f, 0.7f},
     {keys::kQuality, 0.0f, static_cast<float>(kQualityLevelCount - 1), 0.0f},
+    {keys::kThrottleMode, 0.0f, static_cast<float>(kThrottleModeCount - 1), 1.0f},
+    {keys::kSteerMode, 0.0f, static_cast<float>(kSteerModeCount - 1), 0.0f},
 };
 
 const SettingRange* RangeOf(std::string_view key) {

@@ -25,7 +25,8 @@ inline constexpr float kMaxSteerSpeed = 30.0f;
 /// inf) reads as the nearest end of it, NaN as the first-run value; 0, what a store without the key
 /// reads, stays 0 (an unseeded store's bike does not steer). Other keys read as stored.
 float StoredSetting(const PrefStore& prefs, std::string_view key);
-/// The same for the stored int "Quality": a level from 0 to the last one, the nearest when outside.
+/// The same for the stored ints "Quality" (a level from 0 to the last one), "ThrottleMode" and "SteerMode"
+/// (one of their modes): the nearest when outside.
 int StoredIntSetting(const PrefStore& prefs, std::string_view key);
 
 /// `balance` plus `coins`, stopping at the ends of int instead of wrapping round.

@@ -366,6 +366,79 @@ Texture ControlCamera() {
     return s.Finish();
 }
 
+// ---- the settings panel's pictures ----
+
+/// A sliding switch: an orange track with its knob at the right when on, a grey one with it at the left
+/// when off. Coloured in itself, shown untinted.
+Texture Switch(bool on) {
+    Sketch s(96, 48);
+    const Rgba track = on ? Rgba{1, 0.62f, 0.12f, 1} : Rgba{0.24f, 0.28f, 0.37f, 1};
+    s.Fill(RoundBox(48, 24, 46, 20, 20), Sketch::Gradient(track, Mix(track, {0, 0, 0, 1}, 0.2f), 4, 44));
+    s.Fill(Circle(on ? 70 : 26, 24, 16), Sketch::Gradient(kWhite, {0.85f, 0.87f, 0.9f, 1}, 8, 40));
+    return s.Finish();
+}
+
+/// A small view of a street at a graphics quality level: the lowest is flat and plain, each finer level
+/// adds buildings, windows and lamps, and the finest the sun and shadows. The picture not chosen is
+/// dimmed and greyed. Coloured in itself, shown untinted.
+Texture QualityPreview(int level, bool on) {
+    constexpr int kW = 128, kH = 80;
+    auto tone = [on](Rgba c) {
+        if (on) return c;
+        const float grey = (c.r + c.g + c.b) / 3;
+        return Rgba{(c.r * 0.3f + grey * 0.7f) * 0.55f, (c.g * 0.3f + grey * 0.7f) * 0.55f,
+                    (c.b * 0.3f + grey * 0.7f) * 0.55f, c.a};
+    };
+    Sketch s(kW, kH);
+    const Shape all = RoundBox(kW / 2.0f, kH / 2.0f, kW / 2.0f, kH / 2.0f, 10);
+    const float horizon = 40;
+    if (level == 0)
+        s.Fill(all, tone({0.5f, 0.68f, 0.86f, 1}));
+    else
+        s.Fill(all,
+               Sketch::Gradient(tone({0.36f, 0.56f, 0.86f, 1}), tone({0.78f, 0.86f, 0.94f, 1}), 0, horizon));
+    if (level >= 2) s.Fill(Circle(100, 16, 8), tone({1, 0.93f, 0.6f, 1}));
+    // the buildings on both sides, more of them and with windows at finer levels
+    const int blocks = 2 + level;
+    for (int i = 0; i < blocks; ++i) {
+        const float w = 44.0f / blocks, x = 6 + i * w, h = 14 + float((i * 7 + level * 3) % 12);
+        for (float side : {x, kW - x - w + 2}) {
+            s.Fill(RoundBox(side + w / 2 - 1, horizon - h / 2, w / 2 - 1.5f, h / 2, 1),
+                   tone({0.62f - 0.05f * i, 0.58f, 0.55f + 0.04f * i, 1}));
+            if (level >= 1)
+                for (float wy = horizon - h + 4; wy < horizon - 3; wy += 5)
+                    s.Fill(RoundBox(side + w / 2 - 1, wy, w / 2 - 4, 1.2f, 0.5f),
+                           tone({1, 0.86f, 0.45f, 0.9f}));
+        }
+    }
+    s.Fill(Polygon({{0, horizon}, {kW, horizon}, {kW, kH}, {0, kH}}), tone({0.36f, 0.52f, 0.3f, 1}));
+    s.Fill(Polygon({{58, horizon}, {70, horizon}, {118, kH}, {10, kH}}), tone({0.26f, 0.27f, 0.3f, 1}));
+    s.Fill(Polygon({{63.4f, horizon}, {64.6f, horizon}, {66, kH}, {62, kH}}), tone({0.95f, 0.95f, 0.9f, 1}));
+    if (level >= 1)
+        for (float lx : {30.0f, 98.0f}) {
+            s.Fill(Stroke({{lx, 66}, {lx, 46}}, 2), tone({0.2f, 0.2f, 0.22f, 1}));
+            s.Fill(Circle(lx, 46, 2.5f), tone({1, 0.95f, 0.7f, 1}));
+        }
+    if (level >= 2) {
+        // the sun's shadows across the road, and a soft light at the road's far end
+        s.Fill(Polygon({{12, 66}, {30, 66}, {44, 72}, {26, 72}}), {0, 0, 0, on ? 0.35f : 0.25f});
+        s.Fill(Polygon({{98, 66}, {116, 66}, {122, 72}, {104, 72}}), {0, 0, 0, on ? 0.35f : 0.25f});
+        s.Fill(RoundBox(64, horizon + 2, 14, 3, 3), tone({1, 1, 1, 0.25f}));
+    }
+    s.Fill(Outline(all, 3), on ? Rgba{1, 0.62f, 0.12f, 1} : Rgba{0.3f, 0.33f, 0.4f, 1});
+    return s.Finish();
+}
+
+[[maybe_unused]] const bool kSettingsRegistered =
+    Textures::Register("UiSwitchOn", [] { return Switch(true); }) &&
+    Textures::Register("UiSwitchOff", [] { return Switch(false); }) &&
+    Textures::Register("QualityPreview0", [] { return QualityPreview(0, true); }) &&
+    Textures::Register("QualityPreview1", [] { return QualityPreview(1, true); }) &&
+    Textures::Register("QualityPreview2", [] { return QualityPreview(2, true); }) &&
+    Textures::Register("QualityPreview0Off", [] { return QualityPreview(0, false); }) &&
+    Textures::Register("QualityPreview1Off", [] { return QualityPreview(1, false); }) &&
+    Textures::Register("QualityPreview2Off", [] { return QualityPreview(2, false); });
+
 // generic shapes carry "Ui" in their names, so the 3D look's pictures never collide with them
 [[maybe_unused]] const bool kRegistered =
     Textures::Register("UiRoundedPanel", RoundedPanel) &&

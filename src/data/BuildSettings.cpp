@@ -1,0 +1,117 @@
+#include "data/BuildSettings.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/scenes/SceneLibrary.h"
+
+namespace ls {
+
+namespace {
+
+constexpr std::size_t kMaxCodes = 100;
+constexpr std::size_t kMaxCodeLength = 64;
+constexpr int64_t kMaxCoins = 1'000'000'000;
+
+/// Where the reader is, for its one line: "FILE: field 'developerCodes.coins.X': ...".
+struct Reader {
+    const std::string& shown;
+    std::string field;
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw ContentError(shown + (field.empty() ? "" : ": field '" + field + "'") + ": " + what);
+    }
+
+    void KnownKeys(const Json& object, const std::string& at, std::initializer_list<const char*> known) {
+        for (auto& [key, value] : object.items())
+            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
+                field = at + key;
+                std::string list;
+                for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+                Fail("unknown key (known here: " + list + ")");
+            }
+    }
+
+    std::string Code(const std::string& text) {
+        if (text.empty() || text.size() > kMaxCodeLength ||
+            std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 32 || c == 127; }))
+            Fail("a code is 1 to " + std::to_string(kMaxCodeLength) + " printable characters, got " +
+                 Describe(Json(text)));
+        return text;
+    }
+
+    /// {"CODE": number, ...} with each number from `min` to `max`.
+    std::vector<DeveloperCode> Codes(const Json& parent, const std::string& at, const char* key, int64_t min,
+                                     int64_t max) {
+        std::vector<DeveloperCode> codes;
+        auto it = parent.find(key);
+        if (it == parent.end()) return codes;
+        field = at + key;
+        if (!it->is_object()) Fail("expected an object of codes and numbers, got " + Describe(*it));
+        if (it->size() > kMaxCodes) Fail("more than " + std::to_string(kMaxCodes) + " codes");
+        for (auto& [code, value] : it->items()) {
+            field = at + key + "." + code;
+            DeveloperCode& entry = codes.emplace_back();
+            entry.code = Code(code);
+            try {
+                entry.value = static_cast<int>(ReadWholeNumber(value, min, max));
+            } catch (const ValueError& e) {
+                Fail(e.what());
+            }
+        }
+        return codes;
+    }
+
+    std::string OneCode(const Json& parent, const std::string& at, const char* key) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return {};
+        field = at + key;
+        if (!it->is_string()) Fail("expected a code in quotes, got " + Describe(*it));
+        return Code(it->get<std::string>());
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const BuildSettings> BuildSettings::Of(SceneLibrary& content) {
+    return content.GetDocument<BuildSettings>(
+        kFile, [](const Json& file, const std::string& shown) { return Read(file, shown); });
+}
+
+std::shared_ptr<const BuildSettings> BuildSettings::OfOrDefaults(SceneLibrary& content) {
+    try {
+        return Of(content);
+    } catch (const ContentError& e) {
+        Log::Error(e.what());
+        return std::make_shared<const BuildSettings>();
+    }
+}
+
+BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
+    Reader r{shown, {}};
+    BuildSettings s;
+    if (!file.is_object()) r.Fail("the build's settings are one object, got " + Describe(file));
+    r.KnownKeys(file, "", {"activateCheats", "developerCodes"});
+
+    if (auto it = file.find("activateCheats"); it != file.end()) {
+        r.field = "activateCheats";
+        if (!it->is_boolean()) r.Fail("expected true or false, got " + Describe(*it));
+        s.activateCheats = it->get<bool>();
+    }
+    if (auto it = file.find("developerCodes"); it != file.end()) {
+        r.field = "developerCodes";
+        if (!it->is_object()) r.Fail("expected an object, got " + Describe(*it));
+        const std::string at = "developerCodes.";
+        r.KnownKeys(*it, at, {"coins", "levels", "allLevels", "cars", "allCars"});
+        s.coinCodes = r.Codes(*it, at, "coins", 1, kMaxCoins);
+        s.levelCodes = r.Codes(*it, at, "levels", 0, kAllCount - 1);
+        s.allLevelsCode = r.OneCode(*it, at, "allLevels");
+        s.carCodes = r.Codes(*it, at, "cars", 0, kAllCount - 1);
+        s.allCarsCode = r.OneCode(*it, at, "allCars");
+    }
+    return s;
+}
+
+}  // namespace ls

@@ -1,0 +1,45 @@
+#pragma once
+
+// The build's own settings (content/settings.json): what a build switches on or off and the values it
+// ships with, as opposed to the player's settings in the preference store. Other settings of the build
+// join this file as further keys.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/FieldValues.h"
+
+namespace ls {
+
+/// A developer code of the settings panel and the number it grants (coins, or a level's or car's index).
+struct DeveloperCode {
+    std::string code;
+    int value = 0;
+};
+
+struct BuildSettings {
+    /// The settings panel accepts the developer codes; off unless the file switches it on.
+    bool activateCheats = false;
+    std::vector<DeveloperCode> coinCodes;   // each adds its value to "Coins"
+    std::vector<DeveloperCode> levelCodes;  // each marks "Level" + value owned
+    std::vector<DeveloperCode> carCodes;    // each marks "Car" + value
+    std::string allLevelsCode;              // marks "Level0" to "Level99"; empty: none
+    std::string allCarsCode;                // marks "Car0" to "Car99"; empty: none
+
+    /// The content file's name, at the root of the content folder.
+    static constexpr const char* kFile = "settings";
+    /// How many indexed keys the "all" codes mark, from 0.
+    static constexpr int kAllCount = 100;
+
+    /// The build settings of these content folders, read on first use and shared by every reader;
+    /// throws ContentError with one line naming the file, the key and its value.
+    static std::shared_ptr<const BuildSettings> Of(SceneLibrary& content);
+    /// The same for readers that run during a frame, which must not throw: a file that cannot be read is
+    /// logged and reads as the defaults (everything a shipped build leaves off stays off).
+    static std::shared_ptr<const BuildSettings> OfOrDefaults(SceneLibrary& content);
+    /// Reads a parsed settings file; `shown` names the file in messages. Throws ContentError.
+    static BuildSettings Read(const Json& file, const std::string& shown);
+};
+
+}  // namespace ls
