@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "data/DocumentKeys.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/scenes/SceneLibrary.h"
@@ -25,13 +26,10 @@ struct Reader {
     }
 
     void KnownKeys(const Json& object, const std::string& at, std::initializer_list<const char*> known) {
-        for (auto& [key, value] : object.items())
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
-                field = at + key;
-                std::string list;
-                for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-                Fail("unknown key (known here: " + list + ")");
-            }
+        if (const std::optional<std::string> key = FirstUnknownKey(object, known)) {
+            field = at + *key;
+            Fail("unknown key (known here: " + KeyList(known) + ")");
+        }
     }
 
     std::string Code(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "data/DocumentKeys.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/scenes/SceneLibrary.h"
@@ -39,14 +40,9 @@ struct Reader {
 
     /// The entry's keys are among `known`.
     void KnownKeys(const Json& object, std::initializer_list<const char*> known) {
-        for (const auto& item : object.items()) {
-            const std::string& key = item.key();
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
-                field = key;
-                std::string list;
-                for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-                Fail("unknown key (an entry here has " + list + ")");
-            }
+        if (const std::optional<std::string> key = FirstUnknownKey(object, known)) {
+            field = *key;
+            Fail("unknown key (an entry here has " + KeyList(known) + ")");
         }
         field.clear();
     }
