@@ -62,6 +62,19 @@ TEST(HeadlessRide, AFirstRideSeedsAFreshStoreAsTheGarageWould) {
     EXPECT_EQ(Ride(data, "1")["prefs_after"]["Dollars"], 20);
 }
 
+// The night level rides the same road as the first, in the dark: traffic to pass and a road ahead.
+TEST(HeadlessRide, TheNightLevelRidesThroughItsTraffic) {
+    TempDir data;
+    ProcessResult r = RunGame({"--headless", "--scene", "Level3", "--seconds", "60", "--autopilot",
+                               "--data-dir", data.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json report = json::parse(r.out);
+    EXPECT_EQ(report["scene"], "Level3");
+    EXPECT_GT(report["bike"]["distanceTravelled"].get<double>(), 5000.0);
+    EXPECT_LT(report["crashes"].get<int>(), 3);
+    EXPECT_GT(report["overtakes"].get<int>(), 20);
+}
+
 TEST(HeadlessRide, AnAutopilotRideGoesFastWritesTheDisplayAndPaysNothingWithoutAnEnd) {
     TempDir data;
     Store(data, "FirstRun", "int", "3");

@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -131,6 +132,46 @@ TEST(Screenshot, ARideShowsTheSpeedLabelAndTheRoadInTheLowerMiddle) {
             if (high - low < 40 && high > 25 && high < 190) ++grey;
         }
     EXPECT_GT(grey * 2, all) << grey << " of " << all << " pixels are road grey";
+}
+
+/// The mean of the red, green and blue of the pixels in that rectangle, 0 to 255.
+double MeanBrightness(const Picture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++count) {
+            const uint8_t* c = p.At(x, y);
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+        }
+    return count ? sum / count : 0;
+}
+
+// The night level reads as night beside the first level's midday: a sky and city far darker above, and
+// still a road to see in the lower middle, with lit windows and lamps among many colours.
+TEST(Screenshot, TheNightLevelIsDarkAboveWithTheRoadStillInSight) {
+    NoDisplay noDisplay;
+    std::optional<Picture> pictures[2];
+    const char* const levels[] = {"Level1", "Level3"};
+    for (int i = 0; i < 2; ++i) {
+        TempDir dir;
+        ASSERT_EQ(
+            Screenshot(dir, {"--scene", levels[i], "--frames", "60", "--size", "640x360", "--autopilot"})
+                .exitCode,
+            0);
+        pictures[i] = ReadPng(dir.path() / "ride.png");
+        ASSERT_TRUE(pictures[i]);
+    }
+    const Picture& day = *pictures[0];
+    const Picture& night = *pictures[1];
+    const int w = night.width, h = night.height;
+    const double dayTop = MeanBrightness(day, 0, 0, w, h / 3),
+                 nightTop = MeanBrightness(night, 0, 0, w, h / 3);
+    const double nightRoad = MeanBrightness(night, w * 3 / 10, h * 4 / 5, w * 7 / 10, h * 19 / 20);
+    std::printf("top: day %.1f, night %.1f; night road %.1f; night colours %zu\n", dayTop, nightTop,
+                nightRoad, DistinctColours(night));
+    EXPECT_LT(nightTop * 2, dayTop) << "the night sky and city are not dark";
+    EXPECT_GT(nightRoad, 8.0) << "the road is lost in the dark";
+    EXPECT_GT(DistinctColours(night), 500u);
 }
 
 TEST(Screenshot, TheStoredQualityIsDrawnAtAndOneOutsideTheLevelsIsSaidAndDrawnAtTheNearest) {

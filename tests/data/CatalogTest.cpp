@@ -59,8 +59,10 @@ TEST(Catalog, TheGamesCatalogListsEachBikeWithItsTemplatesDriveAndTrafficPace) {
     EXPECT_EQ(catalog->OncomingLanes(1), 2);
     EXPECT_EQ(catalog->OncomingLanes(7), 0) << "a way the catalog does not list is one-way";
     EXPECT_EQ(catalog->driveTypes.size(), 4u);
-    ASSERT_EQ(catalog->levels.size(), 2u);
-    EXPECT_EQ(catalog->levels[1].scene, "Level2");
+    ASSERT_EQ(catalog->levels.size(), 3u);
+    // the level panel loads level i as the scene "Level" + (i + 1): the catalog's scenes agree
+    for (std::size_t i = 0; i < catalog->levels.size(); ++i)
+        EXPECT_EQ(catalog->levels[i].scene, "Level" + std::to_string(i + 1));
 }
 
 // Each case: the catalog's text, with BIKE standing for a good bike entry, and what the one line says.

@@ -160,7 +160,7 @@ namespace {
 // The game's own levels: however far the rider goes, a road lies under and ahead of it and what is
 // left behind is removed.
 TEST(NextTrigger, TheLevelsRoadReachesAheadOfTheRiderAndIsClearedBehind) {
-    for (const char* level : {"Level1", "Level2"}) {
+    for (const char* level : {"Level1", "Level2", "Level3"}) {
         SCOPED_TRACE(level);
         TestScene scene(DefaultContentDir());
         scene.prefs->SetFloat(keys::kSteerSpeed, 14.0f);

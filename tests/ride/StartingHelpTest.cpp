@@ -104,7 +104,7 @@ bool Overlap(const UiRect& rect, const std::vector<Vec2>& polygon) {
 // The help is up while the first cars come towards the rider out of the distance: it must cover none of
 // the road ahead, from 10 m in front of the bike to the fog, up to a bus's roof.
 TEST(StartingHelpOnTheRide, TheHelpCoversNoneOfTheRoadAheadAndNamesTheControls) {
-    for (const char* level : {"Level1", "Level2"}) {
+    for (const char* level : {"Level1", "Level2", "Level3"}) {
         SCOPED_TRACE(level);
         TestScene scene(DefaultContentDir());
         scene->LoadSceneNow(level);
