@@ -7,6 +7,7 @@
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/AppInfo.h"
+#include "platform/app/InputScript.h"
 #include "platform/app/Paths.h"
 #include "platform/app/SystemServices.h"
 #include "platform/audio/AudioDevice.h"
@@ -65,6 +66,11 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
             LoadControls(ControlsFilePath(options_.dataDir), SdlInput::KeyCodes())));
     else if (drawn)
         services.push_back(std::make_shared<SdlInput>());
+    // a script presses after the pump, so that what it holds wins over the devices
+    if (options_.script) {
+        script_ = std::make_shared<ScriptPlayer>(*options_.script, options_.scriptName);
+        services.push_back(script_);
+    }
     for (const auto& service : callerServices_) services.push_back(service);
     // the window plays the ride's sound; a picture and a headless ride are silent unless recording it
     if (window || !options_.recordSound.empty()) {
@@ -85,7 +91,7 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
 EngineSetup Session::Setup() {
     SeedStore();
     auto content = std::make_shared<SceneLibrary>(options_.contentDir.empty() ? DefaultContentDir()
-                                                                                : options_.contentDir);
+                                                                              : options_.contentDir);
     EngineSetup setup{std::move(content), prefs_, options_.seed, Services()};
     // every frame of a headless ride follows from its inputs alone
     setup.loadsOnFixedFrames = mode_ == SessionMode::Headless;

@@ -17,6 +17,8 @@ class AudioDevice;
 class SceneLibrary;
 class EngineService;
 class PrefStore;
+class ScriptPlayer;
+struct InputScript;
 
 /// The scene a run starts in. Until the menus exist every run starts a ride directly.
 inline constexpr const char* kBootScene = "Level1";
@@ -45,6 +47,9 @@ struct RideOptions {
     std::filesystem::path recordSound;
     /// The window's and pictures' graphics quality: this level, else the stored setting.
     std::optional<int> quality;
+    /// A script of timed actions played against the game (already read; see InputScript).
+    std::shared_ptr<const InputScript> script;
+    std::string scriptName;
 };
 
 /// What a headless run did.
@@ -91,6 +96,9 @@ class Session {
     /// The sound device once the engine is assembled; null for a silent run. Its recordingProblem()
     /// says, once the engine is gone, whether a recording was written whole.
     const std::shared_ptr<AudioDevice>& sound() const { return sound_; }
+    /// The script's player once the engine is assembled; null without a script. Its failure() names
+    /// the line that could not be carried out.
+    const std::shared_ptr<ScriptPlayer>& script() const { return script_; }
 
     /// The tests' way in: an engine over their store and content folders, with their fakes and stand-ins
     /// as its services, no window, no sound card and no seeding.
@@ -110,6 +118,7 @@ class Session {
     bool seeded_ = false;
     std::vector<std::shared_ptr<EngineService>> callerServices_;
     std::shared_ptr<AudioDevice> sound_;
+    std::shared_ptr<ScriptPlayer> script_;
 };
 
 }  // namespace ls

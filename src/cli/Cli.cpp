@@ -14,6 +14,7 @@
 #include "cli/PrefsCommand.h"
 #include "cli/Ride.h"
 #include "platform/app/App.h"
+#include "platform/app/InputScript.h"
 #include "platform/app/Paths.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -33,7 +34,8 @@ constexpr const char* kUsage =
     "\n"
     "Usage:\n"
     "  lanesprinter [--data-dir DIR] [--content DIR] [--scene NAME] [--size WxH] [--quality Q]\n"
-    "               [--fps-cap N] [--autopilot [--retry]]\n"
+    "               [--fps-cap N] [--autopilot [--retry]] [--script FILE] [--record-ride FILE]\n"
+    "               [--replay FILE]\n"
     "      Starts the game in a window (F11 switches to full screen); the controls are in the README\n"
     "      and in controls.ini in the data folder. --autopilot rides for you.\n"
     "  lanesprinter --screenshot FILE [--frames N] [--size WxH] [--quality Q] [--scene NAME]\n"
@@ -42,6 +44,8 @@ constexpr const char* kUsage =
     "      FILE as a PNG; needs no display. --report writes the frame rate and start-up time.\n"
     "  lanesprinter --headless --scene NAME --seconds S [--seed N] [--fps F] [--data-dir DIR]\n"
     "               [--content DIR] [--autopilot [--retry]] [--report FILE|-] [--record-sound FILE]\n"
+    "               [--script FILE] [--record-ride FILE]\n"
+    "  lanesprinter --headless --replay FILE [--data-dir DIR] [--report FILE|-]\n"
     "      Runs a scene with no window and no sound for S seconds of frame time at a fixed frame\n"
     "      time of 1/F s (default 60), as fast as the machine allows, then writes a JSON report\n"
     "      to FILE or, with - (the default), to standard output. --autopilot rides for the player;\n"
@@ -62,8 +66,20 @@ constexpr const char* kUsage =
     "  --fps-cap N      at most N frames per second instead of following the display (vsync)\n"
     "  --record-sound FILE  write the ride's sound to FILE (a 16-bit stereo WAV) instead of playing it,\n"
     "                   in the ride's own time however fast it runs\n"
+    "  --script FILE    play the timed actions of FILE against the game, one a line:\n"
+    "                     at SECONDS key NAME down|up|tap   (key names as in controls.ini: W, Escape)\n"
+    "                     at SECONDS press LABEL-OR-NAME    (the one shown, usable button)\n"
+    "                     at SECONDS invoke Component.Operation [ARG]   (opens its panel first)\n"
+    "                     at SECONDS quit\n"
+    "                   SECONDS of unscaled frame time since the start; # starts a comment. A line\n"
+    "                   that cannot be read or carried out fails the run (status 1), naming it\n"
+    "  --record-ride FILE  write what it takes to ride the same ride again: the seed, the scene, the\n"
+    "                   stored settings at the start and every frame's input and frame time\n"
+    "  --replay FILE    ride a recorded ride again (headless with its frame times, to the same report),\n"
+    "                   on a fresh data folder: a new temporary one unless --data-dir names an empty one\n"
     "\n"
-    "Exit status: 0 done; 1 failed (a malformed scene, a report, picture, sound recording or output\n"
+    "Exit status: 0 done; 1 failed (a malformed scene, script or recorded ride, a script line that\n"
+    "cannot be carried out, a report, picture, sound recording or output\n"
     "that cannot be written); 2 bad usage; 3 the player's data could not be opened or saved.\n";
 
 // The longest headless ride, in seconds of frame time: a day.
@@ -83,6 +99,7 @@ struct CommandLine {
     RideOptions ride;
     // the window and pictures
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> script;
     std::optional<int> frames, quality, fpsCap;
     std::optional<std::pair<int, int>> size;
 };
@@ -200,6 +217,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
             cl.ride.retry = true;
         } else if (arg == "--record-sound") {
             cl.ride.recordSound = ParseFileName(arg, value());
+        } else if (arg == "--script") {
+            cl.script = ParseFileName(arg, value());
         } else if (arg == "--report") {
             cl.report = value();
             if (cl.report->empty()) throw UsageError{"--report needs a file name or -, got ''"};
@@ -320,6 +339,10 @@ int Play(const CommandLine& cl) {
     Session session(cl.screenshot ? SessionMode::Picture : SessionMode::Window, ride);
     const std::shared_ptr<PrefStore>& prefs = session.prefs();
     AppResult result = session.Run(app);
+    if (const auto& script = session.script(); script && !script->failure().empty()) {
+        std::cerr << "lanesprinter: " << script->failure() << "\n";
+        return 1;
+    }
     switch (result.status) {
         case AppStatus::NoDisplay:
             if (cl.screenshot) {
@@ -385,6 +408,15 @@ int RunCommandLine(int argc, char** argv) {
     std::filesystem::path dataDir = cl.ride.dataDir.empty() ? DefaultDataDir() : cl.ride.dataDir;
     if (cl.prefs) return RunPrefsCommand(cl.prefsArgs, dataDir, std::cout, std::cerr);
     cl.ride.dataDir = dataDir;
+    if (cl.script) {
+        auto script = std::make_shared<InputScript>(LoadInputScript(*cl.script));
+        if (!script->error.empty()) {
+            std::cerr << "lanesprinter: " << script->error << "\n";
+            return 1;
+        }
+        cl.ride.script = std::move(script);
+        cl.ride.scriptName = cl.script->string();
+    }
     try {
         if (!cl.headless) return Play(cl);
         const std::string target = cl.report.value_or("-");
@@ -392,6 +424,11 @@ int RunCommandLine(int argc, char** argv) {
         if (auto failed = CheckSoundFile(cl.ride)) return *failed;
         const nlohmann::json report = RunRide(cl.ride);
         if (const int written = WriteReport(report, target); written != 0) return written;
+        if (const auto failed = report.find("script_failure");
+            failed != report.end() && failed->is_string()) {
+            std::cerr << "lanesprinter: " << failed->get<std::string>() << "\n";
+            return 1;
+        }
         const int sound =
             report.value("sound_recorded", true)
                 ? 0
