@@ -10,14 +10,17 @@
 
 #include "platform/app/App.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/PrefStore.h"
 
 namespace ls {
 
 class AudioDevice;
 class SceneLibrary;
 class EngineService;
-class PrefStore;
 class ScriptPlayer;
+class RideRecorder;
+class RideReplayer;
+struct RideRecording;
 struct InputScript;
 
 /// The scene a run starts in. Until the menus exist every run starts a ride directly.
@@ -50,6 +53,13 @@ struct RideOptions {
     /// A script of timed actions played against the game (already read; see InputScript).
     std::shared_ptr<const InputScript> script;
     std::string scriptName;
+    /// When set, the ride is recorded to this file so that it can be ridden again.
+    std::filesystem::path recordRide;
+    /// A recorded ride to ride again: its seed, scene, frame rate, stored settings and input replace
+    /// the options' (the store must be empty); headless, its frame times too and its length.
+    std::shared_ptr<const RideRecording> replay;
+    /// Headless, when not empty: the time of each frame in turn, in place of 1/fps for the seconds.
+    std::vector<float> frameTimes;
 };
 
 /// What a headless run did.
@@ -58,6 +68,7 @@ struct HeadlessRun {
     long long frames = 0;
     double startupSeconds = 0;  // from the process's start to the end of the first frame
     double wallSeconds = 0;     // the frames took
+    double simSeconds = 0;      // the frames' time: frames/fps at a fixed frame time, else their sum
 };
 
 /// The one way in: assembles the engine and its services for every way the game runs, picks the boot
@@ -99,6 +110,8 @@ class Session {
     /// The script's player once the engine is assembled; null without a script. Its failure() names
     /// the line that could not be carried out.
     const std::shared_ptr<ScriptPlayer>& script() const { return script_; }
+    /// Ends the ride's recording and puts it in place; why it could not be, else empty (also without one).
+    std::string FinishRecording();
 
     /// The tests' way in: an engine over their store and content folders, with their fakes and stand-ins
     /// as its services, no window, no sound card and no seeding.
@@ -119,6 +132,9 @@ class Session {
     std::vector<std::shared_ptr<EngineService>> callerServices_;
     std::shared_ptr<AudioDevice> sound_;
     std::shared_ptr<ScriptPlayer> script_;
+    std::vector<PrefEntry> prefsAtStart_;
+    std::shared_ptr<RideRecorder> recorder_;
+    std::shared_ptr<RideReplayer> replayer_;
 };
 
 }  // namespace ls

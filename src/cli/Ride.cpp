@@ -173,7 +173,8 @@ double PeakRssMb() {
 
 }  // namespace
 
-nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
+nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing,
+                       std::string* recordingProblem) {
     Session session(SessionMode::Headless, options);
     const std::shared_ptr<PrefStore>& prefs = session.prefs();
     // the store as found, before a first run seeds it
@@ -202,10 +203,10 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     nlohmann::json report = {
         {"scene", engine.sceneName()},
         {"scenes", trail->scenes},
-        {"seed", options.seed},
-        {"fps", options.fps},
+        {"seed", session.options().seed},
+        {"fps", session.options().fps},
         {"frames", frame},
-        {"sim_seconds", static_cast<double>(frame) / options.fps},
+        {"sim_seconds", run.simSeconds},
         {"game_seconds", engine.time().time},
         {"wall_seconds", wall},
         {"startup_seconds", startup},
@@ -221,6 +222,8 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}},
         {"peak_rss_mb", PeakRssMb()}};
     report.update(tally.Json());
+    const std::string recorded = session.FinishRecording();
+    if (recordingProblem) *recordingProblem = recorded;
     if (const auto& script = session.script())
         report["script_failure"] =
             script->failure().empty() ? nlohmann::json(nullptr) : nlohmann::json(script->failure());
