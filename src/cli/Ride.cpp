@@ -224,9 +224,10 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     report.update(tally.Json());
     const std::string recorded = session.FinishRecording();
     if (recordingProblem) *recordingProblem = recorded;
-    if (const auto& script = session.script())
-        report["script_failure"] =
-            script->failure().empty() ? nlohmann::json(nullptr) : nlohmann::json(script->failure());
+    // null while every line of a script, if any, was carried out
+    const auto& script = session.script();
+    report["script_failure"] =
+        script && !script->failure().empty() ? nlohmann::json(script->failure()) : nlohmann::json(nullptr);
     if (sound) {
         running.reset();
         const std::string problem = sound->recordingProblem();
