@@ -108,7 +108,7 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
         start.autopilot = options_.autopilot;
         start.retry = options_.retry;
         start.prefs = prefsAtStart_;
-        recorder_ = std::make_shared<RideRecorder>(options_.recordRide, start);
+        recorder_ = std::make_shared<RideRecorder>(options_.recordRide, start, script_);
         services.push_back(recorder_);
     }
     for (const auto& service : callerServices_) services.push_back(service);
@@ -210,6 +210,12 @@ AppResult Session::Run(AppOptions app, const std::function<void(Engine&)>& start
             else
                 Start(engine);
         });
+}
+
+std::string Session::ScriptFailure() const {
+    if (script_) return script_->failure();
+    if (replayer_) return replayer_->failure();
+    return {};
 }
 
 std::string Session::FinishRecording() {

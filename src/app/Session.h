@@ -110,6 +110,9 @@ class Session {
     /// The script's player once the engine is assembled; null without a script. Its failure() names
     /// the line that could not be carried out.
     const std::shared_ptr<ScriptPlayer>& script() const { return script_; }
+    /// Why a line of the script, or an action of the replayed recording, could not be carried out;
+    /// empty while all were.
+    std::string ScriptFailure() const;
     /// Ends the ride's recording and puts it in place; why it could not be, else empty (also without one).
     std::string FinishRecording();
 

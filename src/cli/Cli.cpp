@@ -395,8 +395,8 @@ int Play(const CommandLine& cl) {
     AppResult result = session.Run(app);
     if (std::string problem = session.FinishRecording(); !problem.empty())
         return CannotRecordRide(ride.recordRide, problem);
-    if (const auto& script = session.script(); script && !script->failure().empty()) {
-        std::cerr << "lanesprinter: " << script->failure() << "\n";
+    if (const std::string failure = session.ScriptFailure(); !failure.empty()) {
+        std::cerr << "lanesprinter: " << failure << "\n";
         return 1;
     }
     switch (result.status) {

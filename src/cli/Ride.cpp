@@ -224,10 +224,9 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     report.update(tally.Json());
     const std::string recorded = session.FinishRecording();
     if (recordingProblem) *recordingProblem = recorded;
-    // null while every line of a script, if any, was carried out
-    const auto& script = session.script();
-    report["script_failure"] =
-        script && !script->failure().empty() ? nlohmann::json(script->failure()) : nlohmann::json(nullptr);
+    // null while every line of a script (or action of a replay), if any, was carried out
+    const std::string failure = session.ScriptFailure();
+    report["script_failure"] = failure.empty() ? nlohmann::json(nullptr) : nlohmann::json(failure);
     if (sound) {
         running.reset();
         const std::string problem = sound->recordingProblem();

@@ -101,6 +101,18 @@ TEST(InputScript, AKeyTapIsDownForOneFrameAtItsTime) {
     EXPECT_EQ(s.player->failure(), "");
 }
 
+TEST(InputScript, AHeldKeyStaysHeldWhateverAWindowsPumpReadsUntilLetGo) {
+    ScriptScene s("at 0 key W down\nat 0.5 key W up\n");
+    int held = 0;
+    for (int i = 0; i < 40; ++i) {
+        // a window's pump sets every key from the keyboard each frame: nothing is pressed there
+        s.scene->input().SetKey(Key::W, false);
+        s.scene.Run(1);
+        held += s.scene->input().GetKey(Key::W) ? 1 : 0;
+    }
+    EXPECT_EQ(held, 29);
+}
+
 TEST(InputScript, PressFindsTheOneShownButtonByLabelOrNameAndFailsOnNoneOrSeveral) {
     {
         ScriptScene s("at 0 press OPTIONS\n");

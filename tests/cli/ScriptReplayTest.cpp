@@ -156,7 +156,7 @@ TEST(RecordedRide, ARideWithVaryingFrameTimesReplaysToTheSameReport) {
     const auto file = data.path() / "ride.rec";
     const auto script = std::make_shared<InputScript>(
         ParseInputScript("at 0 key W down\nat 2 key D down\nat 2.4 key D up\nat 3 key Escape tap\n"
-                         "at 3.5 key Escape tap\nat 5 key A tap\n",
+                         "at 3.5 press RESUME\nat 5 key A tap\nat 5.5 invoke PauseMenu.Pause\n",
                          "vary.txt"));
     ASSERT_EQ(script->error, "");
     RideOptions options;
@@ -185,6 +185,13 @@ TEST(RecordedRide, ARideWithVaryingFrameTimesReplaysToTheSameReport) {
     const json replayed = Steady(RunRide(replay));
     EXPECT_EQ(recorded, replayed);
     EXPECT_NE(recorded["sim_seconds"], 400.0 / 60.0) << "the frames' own times";
+    // the script's presses and operations are in the recording, and were carried out again: the ride
+    // paused at 3 s, resumed at 3.5 s and paused for good at 5.5 s
+    const std::string text = Slurp(file);
+    EXPECT_NE(text.find("\n> press RESUME\n"), std::string::npos);
+    EXPECT_NE(text.find("\n> invoke PauseMenu.Pause\n"), std::string::npos);
+    EXPECT_TRUE(replayed["script_failure"].is_null());
+    EXPECT_NEAR(replayed["game_seconds"].get<double>(), 5.0, 0.05);
 }
 
 TEST(RecordedRide, AMalformedRecordingIsRefusedNamingItsLineAndField) {
@@ -226,6 +233,9 @@ TEST(RecordedRide, AMalformedRecordingIsRefusedNamingItsLineAndField) {
         {magic + header + "1 d 0.01\n", ":3: the file ends before its 'end' line"},
         {magic + header + "5 d 0.01\nend 2\n", ":4: 'end' needs the number of frames"},
         {magic + header + "end 1\n1 d 0.01\n", ":4: lines after 'end'"},
+        {magic + header + "> press RESUME\n", ":3: an action ('>') goes after its frame's line"},
+        {magic + header + "1 d 0.01\n> key W down\nend 1\n", ":4: a key is kept as input, not as an action"},
+        {magic + header + "1 d 0.01\n> dance\nend 1\n", ":4: unknown action 'dance'"},
         {magic + header + "1 d 0.01 m " + std::string(5000, '1') + "\nend 1\n",
          ":3: line longer than 4096 bytes"},
     };

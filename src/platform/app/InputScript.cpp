@@ -210,11 +210,32 @@ InputScript ParseInputScript(std::string_view text, std::string_view fileName) {
         ScriptAction action;
         action.line = static_cast<int>(number);
         if (std::string why = ParseLine(line, action); !why.empty()) return fail(number, why);
+        {
+            // what follows the time
+            std::string_view rest = line;
+            Word(rest);
+            Word(rest);
+            action.text = std::string(rest);
+        }
         if (action.at < last) return fail(number, "goes back in time, to " + Quoted(line.substr(3)));
         last = action.at;
         script.actions.push_back(std::move(action));
     }
     return script;
+}
+
+bool ParseScriptAction(std::string_view text, ScriptAction& action, std::string& error) {
+    if (text.size() > kMaxScriptLineBytes) {
+        error = "action longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+        return false;
+    }
+    error = ParseLine("at 0 " + std::string(text), action);
+    action.text = std::string(Trim(text));
+    if (error.empty() &&
+        (action.verb == ScriptAction::Verb::KeyDown || action.verb == ScriptAction::Verb::KeyUp ||
+         action.verb == ScriptAction::Verb::KeyTap))
+        error = "a key is kept as input, not as an action";
+    return error.empty();
 }
 
 InputScript LoadInputScript(const std::filesystem::path& file) {
@@ -237,8 +258,10 @@ ScriptPlayer::ScriptPlayer(InputScript script, std::string fileName)
 
 void ScriptPlayer::BeginFrame(Engine& engine) {
     Input& input = engine.input();
-    for (Key key : tapped_) input.SetKey(key, false);
+    for (Key key : tapped_)
+        if (std::find(held_.begin(), held_.end(), key) == held_.end()) input.SetKey(key, false);
     tapped_.clear();
+    performed_.clear();
     if (!failure_.empty()) return;
     // a little below the action's time, so that 0.1 s at 10 frames per second is the first frame's
     const double now = engine.time().unscaledTime + 1e-9;
@@ -250,6 +273,8 @@ void ScriptPlayer::BeginFrame(Engine& engine) {
             return;
         }
     }
+    // after this frame's actions, so that a key let go now is not pressed once more
+    for (Key key : held_) input.SetKey(key, true);
 }
 
 void ScriptPlayer::Stop(Engine& engine) {
@@ -262,9 +287,11 @@ std::string ScriptPlayer::Carry(Engine& engine, const ScriptAction& action) {
     switch (action.verb) {
         case ScriptAction::Verb::KeyDown:
             input.SetKey(action.key, true);
+            if (std::find(held_.begin(), held_.end(), action.key) == held_.end()) held_.push_back(action.key);
             return {};
         case ScriptAction::Verb::KeyUp:
             input.SetKey(action.key, false);
+            std::erase(held_, action.key);
             return {};
         case ScriptAction::Verb::KeyTap:
             // down for this frame, let go before the next
@@ -272,14 +299,26 @@ std::string ScriptPlayer::Carry(Engine& engine, const ScriptAction& action) {
             tapped_.push_back(action.key);
             return {};
         case ScriptAction::Verb::Press:
+        case ScriptAction::Verb::Invoke:
+        case ScriptAction::Verb::Quit:
+            performed_.push_back(action.text);
+            return Perform(engine, action);
+    }
+    return {};
+}
+
+std::string ScriptPlayer::Perform(Engine& engine, const ScriptAction& action) {
+    switch (action.verb) {
+        case ScriptAction::Verb::Press:
             return Press(engine, action);
         case ScriptAction::Verb::Invoke:
             return Invoke(engine, action);
         case ScriptAction::Verb::Quit:
             Stop(engine);
             return {};
+        default:
+            return "a key is not carried out as an action";
     }
-    return {};
 }
 
 std::string ScriptPlayer::Press(Engine& engine, const ScriptAction& action) {

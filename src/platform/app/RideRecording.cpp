@@ -137,6 +137,15 @@ bool ParseRideRecording(std::string_view text, std::string_view fileName, RideRe
         if (ended) return fail("lines after 'end'");
         if (line.size() > kMaxRecordingLineBytes)
             return fail("line longer than " + std::to_string(kMaxRecordingLineBytes) + " bytes");
+        if (line.rfind("> ", 0) == 0) {
+            if (out.changes.empty() || out.changes.back().frame != state.frame)
+                return fail("an action ('>') goes after its frame's line");
+            ScriptAction action;
+            std::string why;
+            if (!ParseScriptAction(line.substr(2), action, why)) return fail(why);
+            out.changes.back().actions.push_back(std::move(action));
+            continue;
+        }
         Words words(line);
         std::string_view word;
         if (!words.Next(word)) return fail("empty line");
@@ -154,6 +163,7 @@ bool ParseRideRecording(std::string_view text, std::string_view fileName, RideRe
             (!out.changes.empty() && frame <= out.changes.back().frame))
             return fail("expected a frame number after the last one's, got " + Quoted(word));
         state.frame = frame;
+        state.actions.clear();
         auto floats = [&](const char* what, float* values, int count) {
             for (int i = 0; i < count; ++i)
                 if (!words.Next(word) || !Number(word, values[i]) || !std::isfinite(values[i]) ||
@@ -235,7 +245,9 @@ bool LoadRideRecording(const std::filesystem::path& file, RideRecording& out, st
     return ParseRideRecording(read.text, file.string(), out, error);
 }
 
-RideRecorder::RideRecorder(const std::filesystem::path& file, const RideRecording& start) : file_(file) {
+RideRecorder::RideRecorder(const std::filesystem::path& file, const RideRecording& start,
+                           std::shared_ptr<const ScriptPlayer> script)
+    : file_(file), script_(std::move(script)) {
     if (!out_.Open(file)) {
         problem_ = out_.error();
         return;
@@ -262,6 +274,8 @@ RideRecorder::RideRecorder(const std::filesystem::path& file, const RideRecordin
 void RideRecorder::BeginFrame(Engine& engine) {
     if (!out_.stream()) return;
     now_ = engine.input().Raw();
+    actions_.clear();
+    if (script_) actions_ = script_->performed();
 }
 
 void RideRecorder::EndFrame(Engine& engine) {
@@ -278,7 +292,7 @@ void RideRecorder::EndFrame(Engine& engine) {
                mouse = !any_ || now.mouse != last_.input.mouse,
                tilt = !any_ || now.acceleration != last_.input.acceleration,
                fingers = !any_ || now.pointers != last_.input.pointers;
-    if (!(timeChanged || keys || analog || mouse || tilt || fingers)) return;
+    if (!(timeChanged || keys || analog || mouse || tilt || fingers || !actions_.empty())) return;
     std::FILE* f = out_.stream();
     std::fprintf(f, "%lld", frame);
     if (timeChanged) {
@@ -315,6 +329,7 @@ void RideRecorder::EndFrame(Engine& engine) {
         }
     }
     std::fputc('\n', f);
+    for (const std::string& action : actions_) std::fprintf(f, "> %s\n", action.c_str());
     last_.frameTime = dt;
     last_.input = now;
     any_ = true;
@@ -336,7 +351,15 @@ void RideReplayer::BeginFrame(Engine& engine) {
     const long long frame = static_cast<long long>(engine.time().frameCount);
     const auto& changes = recording_->changes;
     while (next_ < changes.size() && changes[next_].frame <= frame) ++next_;
-    if (next_ > 0) engine.input().SetRaw(changes[next_ - 1].input);
+    if (next_ == 0) return;
+    const RideRecording::Change& now = changes[next_ - 1];
+    engine.input().SetRaw(now.input);
+    if (now.frame != frame || !failure().empty()) return;
+    for (const ScriptAction& action : now.actions)
+        if (std::string why = performer_.Perform(engine, action); !why.empty()) {
+            failure_ = "frame " + std::to_string(frame) + ": " + why;
+            return;
+        }
 }
 
 float RideReplayer::FrameTime(long long frame) {

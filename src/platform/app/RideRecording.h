@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/InputScript.h"
 #include "platform/core/EngineService.h"
 #include "platform/core/OutputFile.h"
 #include "platform/input/Input.h"
@@ -20,7 +21,8 @@ namespace ls {
 /// {"key", "type": "int"|"float"|"string", "value"}), then one line for each frame where something
 /// changed, "FRAME" followed by what changed: "d SECONDS" (the frame time), "k HEX" (the keys held, a
 /// bit each), "a X Y" (the sticks), "m X Y" (the mouse), "t X Y Z" (the tilt), "p N" and N times
-/// "ID X Y DOWN TAPPED" (fingers); and last "end FRAMES".
+/// "ID X Y DOWN TAPPED" (fingers), each followed by a line "> ACTION" for each press, invoke or quit
+/// a script carried out at that frame (as the script wrote it, without its time); and last "end FRAMES".
 struct RideRecording {
     uint32_t seed = 1;
     std::string scene;
@@ -34,6 +36,8 @@ struct RideRecording {
         long long frame = 0;
         float frameTime = 0;
         RawInput input;
+        /// A script's presses, invokes and quits carried out at this frame's start.
+        std::vector<ScriptAction> actions;
     };
     std::vector<Change> changes;
 };
@@ -58,7 +62,8 @@ bool LoadRideRecording(const std::filesystem::path& file, RideRecording& out, st
 class RideRecorder : public EngineService {
   public:
     /// `start` holds the header (seed, scene, frame rate, store); its frames are ignored.
-    RideRecorder(const std::filesystem::path& file, const RideRecording& start);
+    RideRecorder(const std::filesystem::path& file, const RideRecording& start,
+                 std::shared_ptr<const ScriptPlayer> script = nullptr);
 
     void BeginFrame(Engine& engine) override;
     void EndFrame(Engine& engine) override;
@@ -74,6 +79,8 @@ class RideRecorder : public EngineService {
     RideRecording::Change last_;
     RawInput now_;
     bool any_ = false;
+    std::shared_ptr<const ScriptPlayer> script_;
+    std::vector<std::string> actions_;
 };
 
 /// Plays a recording's input back: at each frame start, after the input pump (whose state it
@@ -85,8 +92,14 @@ class RideReplayer : public EngineService {
     void BeginFrame(Engine& engine) override;
     /// The recorded time of frame `frame` (from 1), asked in order.
     float FrameTime(long long frame);
+    /// Empty while every recorded action was carried out again; else "frame N: why".
+    const std::string& failure() const {
+        return performer_.failure().empty() ? failure_ : performer_.failure();
+    }
 
   private:
+    ScriptPlayer performer_{InputScript{}, "replay"};
+    std::string failure_;
     std::shared_ptr<const RideRecording> recording_;
     std::size_t next_ = 0, timeNext_ = 0;
     float frameTime_ = 0;
