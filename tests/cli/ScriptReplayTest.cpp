@@ -246,6 +246,18 @@ TEST(RecordedRide, AMalformedRecordingIsRefusedNamingItsLineAndField) {
         EXPECT_NE(r.err.find(file.string() + c.says), std::string::npos) << c.says << " <- " << r.err;
         EXPECT_EQ(r.out, "");
     }
+    // not a file, or too large to be one
+    const auto fifo = data.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = data.Write("huge.rec", magic + header + std::string(17 * 1024 * 1024, '1'));
+    for (const auto& [file, says] :
+         {std::pair{fifo, std::string(": cannot be read: it is a FIFO, not a file")},
+          std::pair{huge, std::string(": is larger than 16 MiB, not a recorded ride")},
+          std::pair{data.path(), std::string(": cannot be read: it is a folder")}}) {
+        const ProcessResult r = RunGame({"--headless", "--replay", file.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(file.string() + says), std::string::npos) << r.err;
+    }
     // a replay never rides over a player's data
     const auto good = data.Write("good.rec", magic + header + "1 d 0.01\nend 3\n");
     TempDir player;

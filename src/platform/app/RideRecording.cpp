@@ -221,6 +221,8 @@ bool ParseRideRecording(std::string_view text, std::string_view fileName, RideRe
             }
         }
         if (state.frameTime <= 0) return fail("the first frame needs its frame time ('d')");
+        if (out.changes.size() >= kMaxRecordedChanges)
+            return fail("more than " + std::to_string(kMaxRecordedChanges) + " changed frames");
         out.changes.push_back(state);
     }
     if (!ended) return fail("the file ends before its 'end' line: the recording is cut short");
@@ -293,6 +295,12 @@ void RideRecorder::EndFrame(Engine& engine) {
                tilt = !any_ || now.acceleration != last_.input.acceleration,
                fingers = !any_ || now.pointers != last_.input.pointers;
     if (!(timeChanged || keys || analog || mouse || tilt || fingers || !actions_.empty())) return;
+    if (++lines_ > kMaxRecordedChanges) {
+        problem_ = "the ride changed its input at more than " + std::to_string(kMaxRecordedChanges) +
+                   " frames, more than a recording holds";
+        out_.Abandon();
+        return;
+    }
     std::FILE* f = out_.stream();
     std::fprintf(f, "%lld", frame);
     if (timeChanged) {

@@ -42,7 +42,9 @@ struct RideRecording {
     std::vector<Change> changes;
 };
 
-inline constexpr std::size_t kMaxRecordingBytes = 64u * 1024 * 1024;
+inline constexpr std::size_t kMaxRecordingBytes = 16u * 1024 * 1024;
+/// Frames where something changed (a window's frame time changes at nearly every frame: some hours).
+inline constexpr std::size_t kMaxRecordedChanges = 500000;
 inline constexpr std::size_t kMaxRecordingLineBytes = 4096;
 inline constexpr std::size_t kMaxRecordedFingers = 16;
 /// A day at the highest frame rate.
@@ -67,7 +69,8 @@ class RideRecorder : public EngineService {
 
     void BeginFrame(Engine& engine) override;
     void EndFrame(Engine& engine) override;
-    /// Ends the file and puts it in place; the reason when that failed, else empty.
+    /// Ends the file and puts it in place; the reason when that failed, else empty. A ride longer than
+    /// a recording may hold is not kept.
     std::string Finish();
 
   private:
@@ -75,6 +78,7 @@ class RideRecorder : public EngineService {
     OutputFile out_;
     std::string problem_;
     long long frames_ = 0;
+    std::size_t lines_ = 0;
     bool finished_ = false;
     RideRecording::Change last_;
     RawInput now_;
