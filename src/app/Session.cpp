@@ -7,7 +7,9 @@
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/AppInfo.h"
+#include "platform/app/InputScript.h"
 #include "platform/app/Paths.h"
+#include "platform/app/RideRecording.h"
 #include "platform/app/SystemServices.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
@@ -25,6 +27,29 @@ namespace ls {
 Session::Session(SessionMode mode, RideOptions options) : mode_(mode), options_(std::move(options)) {
     if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
     prefs_ = PrefStore::Open(PrefsFile(options_.dataDir));
+    if (options_.replay) {
+        // the recorded ride's start, on the settings it found
+        const RideRecording& ride = *options_.replay;
+        if (!prefs_->All().empty())
+            throw std::runtime_error("a replay needs a data folder without player data, and " +
+                                     options_.dataDir.string() + " has some");
+        PrefStore::Batch batch(*prefs_);
+        for (const PrefEntry& e : ride.prefs) {
+            if (e.type == PrefType::Int) prefs_->SetInt(e.key, e.intValue);
+            if (e.type == PrefType::Float) prefs_->SetFloat(e.key, e.floatValue);
+            if (e.type == PrefType::String) prefs_->SetString(e.key, e.stringValue);
+        }
+        options_.seed = ride.seed;
+        options_.scene = ride.scene;
+        options_.fps = ride.fps;
+        options_.autopilot = ride.autopilot;
+        options_.retry = ride.retry;
+        options_.script.reset();
+        options_.recordRide.clear();
+        options_.frameTimes.clear();
+    }
+    // what a recording keeps: the store as the ride found it, before a first run seeds it
+    prefsAtStart_ = prefs_->All();
 }
 
 Session::~Session() = default;
@@ -65,6 +90,27 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
             LoadControls(ControlsFilePath(options_.dataDir), SdlInput::KeyCodes())));
     else if (drawn)
         services.push_back(std::make_shared<SdlInput>());
+    // a script or a replay presses after the pump, so that what it holds wins over the devices
+    if (options_.replay) {
+        replayer_ = std::make_shared<RideReplayer>(options_.replay);
+        services.push_back(replayer_);
+    } else if (options_.script) {
+        script_ = std::make_shared<ScriptPlayer>(*options_.script, options_.scriptName);
+        services.push_back(script_);
+    }
+    // the recording takes the input state as the devices, the script and the last frame left it
+    if (!options_.recordRide.empty()) {
+        RideRecording start;
+        start.seed = options_.seed;
+        start.scene = options_.scene;
+        start.fps = options_.fps;
+        start.fixedFrames = mode_ == SessionMode::Headless && options_.frameTimes.empty();
+        start.autopilot = options_.autopilot;
+        start.retry = options_.retry;
+        start.prefs = prefsAtStart_;
+        recorder_ = std::make_shared<RideRecorder>(options_.recordRide, start, script_);
+        services.push_back(recorder_);
+    }
     for (const auto& service : callerServices_) services.push_back(service);
     // the window plays the ride's sound; a picture and a headless ride are silent unless recording it
     if (window || !options_.recordSound.empty()) {
@@ -97,7 +143,11 @@ void Session::Start(Engine& engine) const {
         // made before the scene, so each frame it presses the controls before the scene reads them; it
         // rides every ride of the run, so it outlives the scene a retry replaces
         GameObject& pilot = engine.CreateObject("Autopilot");
-        pilot.AddComponent<Autopilot>().pressRetry = options_.retry;
+        auto& autopilot = pilot.AddComponent<Autopilot>();
+        autopilot.pressRetry = options_.retry;
+        // a replay's autopilot plans as it did, drawing the same random numbers, but the recorded
+        // input rides
+        autopilot.handsOff = options_.replay != nullptr;
         engine.DontDestroyOnLoad(pilot);
     }
     engine.LoadSceneNow(options_.scene);
@@ -116,11 +166,22 @@ HeadlessRun Session::RunHeadless(const std::function<bool(Engine&)>& afterFrame)
     run.engine = StartEngine();
     Engine& engine = *run.engine;
     const Shell* shell = engine.FindService<Shell>();
-    const float dt = static_cast<float>(1.0 / options_.fps);
-    const long long frames = options_.seconds > 0 ? std::llround(options_.seconds * options_.fps) : -1;
+    const float fixed = static_cast<float>(1.0 / options_.fps);
+    long long frames = options_.seconds > 0 ? std::llround(options_.seconds * options_.fps) : -1;
+    const bool varying = !options_.frameTimes.empty() || (options_.replay && !options_.replay->fixedFrames);
+    if (!options_.frameTimes.empty()) frames = static_cast<long long>(options_.frameTimes.size());
+    if (options_.replay) frames = options_.replay->frames;
+    auto frameTime = [&](long long frame) {
+        if (!options_.frameTimes.empty()) return options_.frameTimes[static_cast<std::size_t>(frame)];
+        if (varying) return replayer_->FrameTime(frame + 1);
+        return fixed;
+    };
+    double sum = 0;
     const Clock::time_point start = Clock::now();
     long long frame = 0;
     for (; frames < 0 || frame < frames; ++frame) {
+        const float dt = frameTime(frame);
+        sum += dt;
         engine.RunFrame(dt);
         if (frame == 0) run.startupSeconds = SecondsSinceProcessStart();
         const bool goOn = !afterFrame || afterFrame(engine);
@@ -131,6 +192,7 @@ HeadlessRun Session::RunHeadless(const std::function<bool(Engine&)>& afterFrame)
     }
     run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.frames = frame;
+    run.simSeconds = varying ? sum : static_cast<double>(frame) / options_.fps;
     return run;
 }
 
@@ -148,6 +210,16 @@ AppResult Session::Run(AppOptions app, const std::function<void(Engine&)>& start
             else
                 Start(engine);
         });
+}
+
+std::string Session::ScriptFailure() const {
+    if (script_) return script_->failure();
+    if (replayer_) return replayer_->failure();
+    return {};
+}
+
+std::string Session::FinishRecording() {
+    return recorder_ ? recorder_->Finish() : std::string();
 }
 
 EngineSetup Session::TestSetup(std::shared_ptr<SceneLibrary> content, std::shared_ptr<PrefStore> prefs,

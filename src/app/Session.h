@@ -10,13 +10,18 @@
 
 #include "platform/app/App.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/PrefStore.h"
 
 namespace ls {
 
 class AudioDevice;
 class SceneLibrary;
 class EngineService;
-class PrefStore;
+class ScriptPlayer;
+class RideRecorder;
+class RideReplayer;
+struct RideRecording;
+struct InputScript;
 
 /// The scene a run starts in. Until the menus exist every run starts a ride directly.
 inline constexpr const char* kBootScene = "Level1";
@@ -45,6 +50,16 @@ struct RideOptions {
     std::filesystem::path recordSound;
     /// The window's and pictures' graphics quality: this level, else the stored setting.
     std::optional<int> quality;
+    /// A script of timed actions played against the game (already read; see InputScript).
+    std::shared_ptr<const InputScript> script;
+    std::string scriptName;
+    /// When set, the ride is recorded to this file so that it can be ridden again.
+    std::filesystem::path recordRide;
+    /// A recorded ride to ride again: its seed, scene, frame rate, stored settings and input replace
+    /// the options' (the store must be empty); headless, its frame times too and its length.
+    std::shared_ptr<const RideRecording> replay;
+    /// Headless, when not empty: the time of each frame in turn, in place of 1/fps for the seconds.
+    std::vector<float> frameTimes;
 };
 
 /// What a headless run did.
@@ -53,6 +68,7 @@ struct HeadlessRun {
     long long frames = 0;
     double startupSeconds = 0;  // from the process's start to the end of the first frame
     double wallSeconds = 0;     // the frames took
+    double simSeconds = 0;      // the frames' time: frames/fps at a fixed frame time, else their sum
 };
 
 /// The one way in: assembles the engine and its services for every way the game runs, picks the boot
@@ -91,6 +107,14 @@ class Session {
     /// The sound device once the engine is assembled; null for a silent run. Its recordingProblem()
     /// says, once the engine is gone, whether a recording was written whole.
     const std::shared_ptr<AudioDevice>& sound() const { return sound_; }
+    /// The script's player once the engine is assembled; null without a script. Its failure() names
+    /// the line that could not be carried out.
+    const std::shared_ptr<ScriptPlayer>& script() const { return script_; }
+    /// Why a line of the script, or an action of the replayed recording, could not be carried out;
+    /// empty while all were.
+    std::string ScriptFailure() const;
+    /// Ends the ride's recording and puts it in place; why it could not be, else empty (also without one).
+    std::string FinishRecording();
 
     /// The tests' way in: an engine over their store and content folders, with their fakes and stand-ins
     /// as its services, no window, no sound card and no seeding.
@@ -110,6 +134,10 @@ class Session {
     bool seeded_ = false;
     std::vector<std::shared_ptr<EngineService>> callerServices_;
     std::shared_ptr<AudioDevice> sound_;
+    std::shared_ptr<ScriptPlayer> script_;
+    std::vector<PrefEntry> prefsAtStart_;
+    std::shared_ptr<RideRecorder> recorder_;
+    std::shared_ptr<RideReplayer> replayer_;
 };
 
 }  // namespace ls

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -13,8 +14,11 @@
 
 #include "cli/PrefsCommand.h"
 #include "cli/Ride.h"
+#include "data/PrefKeys.h"
 #include "platform/app/App.h"
+#include "platform/app/InputScript.h"
 #include "platform/app/Paths.h"
+#include "platform/app/RideRecording.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldValues.h"
@@ -33,7 +37,8 @@ constexpr const char* kUsage =
     "\n"
     "Usage:\n"
     "  lanesprinter [--data-dir DIR] [--content DIR] [--scene NAME] [--size WxH] [--quality Q]\n"
-    "               [--fps-cap N] [--autopilot [--retry]]\n"
+    "               [--fps-cap N] [--autopilot [--retry]] [--script FILE] [--record-ride FILE]\n"
+    "               [--replay FILE]\n"
     "      Starts the game in a window (F11 switches to full screen); the controls are in the README\n"
     "      and in controls.ini in the data folder. --autopilot rides for you.\n"
     "  lanesprinter --screenshot FILE [--frames N] [--size WxH] [--quality Q] [--scene NAME]\n"
@@ -42,6 +47,8 @@ constexpr const char* kUsage =
     "      FILE as a PNG; needs no display. --report writes the frame rate and start-up time.\n"
     "  lanesprinter --headless --scene NAME --seconds S [--seed N] [--fps F] [--data-dir DIR]\n"
     "               [--content DIR] [--autopilot [--retry]] [--report FILE|-] [--record-sound FILE]\n"
+    "               [--script FILE] [--record-ride FILE]\n"
+    "  lanesprinter --headless --replay FILE [--data-dir DIR] [--report FILE|-]\n"
     "      Runs a scene with no window and no sound for S seconds of frame time at a fixed frame\n"
     "      time of 1/F s (default 60), as fast as the machine allows, then writes a JSON report\n"
     "      to FILE or, with - (the default), to standard output. --autopilot rides for the player;\n"
@@ -62,8 +69,20 @@ constexpr const char* kUsage =
     "  --fps-cap N      at most N frames per second instead of following the display (vsync)\n"
     "  --record-sound FILE  write the ride's sound to FILE (a 16-bit stereo WAV) instead of playing it,\n"
     "                   in the ride's own time however fast it runs\n"
+    "  --script FILE    play the timed actions of FILE against the game, one a line:\n"
+    "                     at SECONDS key NAME down|up|tap   (key names as in controls.ini: W, Escape)\n"
+    "                     at SECONDS press LABEL-OR-NAME    (the one shown, usable button)\n"
+    "                     at SECONDS invoke Component.Operation [ARG]   (opens its panel first)\n"
+    "                     at SECONDS quit\n"
+    "                   SECONDS of unscaled frame time since the start; # starts a comment. A line\n"
+    "                   that cannot be read or carried out fails the run (status 1), naming it\n"
+    "  --record-ride FILE  write what it takes to ride the same ride again: the seed, the scene, the\n"
+    "                   stored settings at the start and every frame's input and frame time\n"
+    "  --replay FILE    ride a recorded ride again (headless with its frame times, to the same report),\n"
+    "                   on a fresh data folder: a new temporary one unless --data-dir names an empty one\n"
     "\n"
-    "Exit status: 0 done; 1 failed (a malformed scene, a report, picture, sound recording or output\n"
+    "Exit status: 0 done; 1 failed (a malformed scene, script or recorded ride, a script line that\n"
+    "cannot be carried out, a report, picture, sound recording or output\n"
     "that cannot be written); 2 bad usage; 3 the player's data could not be opened or saved.\n";
 
 // The longest headless ride, in seconds of frame time: a day.
@@ -83,6 +102,8 @@ struct CommandLine {
     RideOptions ride;
     // the window and pictures
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> script, replay;
+    bool sawDataDir = false, sawSeed = false, sawScene = false;
     std::optional<int> frames, quality, fpsCap;
     std::optional<std::pair<int, int>> size;
 };
@@ -167,6 +188,7 @@ CommandLine Parse(const std::vector<std::string>& args) {
             cl.headless = true;
         } else if (arg == "--data-dir") {
             cl.ride.dataDir = ParseFolder(arg, value());
+            cl.sawDataDir = true;
         } else if (arg == "--content") {
             cl.ride.contentDir = ParseFolder(arg, value());
             if (!std::filesystem::is_directory(cl.ride.contentDir / "scenes"))
@@ -174,6 +196,7 @@ CommandLine Parse(const std::vector<std::string>& args) {
                                  "' is not a content folder (it has no scenes/ folder)"};
         } else if (arg == "--scene") {
             cl.ride.scene = value();
+            cl.sawScene = true;
             if (cl.ride.scene.empty() || cl.ride.scene.find_first_of("/\\") != std::string::npos ||
                 cl.ride.scene.find("..") != std::string::npos)
                 throw UsageError{"--scene needs a scene name like Level1, got '" + cl.ride.scene + "'"};
@@ -194,12 +217,19 @@ CommandLine Parse(const std::vector<std::string>& args) {
             cl.sawRideOption = true;
         } else if (arg == "--seed") {
             cl.ride.seed = ParseSeed(value());
+            cl.sawSeed = true;
         } else if (arg == "--autopilot") {
             cl.ride.autopilot = true;
         } else if (arg == "--retry") {
             cl.ride.retry = true;
         } else if (arg == "--record-sound") {
             cl.ride.recordSound = ParseFileName(arg, value());
+        } else if (arg == "--record-ride") {
+            cl.ride.recordRide = ParseFileName(arg, value());
+        } else if (arg == "--replay") {
+            cl.replay = ParseFileName(arg, value());
+        } else if (arg == "--script") {
+            cl.script = ParseFileName(arg, value());
         } else if (arg == "--report") {
             cl.report = value();
             if (cl.report->empty()) throw UsageError{"--report needs a file name or -, got ''"};
@@ -220,7 +250,18 @@ CommandLine Parse(const std::vector<std::string>& args) {
     if (cl.sawRideOption && !cl.headless) throw UsageError{"--seconds and --fps go with --headless"};
     if (cl.report && !cl.headless && !cl.screenshot)
         throw UsageError{"--report goes with --headless or --screenshot"};
-    if (cl.headless && cl.ride.seconds <= 0) throw UsageError{"--headless needs --seconds S"};
+    if (cl.replay) {
+        if (cl.sawRideOption || cl.sawSeed || cl.sawScene || cl.ride.autopilot || cl.script ||
+            !cl.ride.recordRide.empty())
+            throw UsageError{
+                "--replay rides as recorded: not with --seconds, --fps, --seed, --scene, "
+                "--autopilot, --script or --record-ride"};
+        if (cl.screenshot) throw UsageError{"--replay goes with the window or --headless, not --screenshot"};
+    }
+    if (cl.script && cl.screenshot) throw UsageError{"--script goes with the window or --headless"};
+    if (!cl.ride.recordRide.empty() && cl.screenshot)
+        throw UsageError{"--record-ride goes with the window or --headless"};
+    if (cl.headless && cl.ride.seconds <= 0 && !cl.replay) throw UsageError{"--headless needs --seconds S"};
     if (cl.ride.retry && !cl.ride.autopilot) throw UsageError{"--retry goes with --autopilot"};
     if (cl.headless && cl.screenshot) throw UsageError{"--headless and --screenshot do not go together"};
     if (cl.headless && (cl.size || cl.quality || cl.fpsCap || cl.frames))
@@ -273,6 +314,38 @@ std::optional<int> CheckSoundFile(const RideOptions& ride) {
     return std::nullopt;
 }
 
+int CannotRecordRide(const std::filesystem::path& file, const std::string& why) {
+    std::cerr << "lanesprinter: cannot record the ride to '" << file.string() << "': " << why << "\n";
+    return 1;
+}
+
+// Whether the store in the data folder has the keyboard controls switched on (a missing store has not).
+bool KeyboardControls(const std::filesystem::path& dataDir) {
+    std::string error;
+    const auto entries = PrefStore::ReadFile(PrefsFile(dataDir), error);
+    if (!entries) return false;
+    for (const PrefEntry& e : *entries)
+        if (e.key == keys::kUseKeyboard) return e.type == PrefType::Int && e.intValue == keys::kYes;
+    return false;
+}
+
+/// A folder of its own under the system's temporary folder, removed with what it holds when done.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder() {
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "lanesprinter-replay-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+};
+
 int CannotWriteReport(const std::string& target, const std::string& why) {
     std::cerr << "lanesprinter: cannot write the report to " << ReportName(target) << ": " << why << "\n";
     return 1;
@@ -320,6 +393,12 @@ int Play(const CommandLine& cl) {
     Session session(cl.screenshot ? SessionMode::Picture : SessionMode::Window, ride);
     const std::shared_ptr<PrefStore>& prefs = session.prefs();
     AppResult result = session.Run(app);
+    if (std::string problem = session.FinishRecording(); !problem.empty())
+        return CannotRecordRide(ride.recordRide, problem);
+    if (const std::string failure = session.ScriptFailure(); !failure.empty()) {
+        std::cerr << "lanesprinter: " << failure << "\n";
+        return 1;
+    }
     switch (result.status) {
         case AppStatus::NoDisplay:
             if (cl.screenshot) {
@@ -385,13 +464,65 @@ int RunCommandLine(int argc, char** argv) {
     std::filesystem::path dataDir = cl.ride.dataDir.empty() ? DefaultDataDir() : cl.ride.dataDir;
     if (cl.prefs) return RunPrefsCommand(cl.prefsArgs, dataDir, std::cout, std::cerr);
     cl.ride.dataDir = dataDir;
+    if (!cl.ride.recordRide.empty())
+        if (auto problem = FileProblem(cl.ride.recordRide)) {
+            std::cerr << "lanesprinter: cannot record the ride to '" << cl.ride.recordRide.string()
+                      << "': " << *problem << "\n";
+            return 1;
+        }
+    if (!cl.ride.recordRide.empty() && cl.ride.autopilot && !KeyboardControls(cl.ride.dataDir)) {
+        std::cerr << "lanesprinter: --record-ride with --autopilot needs the keyboard controls "
+                     "(lanesprinter prefs set UseKeyboard int 3): with the on-screen controls the autopilot "
+                     "presses them directly, which a recording cannot hold (see lanesprinter --help)\n";
+        return 2;
+    }
+    // a replay rides on a fresh store: a temporary folder, or an empty one the caller names
+    std::optional<TemporaryFolder> replayFolder;
+    if (cl.replay) {
+        auto recording = std::make_shared<RideRecording>();
+        std::string error;
+        if (!LoadRideRecording(*cl.replay, *recording, error)) {
+            std::cerr << "lanesprinter: " << error << "\n";
+            return 1;
+        }
+        cl.ride.replay = std::move(recording);
+        if (!cl.sawDataDir) {
+            replayFolder.emplace();
+            if (replayFolder->path.empty()) {
+                std::cerr << "lanesprinter: cannot make a temporary data folder for the replay\n";
+                return 1;
+            }
+            cl.ride.dataDir = replayFolder->path;
+        } else if (std::error_code ec; std::filesystem::exists(PrefsFile(cl.ride.dataDir), ec)) {
+            std::cerr << "lanesprinter: --replay needs a data folder without player data, and "
+                      << cl.ride.dataDir.string()
+                      << " has some (leave out --data-dir for a fresh one) (see lanesprinter --help)\n";
+            return 2;
+        }
+    }
+    if (cl.script) {
+        auto script = std::make_shared<InputScript>(LoadInputScript(*cl.script));
+        if (!script->error.empty()) {
+            std::cerr << "lanesprinter: " << script->error << "\n";
+            return 1;
+        }
+        cl.ride.script = std::move(script);
+        cl.ride.scriptName = cl.script->string();
+    }
     try {
         if (!cl.headless) return Play(cl);
         const std::string target = cl.report.value_or("-");
         if (auto problem = ReportProblem(target)) return CannotWriteReport(target, *problem);
         if (auto failed = CheckSoundFile(cl.ride)) return *failed;
-        const nlohmann::json report = RunRide(cl.ride);
+        std::string recordingProblem;
+        const nlohmann::json report = RunRide(cl.ride, {}, &recordingProblem);
         if (const int written = WriteReport(report, target); written != 0) return written;
+        if (!recordingProblem.empty()) return CannotRecordRide(cl.ride.recordRide, recordingProblem);
+        if (const auto failed = report.find("script_failure");
+            failed != report.end() && failed->is_string()) {
+            std::cerr << "lanesprinter: " << failed->get<std::string>() << "\n";
+            return 1;
+        }
         const int sound =
             report.value("sound_recorded", true)
                 ? 0

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/PrefKeys.h"
+#include "platform/app/InputScript.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
@@ -153,6 +154,16 @@ class RideTally {
     std::vector<RideFigures> rides_;
 };
 
+/// The scenes a run enters, in order: a new name at a frame's end is a new scene (a retry, which
+/// enters the same scene again, is a new ride of the tally, not a new scene).
+class SceneTrail : public EngineService {
+  public:
+    void EndFrame(Engine& engine) override {
+        if (scenes.empty() || scenes.back() != engine.sceneName()) scenes.push_back(engine.sceneName());
+    }
+    std::vector<std::string> scenes;
+};
+
 /// The process's peak resident memory in MiB.
 double PeakRssMb() {
     rusage usage{};
@@ -162,7 +173,8 @@ double PeakRssMb() {
 
 }  // namespace
 
-nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing) {
+nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing,
+                       std::string* recordingProblem) {
     Session session(SessionMode::Headless, options);
     const std::shared_ptr<PrefStore>& prefs = session.prefs();
     // the store as found, before a first run seeds it
@@ -170,6 +182,8 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     // the report counts the traffic
     auto census = std::make_shared<TrafficCensus>();
     session.AddService(census);
+    auto trail = std::make_shared<SceneTrail>();
+    session.AddService(trail);
     RideTally tally;
     HeadlessRun run = session.RunHeadless([&](Engine& engine) {
         tally.AfterFrame(engine);
@@ -187,11 +201,12 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     std::string prefsProblem = prefs->Problem();
     nlohmann::json prefsAfter = PrefsOnDisk(*prefs, prefsProblem);
     nlohmann::json report = {
-        {"scene", options.scene},
-        {"seed", options.seed},
-        {"fps", options.fps},
+        {"scene", engine.sceneName()},
+        {"scenes", trail->scenes},
+        {"seed", session.options().seed},
+        {"fps", session.options().fps},
         {"frames", frame},
-        {"sim_seconds", static_cast<double>(frame) / options.fps},
+        {"sim_seconds", run.simSeconds},
         {"game_seconds", engine.time().time},
         {"wall_seconds", wall},
         {"startup_seconds", startup},
@@ -207,6 +222,11 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}},
         {"peak_rss_mb", PeakRssMb()}};
     report.update(tally.Json());
+    const std::string recorded = session.FinishRecording();
+    if (recordingProblem) *recordingProblem = recorded;
+    // null while every line of a script (or action of a replay), if any, was carried out
+    const std::string failure = session.ScriptFailure();
+    report["script_failure"] = failure.empty() ? nlohmann::json(nullptr) : nlohmann::json(failure);
     if (sound) {
         running.reset();
         const std::string problem = sound->recordingProblem();

@@ -16,7 +16,9 @@ namespace ls {
 /// "prefs_problem" when not) and, with a sound file, whether it was written whole ("sound_recorded",
 /// with the reason in "sound_problem" when not). A fresh store is seeded first, as the garage seeds it.
 /// Throws ContentError for a malformed scene. `keepGoing`, when set, is asked after every frame; false ends
-/// the ride there.
-nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing = {});
+/// the ride there. With a recording asked for, `recordingProblem` (when given) receives why it could not
+/// be written, else nothing.
+nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engine&)>& keepGoing = {},
+                       std::string* recordingProblem = nullptr);
 
 }  // namespace ls

@@ -74,6 +74,7 @@ void Autopilot::Update() {
     }
     if (engine().time().time >= nextLaneChoice_) ChooseLane();
     const float x = PlanLine();
+    if (handsOff) return;
     Throttle();
     // only when no line is clear: a line kept keeps the speed, the brake loses it
     Brake(!planner.clear());

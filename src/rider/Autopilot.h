@@ -35,6 +35,9 @@ class Autopilot : public Component {
     bool pressRetry = false;
     /// Unscaled seconds the result panel shows before Retry is pressed.
     float retryDelay = 1.0f;
+    /// Plans and chooses as ever, drawing the same random numbers, but presses none of the riding
+    /// controls: the stand-in of a replayed ride, whose recorded input rides.
+    bool handsOff = false;
     /// Where it plans its lines.
     PassPlanner planner;
 

@@ -22,6 +22,11 @@ void UiProbe::Show(GameObject* object) {
     Log().push_back("Show(" + (object ? object->name() : std::string("null")) + ")");
 }
 
+void UiProbe::Open(GameObject* object) {
+    Log().push_back("Open(" + (object ? object->name() : std::string("null")) + ")");
+    if (object) object->SetActive(true);
+}
+
 void UiProbe::Reload() {
     Log().push_back("Reload");
     engine().LoadSceneNow("CoreOther");
@@ -34,7 +39,8 @@ LS_REGISTER_COMPONENT(UiProbe) {
         .Method("Choose", &UiProbe::Choose)
         .Method("Say", &UiProbe::Say)
         .Method("Show", &UiProbe::Show)
-        .Method("Reload", &UiProbe::Reload);
+        .Method("Reload", &UiProbe::Reload)
+        .Method("Open", &UiProbe::Open);
 }
 
 }  // namespace ls::test

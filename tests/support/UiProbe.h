@@ -20,6 +20,8 @@ class UiProbe : public Component {
     void Choose(int index) { Log().push_back("Choose(" + std::to_string(index) + ")"); }
     void Say(const std::string& text) { Log().push_back("Say(" + text + ")"); }
     void Show(GameObject* object);
+    /// Shows the object (a panel), as a menu's button to it does.
+    void Open(GameObject* object);
     /// Replaces the whole scene at once, the control that called it included.
     void Reload();
 };

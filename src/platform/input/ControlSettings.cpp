@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/SmallFile.h"
 
 namespace ls {
 
@@ -303,14 +304,6 @@ class Parser {
     int deadZoneLine_ = 0, tiltLine_ = 0;
 };
 
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "something else";
-}
-
 // Writes the default controls into a new file, never through a link or over anything already there;
 // returns why it could not. A file left half-written (a full disk) is removed.
 std::string WriteDefaultControls(const std::filesystem::path& file) {
@@ -388,10 +381,10 @@ std::filesystem::path ControlsFilePath(const std::filesystem::path& dataDir) {
 
 ControlSettings LoadControls(const std::filesystem::path& file, const KeyCodeOf& codeOf) {
     const std::string name = file.string();
-    // Opened before anything is asked of it, and without waiting: a FIFO or a device of that name is
-    // then refused by its type instead of blocking the start. A link to a controls file is followed.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    // Read without waiting: a FIFO or a device of that name is refused by its type instead of blocking
+    // the start. A link to a controls file is followed.
+    const SmallFile read = ReadSmallFile(file, kMaxFileBytes);
+    if (read.missing) {
         struct stat link {};
         if (::lstat(file.c_str(), &link) == 0) {
             // a link to a missing file: writing the defaults through it would create its target
@@ -403,33 +396,16 @@ ControlSettings LoadControls(const std::filesystem::path& file, const KeyCodeOf&
         }
         return ControlSettings::Defaults(codeOf);
     }
-    if (fd < 0) {
-        Log::Warn(name, ": cannot be read; using the default controls (", std::strerror(errno), ")");
+    if (!read.problem.empty()) {
+        Log::Warn(name, ": cannot be read; using the default controls (", read.problem, ")");
         return ControlSettings::Defaults(codeOf);
     }
-    std::string text, problem;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        problem = std::strerror(errno);
-    else if (!S_ISREG(info.st_mode))
-        problem = "it is " + KindOf(info.st_mode) + ", not a file";
-    if (problem.empty()) {
-        text.resize(kMaxFileBytes + 1);
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) problem = std::strerror(errno);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
-    if (!problem.empty()) {
-        Log::Warn(name, ": cannot be read; using the default controls (", problem, ")");
+    if (read.tooLarge) {
+        Log::Warn(name, ": is larger than ", kMaxFileBytes / 1024,
+                  " KiB, not a controls file; using the default controls");
         return ControlSettings::Defaults(codeOf);
     }
+    const std::string& text = read.text;
     ControlsFile parsed = ParseControls(text, name, codeOf);
     for (const std::string& w : parsed.warnings) Log::Warn(w);
     return std::move(parsed.settings);

@@ -33,6 +33,26 @@ void Input::SetKey(Key key, bool down) {
     if (down) tapped_[Index(key)] = true;
 }
 
+RawInput Input::Raw() const {
+    RawInput raw;
+    for (std::size_t i = 0; i < kKeyCount; ++i)
+        if (pending_[i] || tapped_[i]) raw.keys |= 1u << i;
+    raw.analog = pendingAnalog_;
+    raw.mouse = pendingMouse_;
+    raw.acceleration = acceleration;
+    raw.pointers = pendingPointers_;
+    return raw;
+}
+
+void Input::SetRaw(const RawInput& raw) {
+    for (std::size_t i = 0; i < kKeyCount; ++i) pending_[i] = (raw.keys >> i) & 1u;
+    tapped_ = {};
+    pendingAnalog_ = raw.analog;
+    pendingMouse_ = raw.mouse;
+    acceleration = raw.acceleration;
+    pendingPointers_ = raw.pointers;
+}
+
 void Input::BeginFrame(float dt) {
     wasDown_ = down_;
     for (std::size_t i = 0; i < kKeyCount; ++i) down_[i] = pending_[i] || tapped_[i];

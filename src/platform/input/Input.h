@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,24 @@ constexpr int kMouseFinger = -1;
 /// `sensitivity` units per second, back to 0 at `gravity` when nothing is held, and through 0 at once
 /// when the opposite direction is held.
 float MoveAxis(float value, float target, float sensitivity, float gravity, float dt);
+
+/// The raw state the next frame start takes: what an event pump, a script or an autopilot set since the
+/// last one. A recorded ride stores it frame by frame; a replay sets it back.
+struct RawInput {
+    struct Pointer {
+        int fingerId = 0;
+        Vec2 position;
+        bool down = false;
+        bool tapped = false;  // went down since the last frame start
+        bool operator==(const Pointer&) const = default;
+    };
+    uint32_t keys = 0;  // bit i: key i is held or was pressed since the last frame start
+    std::array<float, 2> analog{};
+    Vec2 mouse;
+    Vec3 acceleration;
+    std::vector<Pointer> pointers;
+    bool operator==(const RawInput&) const = default;
+};
 
 /// The player's controls as the game reads them: keys, the two smoothed axes, fingers and the device
 /// tilt. A window's event pump or a test sets the raw state between frames; the engine advances it at
@@ -68,6 +87,10 @@ class Input {
     /// A finger that goes down and up before the next frame is still seen for that frame.
     void SetPointer(int fingerId, Vec2 position, bool down);
     void SetMousePosition(Vec2 position) { pendingMouse_ = position; }
+    /// The raw state as the next frame start would take it.
+    RawInput Raw() const;
+    /// Replaces the raw state, as if a pump had set exactly this since the last frame start.
+    void SetRaw(const RawInput& raw);
     /// Takes the raw state for this frame and moves the axes by `dt` seconds.
     void BeginFrame(float dt);
 
@@ -83,12 +106,7 @@ class Input {
     std::array<float, 2> analog_{};
     std::array<float, 2> pendingAnalog_{};
 
-    struct Pointer {
-        int fingerId = 0;
-        Vec2 position;
-        bool down = false;
-        bool tapped = false;  // went down since the last frame start
-    };
+    using Pointer = RawInput::Pointer;
     void UpdateTouches();
     std::vector<Pointer> pendingPointers_;  // raw, as last set
     std::vector<Touch> touches_;

@@ -28,7 +28,7 @@ TEST(MethodReflection, MethodsAreListedWithTheKindOfTheirArgument) {
         EXPECT_EQ(method->arg, c.arg) << c.name;
     }
     EXPECT_EQ(type.FindMethod("Nope"), nullptr);
-    EXPECT_EQ(type.MethodList(), "Click, Flag, Steer, Choose, Say, Show, Reload");
+    EXPECT_EQ(type.MethodList(), "Click, Flag, Steer, Choose, Say, Show, Reload, Open");
 
     TestScene scene;
     UiProbe::Log().clear();
