@@ -3,12 +3,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 
 namespace ls {
 
 LS_REGISTER_COMPONENT(StartScreen) {
-    t.Field("levelName", &StartScreen::levelName).Field("progressBar", &StartScreen::progressBar);
+    t.Field("levelName", &StartScreen::levelName)
+        .Field("progressBar", &StartScreen::progressBar)
+        .Field("progressText", &StartScreen::progressText);
 }
 
 void StartScreen::Start() {
@@ -23,6 +26,7 @@ void StartScreen::Update() {
         return;
     }
     if (progressBar) progressBar->SetValueWithoutNotify(load_->progress * progressBar->maxValue());
+    if (progressText) progressText->SetText(std::to_string(static_cast<int>(load_->progress * 100)) + "%");
 }
 
 }  // namespace ls

@@ -7,6 +7,7 @@
 
 namespace ls {
 
+class Label;
 class Slider;
 struct SceneLoad;
 
@@ -17,6 +18,7 @@ class StartScreen : public Component {
   public:
     std::string levelName = "Garage";
     Ref<Slider> progressBar;  // from 0 to its maximum; may be absent
+    Ref<Label> progressText;  // the same as "N%"; may be absent
 
     void Start() override;
     void Update() override;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "data/BuildSettings.h"
 #include "data/PrefKeys.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiNavigation.h"
 #include "ride/GameManager.h"
@@ -265,13 +268,26 @@ TEST(Garage, TheMusicSwitchWritesOffAndFullOnAndTheNextStartFollowsIt) {
 TEST(StartScreen, TheStartSceneLoadsTheGarage) {
     TestScene scene;
     scene->LoadSceneNow("Start");
+    std::vector<float> bar;
+    scene->onDraw = [&] {
+        if (scene->sceneName() != "Start") return;
+        bar.push_back(scene->Find("Canvas")
+                          ->transform()
+                          .Find("Loading/Bar/Slider")
+                          ->gameObject()
+                          .GetComponent<Slider>()
+                          ->value());
+    };
     scene.Run(1);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (scene->sceneName() != "Garage" && std::chrono::steady_clock::now() < giveUp) {
         scene.Run(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    scene->onDraw = nullptr;
     EXPECT_EQ(scene->sceneName(), "Garage");
+    ASSERT_FALSE(bar.empty());
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end())) << "the bar only rises";
     scene.Run(1);
     EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 500);
 }
