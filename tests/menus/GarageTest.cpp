@@ -93,6 +93,16 @@ TEST(Garage, AFreshInstallShowsTheSeededBalanceAndTheFirstChoicesAndRideStartsLe
     // the reward video waits for the ad network
     EXPECT_FALSE(garage.Shown("MainPanel/RewardVideo"));
 
+    // the first bike is owned and on the turntable
+    garage.Press("MainPanel/Garage");
+    ASSERT_TRUE(garage.Shown("BikePanel"));
+    EXPECT_FALSE(garage.Shown("BikePanel/Tile/Lock"));
+    EXPECT_FALSE(garage.Shown("BikePanel/Buy"));
+    EXPECT_EQ(garage.Text("BikePanel/Tile/Price"), "0 COINS");
+    EXPECT_EQ(garage.Text("BikePanel/VehicleName"), "Vehcile 1");
+    EXPECT_EQ(garage.Text("BikePanel/Balance/Value"), "500");
+    garage.Press("BikePanel/Back");
+
     garage.Press("MainPanel/Ride");
     EXPECT_FALSE(garage.Shown("MainPanel"));
     ASSERT_TRUE(garage.Shown("DriveTypePanel"));
