@@ -34,7 +34,8 @@ LS_REGISTER_COMPONENT(MainMenu) {
         .Method("LoadLevel", &MainMenu::LoadLevel)
         .Method("Exit", &MainMenu::Exit)
         .Method("OpenAPP", &MainMenu::OpenAPP)
-        .Method("OpenDeveloper", &MainMenu::OpenDeveloper);
+        .Method("OpenDeveloper", &MainMenu::OpenDeveloper)
+        .Method("ShowBalance", &MainMenu::ShowBalance);
 }
 
 void MainMenu::Start() {

@@ -45,7 +45,8 @@ class MainMenu : public Component {
     void OpenAPP(const std::string& packageName);
     /// Opens the page of the developer `packageName` on the store.
     void OpenDeveloper(const std::string& packageName);
-    /// Writes the stored balance into both balance labels.
+    /// Writes the stored balance into both balance labels (bound after a purchase on a panel that
+    /// writes only its own label, and when the bike panel opens).
     void ShowBalance();
 
   private:

@@ -148,6 +148,23 @@ TEST(Garage, ExitFromTheRideComesBackToTheGarageShowingTheNewBalance) {
     EXPECT_EQ(garage.Stored(keys::kSelectedDriveType), 0);
 }
 
+// The bike panel writes its own balance label; the main menu's, in sight beside it, follows too.
+TEST(Garage, ABikeBoughtWithTheExactPriceLeavesZeroOnBothBalanceLabels) {
+    Garage garage;
+    garage.scene.prefs->SetInt(keys::kDollars, 15000);
+    garage.scene->LoadSceneNow("Garage");
+    garage.scene.Run(1);
+    garage.Press("MainPanel/Garage");
+    garage.Press("BikePanel/Next");
+    ASSERT_TRUE(garage.Shown("BikePanel/Buy"));
+    garage.Press("BikePanel/Buy");
+    EXPECT_EQ(garage.Stored(keys::kDollars), 0);
+    EXPECT_EQ(garage.Stored(keys::kCurrentBike), 1);
+    EXPECT_EQ(garage.Text("BikePanel/Balance/Value"), "0");
+    EXPECT_EQ(garage.Text("CoinPanel/Balance"), "0");
+    EXPECT_FALSE(garage.Shown("BikePanel/Tile/Lock"));
+}
+
 TEST(Garage, EveryPanelGoesBackToTheMainMenuByItsButtonAndByTheBackKey) {
     struct Case {
         const char* opener;
