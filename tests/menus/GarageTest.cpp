@@ -292,6 +292,19 @@ TEST(Garage, TheMusicSwitchWritesOffAndFullOnAndTheNextStartFollowsIt) {
     EXPECT_EQ(music->volume(), 0.0f);
 }
 
+// A ride that ended with its sound paused, or left its music behind, does not follow the player into
+// the garage.
+TEST(Garage, TheGarageStartsWithItsSoundOnAndWithoutARidesLeftoverMusic) {
+    TestScene scene;
+    GameObject& leftover = scene->CreateObject("LevelMusic(Clone)");
+    scene->DontDestroyOnLoad(leftover);
+    scene->audioPaused = true;
+    scene->LoadSceneNow("Garage");
+    scene.Run(2);
+    EXPECT_FALSE(scene->audioPaused);
+    EXPECT_EQ(scene->Find("LevelMusic(Clone)"), nullptr);
+}
+
 TEST(StartScreen, TheStartSceneLoadsTheGarage) {
     TestScene scene;
     scene->LoadSceneNow("Start");
