@@ -61,7 +61,9 @@ void Session::AddService(std::shared_ptr<EngineService> service) {
 void Session::SeedStore() {
     if (seeded_) return;
     seeded_ = true;
-    // until the menus exist every run starts a ride directly, so it seeds a fresh store as the garage would
+    // the garage's main menu seeds a fresh store; a scene started directly (a ride) is seeded here as the
+    // garage would have
+    if (options_.scene == kBootScene) return;
     SeedFirstRun(*prefs_, kStartingBalance, static_cast<float>(options_.windowWidth),
                  static_cast<float>(options_.windowHeight));
 }

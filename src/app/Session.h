@@ -23,8 +23,8 @@ class RideReplayer;
 struct RideRecording;
 struct InputScript;
 
-/// The scene a run starts in. Until the menus exist every run starts a ride directly.
-inline constexpr const char* kBootScene = "Level1";
+/// The scene a run starts in when none is named: the start scene, which loads the garage.
+inline constexpr const char* kBootScene = "Start";
 
 /// How the game runs.
 enum class SessionMode {

@@ -7,6 +7,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/scenes/SceneLibrary.h"
+#include "platform/shell/Shell.h"
 
 namespace ls {
 
@@ -69,6 +70,18 @@ struct Reader {
         if (!it->is_string()) Fail("expected a code in quotes, got " + Describe(*it));
         return Code(it->get<std::string>());
     }
+
+    /// A link the shell would open (http, https or a store page).
+    std::string Link(const Json& parent, const std::string& at, const char* key) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return {};
+        field = at + key;
+        if (!it->is_string()) Fail("expected a link in quotes, got " + Describe(*it));
+        const std::string link = it->get<std::string>();
+        if (std::string refusal = LinkRefusal(link); !refusal.empty())
+            Fail(refusal + ", got " + Describe(*it));
+        return link;
+    }
 };
 
 }  // namespace
@@ -91,12 +104,26 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
     Reader r{shown, {}};
     BuildSettings s;
     if (!file.is_object()) r.Fail("the build's settings are one object, got " + Describe(file));
-    r.KnownKeys(file, "", {"activateCheats", "developerCodes"});
+    r.KnownKeys(file, "", {"activateCheats", "developerCodes", "developerMode", "links"});
 
     if (auto it = file.find("activateCheats"); it != file.end()) {
         r.field = "activateCheats";
         if (!it->is_boolean()) r.Fail("expected true or false, got " + Describe(*it));
         s.activateCheats = it->get<bool>();
+    }
+    if (auto it = file.find("developerMode"); it != file.end()) {
+        r.field = "developerMode";
+        if (!it->is_boolean()) r.Fail("expected true or false, got " + Describe(*it));
+        s.developerMode = it->get<bool>();
+    }
+    if (auto it = file.find("links"); it != file.end()) {
+        r.field = "links";
+        if (!it->is_object()) r.Fail("expected an object, got " + Describe(*it));
+        const std::string at = "links.";
+        r.KnownKeys(*it, at, {"OpenAPP", "OpenDeveloper", "OpenDeveloperApp"});
+        s.appLink = r.Link(*it, at, "OpenAPP");
+        s.developerLinkWeb = r.Link(*it, at, "OpenDeveloper");
+        s.developerLinkApp = r.Link(*it, at, "OpenDeveloperApp");
     }
     if (auto it = file.find("developerCodes"); it != file.end()) {
         r.field = "developerCodes";

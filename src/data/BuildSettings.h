@@ -26,6 +26,14 @@ struct BuildSettings {
     std::vector<DeveloperCode> carCodes;    // each marks "Car" + value
     std::string allLevelsCode;              // marks "Level0" to "Level99"; empty: none
     std::string allCarsCode;                // marks "Car0" to "Car99"; empty: none
+    /// The garage's H key wipes the player's store; off unless the file switches it on.
+    bool developerMode = false;
+    /// The store links of the main menu: the publisher's page, and the two prefixes of a developer's
+    /// page (the store app's own link and the web page), to which the developer's identifier is
+    /// appended. Each is a link the shell allows; empty: the button opens nothing.
+    std::string appLink;
+    std::string developerLinkApp;
+    std::string developerLinkWeb;
 
     /// The content file's name, at the root of the content folder.
     static constexpr const char* kFile = "settings";

@@ -12,6 +12,7 @@
 
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
+#include "menus/MainMenu.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/SdlInput.h"
 #include "platform/net/HttpClient.h"
@@ -48,17 +49,21 @@ RideOptions Options(const TempDir& dir) {
     return options;
 }
 
-TEST(Session, HeadlessStartsTheBootSceneOnAStoreSeededAsTheGarageSeedsIt) {
+TEST(Session, HeadlessStartsTheStartSceneWhichLoadsTheGarageThatSeedsTheStore) {
     TempDir dir;
     Session session(SessionMode::Headless, Options(dir));
-    EXPECT_EQ(session.options().scene, kBootScene);
-    // the store reads as found until the engine is assembled
-    EXPECT_FALSE(session.prefs()->Find(keys::kFirstRun).has_value());
+    EXPECT_EQ(session.options().scene, "Start");
     std::unique_ptr<Engine> engine = session.StartEngine();
+    EXPECT_EQ(engine->sceneName(), "Start");
+    // the garage's main menu seeds a fresh store, not the session
+    EXPECT_FALSE(session.prefs()->Find(keys::kFirstRun).has_value());
+    for (int frame = 0; frame < 600 && engine->sceneName() != "Garage"; ++frame) engine->RunFrame(1.0f / 60);
+    ASSERT_EQ(engine->sceneName(), "Garage");
+    engine->RunFrame(1.0f / 60);
+    EXPECT_NE(engine->FindObjectOfType<MainMenu>(), nullptr);
     EXPECT_EQ(session.prefs()->GetInt(keys::kFirstRun), keys::kYes);
     EXPECT_EQ(session.prefs()->GetInt(keys::kDollars), kStartingBalance);
     EXPECT_EQ(&engine->prefs(), session.prefs().get());
-    EXPECT_NE(engine->FindObjectOfType<GameManager>(), nullptr) << "the boot scene is a ride";
     EXPECT_EQ(engine->FindObjectOfType<Autopilot>(), nullptr) << "nobody asked for the autopilot";
     // headless: no window, no input pump, no renderer, no sound
     EXPECT_EQ(engine->FindService<SdlInput>(), nullptr);
@@ -129,9 +134,24 @@ TEST(Session, AHeadlessRideHasSoundOnlyWhenItIsRecorded) {
     EXPECT_EQ(engine->FindService<AudioDevice>(), session.sound().get());
 }
 
+TEST(Session, HeadlessStartsARideNamedDirectlyOnAStoreSeededAsTheGarageSeedsIt) {
+    TempDir dir;
+    RideOptions options = Options(dir);
+    options.scene = "Level1";
+    Session session(SessionMode::Headless, options);
+    // the store reads as found until the engine is assembled
+    EXPECT_FALSE(session.prefs()->Find(keys::kFirstRun).has_value());
+    std::unique_ptr<Engine> engine = session.StartEngine();
+    EXPECT_EQ(session.prefs()->GetInt(keys::kFirstRun), keys::kYes);
+    EXPECT_EQ(session.prefs()->GetInt(keys::kDollars), kStartingBalance);
+    EXPECT_NE(engine->FindObjectOfType<GameManager>(), nullptr);
+}
+
 TEST(Session, APictureIsDrawnByTheSessionsInputPumpAndRendererAndIsSilent) {
     TempDir dir;
-    Session session(SessionMode::Picture, Options(dir));
+    RideOptions rideOptions = Options(dir);
+    rideOptions.scene = "Level1";
+    Session session(SessionMode::Picture, rideOptions);
     AppOptions app;
     app.window.width = 64;
     app.window.height = 36;

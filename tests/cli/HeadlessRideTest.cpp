@@ -430,6 +430,7 @@ TEST(HeadlessRide, WritesThatFailDuringTheRideShowInTheReportWhichShowsWhatTheFi
         prefs->SetInt("Dollars", 100);
     }
     RideOptions options;
+    options.scene = "Level1";
     options.seconds = 110;
     options.autopilot = true;
     options.dataDir = data.path();
@@ -543,8 +544,9 @@ TEST(CommandLine, NoSceneFileCrashesHangsOrExhaustsTheLoader) {
             c.make(file);
         else
             std::ofstream(file) << c.scene;
-        ProcessResult r = RunGame({"--headless", "--seconds", "1", "--content", content.path().string(),
-                                   "--data-dir", (content.path() / "data").string()});
+        ProcessResult r =
+            RunGame({"--headless", "--scene", "Level1", "--seconds", "1", "--content",
+                     content.path().string(), "--data-dir", (content.path() / "data").string()});
         EXPECT_EQ(r.exitCode, 1) << c.name;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find("Level1.json"), std::string::npos) << c.name << ": " << r.err;

@@ -25,9 +25,10 @@ TEST(SoundClips, AreOfTheirLengthAndLoudWithoutClipping) {
         float seconds;
         int channels;
     };
-    const Case cases[] = {{"CountdownBeep", 1, 1}, {"EngineLoop", 1, 1},    {"Horn", 0.7f, 1},
-                          {"GearShift", 0.3f, 1},  {"Collision", 0.35f, 1}, {"Crash", 1.4f, 1},
-                          {"LevelMusic", 15, 2}};
+    const Case cases[] = {{"CountdownBeep", 1, 1}, {"EngineLoop", 1, 1},
+                          {"Horn", 0.7f, 1},       {"GearShift", 0.3f, 1},
+                          {"Collision", 0.35f, 1}, {"Crash", 1.4f, 1},
+                          {"LevelMusic", 15, 2},   {"GarageMusic", 32 * 60.0f / 92, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AudioClipRef clip = AudioClips::Find(c.name);
@@ -43,7 +44,7 @@ TEST(SoundClips, AreOfTheirLengthAndLoudWithoutClipping) {
 }
 
 TEST(SoundClips, LoopsRunFromTheirEndIntoTheirStartWithoutAJump) {
-    for (const char* name : {"EngineLoop", "LevelMusic", "CountdownBeep"}) {
+    for (const char* name : {"EngineLoop", "LevelMusic", "GarageMusic", "CountdownBeep"}) {
         SCOPED_TRACE(name);
         AudioClipRef clip = AudioClips::Find(name);
         const std::vector<float>& s = clip->samples();

@@ -353,7 +353,7 @@ TEST(GaragePanel, OpensWithItsRideButtonFocused) {
     ASSERT_NE(canvas, nullptr);
     const Selectable* focused = const_cast<Canvas*>(canvas)->navigation().focused();
     ASSERT_NE(focused, nullptr);
-    EXPECT_EQ(focused->gameObject().name(), "RideButton");
+    EXPECT_EQ(focused->gameObject().Path(), "Canvas/MainPanel/Ride");
     EXPECT_TRUE(focused->isFocused());
 }
 
