@@ -4,9 +4,11 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/scenes/SceneLibrary.h"
 #include "platform/ui/Label.h"
 
@@ -65,6 +67,9 @@ void CarRotate::Start() {
     if (root) position_ = root->position();
     if (!cars.empty() && cars[0]) firstZ_ = cars[0]->transform().position().z;
     started_ = true;
+    // the garage opens on the bike the player rides, though its panel is not open yet
+    const int stored = engine().prefs().GetInt(keys::kCurrentBike);
+    if (stored >= 0 && stored < count()) currentCar = stored;
     ActiveCurrentCar(currentCar);
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/BuildSettings.h"
 #include "data/PrefKeys.h"
+#include "menus/CarRotate.h"
 #include "menus/MainMenu.h"
 #include "menus/SettingsLoader.h"
 #include "platform/audio/AudioSource.h"
@@ -361,6 +362,21 @@ TEST(BuildSettingsFile, TheDeveloperModeIsOffAndTheStoreLinksAreCheckedLinks) {
     }
     BuildSettings on = BuildSettings::Read(Json::parse(R"({"developerMode": true})"), "settings.json");
     EXPECT_TRUE(on.developerMode);
+}
+
+// Back from a ride the garage stands the bike the player rides on the turntable, not bike 0, though the
+// bike panel (which turns the table too) is not open.
+TEST(GarageTurntable, OpensOnTheBikeThePlayerRides) {
+    for (int bike : {0, 1, 3}) {
+        TestScene scene;
+        scene.prefs->SetInt(keys::kCurrentBike, bike);
+        scene.prefs->SetInt(keys::Indexed(keys::kBikePrefix, bike), keys::kYes);
+        scene->LoadSceneNow("Garage");
+        scene.Run(2);
+        const CarRotate* turntable = scene->FindObjectOfType<CarRotate>();
+        ASSERT_NE(turntable, nullptr);
+        EXPECT_EQ(turntable->currentCar, bike);
+    }
 }
 
 }  // namespace
