@@ -23,6 +23,7 @@
 #include "platform/ui/UiNavigation.h"
 #include "ride/GameManager.h"
 #include "ride/PauseMenu.h"
+#include "support/MenuScene.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -30,33 +31,18 @@ namespace ls::test {
 namespace {
 
 // The game's garage scene over a fresh store, as a player first meets it.
-struct Garage {
-    TestScene scene;
-
-    explicit Garage(std::filesystem::path content = FixtureDir()) : scene(std::move(content)) {
+struct Garage : MenuScene {
+    explicit Garage(std::filesystem::path content = FixtureDir()) : MenuScene(std::move(content)) {
         scene->LoadSceneNow("Garage");
         scene.Run(1);
     }
 
-    GameObject& At(const std::string& path) {
-        Transform* found = scene->Find("Canvas")->transform().Find(path);
-        EXPECT_NE(found, nullptr) << path;
-        return found->gameObject();
-    }
-    bool Shown(const std::string& path) { return At(path).activeInHierarchy(); }
-    std::string Text(const std::string& path) { return At(path).GetComponent<Label>()->text(); }
-    void Press(const std::string& path) {
-        ASSERT_TRUE(Shown(path)) << path << " is hidden";
-        At(path).GetComponent<Button>()->OnSubmit();
-        scene.Run(1);
-    }
     void Tap(Key key) {
         scene->input().SetKey(key, true);
         scene.Run(1);
         scene->input().SetKey(key, false);
         scene.Run(1);
     }
-    int Stored(std::string_view key) { return scene.prefs->GetInt(key); }
     /// Runs frames until the scene named is active (ten seconds at most: scenes are read on another
     /// thread).
     void WaitFor(const std::string& name) {

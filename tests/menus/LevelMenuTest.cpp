@@ -17,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "ride/GameManager.h"
+#include "support/MenuScene.h"
 #include "support/TestScene.h"
 
 namespace ls::test {
@@ -24,9 +25,7 @@ namespace {
 
 // The garage's ride panels (tests/fixtures/scenes/LevelMenu.json) over a store seeded as on the first
 // start, with the balance the test gives.
-struct LevelMenu {
-    TestScene scene;
-
+struct LevelMenu : MenuScene {
     explicit LevelMenu(int balance = kStartingBalance) {
         SeedFirstRun(*scene.prefs, kStartingBalance, 1280, 720);
         scene.prefs->SetInt(keys::kDollars, balance);
@@ -34,21 +33,6 @@ struct LevelMenu {
         scene.Run(1);
     }
 
-    /// The object at that path below the canvas, shown or not.
-    GameObject& At(const std::string& path) {
-        Transform* found = scene->Find("Canvas")->transform().Find(path);
-        EXPECT_NE(found, nullptr) << path;
-        return found->gameObject();
-    }
-    bool Shown(const std::string& path) { return At(path).activeInHierarchy(); }
-    std::string Text(const std::string& path) { return At(path).GetComponent<Label>()->text(); }
-    /// Presses the button as Enter would, then lets a frame run.
-    void Press(const std::string& path) {
-        ASSERT_TRUE(Shown(path)) << path << " is hidden";
-        At(path).GetComponent<Button>()->OnSubmit();
-        scene.Run(1);
-    }
-    int Stored(std::string_view key) { return scene.prefs->GetInt(key); }
     LevelType& driveTypes() { return *At("DriveTypePanel").GetComponent<LevelType>(); }
     LevelSelect& levels() { return *At("LevelPanel").GetComponent<LevelSelect>(); }
     /// Confirms the highlighted drive type, which opens the level panel.
