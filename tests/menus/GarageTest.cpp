@@ -350,6 +350,18 @@ TEST(BuildSettingsFile, TheDeveloperModeIsOffAndTheStoreLinksAreCheckedLinks) {
     EXPECT_TRUE(on.developerMode);
 }
 
+// The arrow keys go to the control straight across a panel before a nearer one up at an angle: from
+// BACK, Right reaches NEXT, not the tile above and beside it.
+TEST(Garage, TheArrowKeysGoStraightAcrossAPanelFromItsBackButtonToItsNextButton) {
+    Garage garage;
+    garage.Press("MainPanel/Ride");
+    UiNavigation& navigation = garage.scene->Find("Canvas")->GetComponent<Canvas>()->navigation();
+    navigation.Focus(garage.At("DriveTypePanel/Back").GetComponent<Button>());
+    garage.Tap(Key::Right);
+    ASSERT_NE(navigation.focused(), nullptr);
+    EXPECT_EQ(navigation.focused()->gameObject().Path(), garage.At("DriveTypePanel/Next").Path());
+}
+
 // Back from a ride the garage stands the bike the player rides on the turntable, not bike 0, though the
 // bike panel (which turns the table too) is not open.
 TEST(GarageTurntable, OpensOnTheBikeThePlayerRides) {

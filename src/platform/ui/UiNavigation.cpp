@@ -1,5 +1,6 @@
 #include "platform/ui/UiNavigation.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/core/Engine.h"
@@ -94,8 +95,10 @@ void UiNavigation::Move(NavDirection direction) {
         Vec2 delta{to.x - from.x, to.y - from.y};
         float ahead = delta.x * along.x + delta.y * along.y;
         if (ahead <= 0) continue;
-        // nearer and straighter ahead wins: the distance ahead over the squared distance
-        float score = ahead / (delta.x * delta.x + delta.y * delta.y);
+        // nearer and straighter ahead wins: the cosine of the angle squared over the distance, so that
+        // a control straight across a panel wins over a nearer one up at an angle
+        const float squared = delta.x * delta.x + delta.y * delta.y;
+        float score = ahead * ahead / (squared * std::sqrt(squared));
         if (score > bestScore) {
             bestScore = score;
             best = candidate;
