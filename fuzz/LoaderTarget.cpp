@@ -7,6 +7,7 @@
 #include <exception>
 #include <fstream>
 
+#include "Findings.h"
 #include "data/Catalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -14,13 +15,6 @@
 #include "platform/scenes/SceneLibrary.h"
 
 namespace ls::fuzz {
-
-namespace {
-[[noreturn]] void Finding(const char* where, const char* what) {
-    std::fprintf(stderr, "fuzz finding: %s threw something other than a ContentError: %s\n", where, what);
-    std::abort();
-}
-}  // namespace
 
 LoaderTarget::LoaderTarget(const std::filesystem::path& contentDir) {
     scratch_ = std::filesystem::temp_directory_path() / ("lanesprinter-fuzz-" + std::to_string(::getpid()));
@@ -67,12 +61,7 @@ Outcome LoaderTarget::Run(const uint8_t* data, std::size_t size) {
     } catch (const std::exception& e) {
         Finding("loading a template", e.what());
     }
-    try {
-        engine.RunFrame(1.0f / 60);
-        engine.RunFrame(1.0f / 60);
-    } catch (const std::exception& e) {
-        Finding("running a loaded scene", e.what());
-    }
+    RunTwoFrames(engine, "running a loaded scene");
     return outcome;
 }
 

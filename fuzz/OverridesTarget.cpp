@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "Findings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -15,13 +16,6 @@
 #include "platform/scenes/SceneLibrary.h"
 
 namespace ls::fuzz {
-
-namespace {
-[[noreturn]] void Finding(const char* where, const char* what) {
-    std::fprintf(stderr, "fuzz finding: %s threw something other than a ContentError: %s\n", where, what);
-    std::abort();
-}
-}  // namespace
 
 OverridesTarget::OverridesTarget(const std::filesystem::path& contentDir) {
     scratch_ = std::filesystem::temp_directory_path() /
@@ -59,12 +53,7 @@ Outcome OverridesTarget::Run(const uint8_t* data, std::size_t size) {
     } catch (const std::exception& e) {
         Finding("loading a copy with overrides", e.what());
     }
-    try {
-        engine.RunFrame(1.0f / 60);
-        engine.RunFrame(1.0f / 60);
-    } catch (const std::exception& e) {
-        Finding("running a copy with overrides", e.what());
-    }
+    RunTwoFrames(engine, "running a copy with overrides");
     return outcome;
 }
 
