@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "data/BuildSettings.h"
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/app/AppInfo.h"
@@ -134,6 +135,7 @@ EngineSetup Session::Setup() {
     SeedStore();
     auto content = std::make_shared<SceneLibrary>(options_.contentDir.empty() ? DefaultContentDir()
                                                                               : options_.contentDir);
+    if (!options_.settingsFile.empty()) content->SetDocumentFile(BuildSettings::kFile, options_.settingsFile);
     EngineSetup setup{std::move(content), prefs_, options_.seed, Services()};
     // every frame of a headless ride follows from its inputs alone
     setup.loadsOnFixedFrames = mode_ == SessionMode::Headless;

@@ -41,6 +41,8 @@ struct RideOptions {
     double fps = 60;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
+    /// When set, the build's settings are read from this file instead of the content folder's.
+    std::filesystem::path settingsFile;
     bool autopilot = false;
     bool retry = false;      // the autopilot presses Retry whenever a ride ends
     int windowWidth = 1280;  // the window's size; a ride with no window records it as the screen size

@@ -61,6 +61,8 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --data-dir DIR   keep the player's data in DIR instead of the user's data folder\n"
     "  --content DIR    read scenes and templates from DIR instead of the game's content folder\n"
+    "  --settings FILE  read the build's settings (store links, services' addresses, the local ad\n"
+    "                   network's fill and delays) from FILE instead of the content folder's settings.json\n"
     "  --scene NAME     the scene to start in, e.g. Level1 (default Start, which loads the garage)\n"
     "  --seconds S      frame time to simulate, above 0 and at most 86400 (one day)\n"
     "  --fps F          frames per second of frame time, 3 to 1000 (default 60)\n"
@@ -195,6 +197,11 @@ CommandLine Parse(const std::vector<std::string>& args) {
             if (!std::filesystem::is_directory(cl.ride.contentDir / "scenes"))
                 throw UsageError{"--content '" + cl.ride.contentDir.string() +
                                  "' is not a content folder (it has no scenes/ folder)"};
+        } else if (arg == "--settings") {
+            cl.ride.settingsFile = ParseFileName(arg, value());
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(cl.ride.settingsFile, ec))
+                throw UsageError{"--settings '" + cl.ride.settingsFile.string() + "' is not a file"};
         } else if (arg == "--scene") {
             cl.ride.scene = value();
             cl.sawScene = true;

@@ -296,6 +296,8 @@ TEST(CommandLine, BadWordsExitWithTwoAndSayWhatIsWrong) {
         {{"--headless", "--seconds", "1", "--scene", "../etc"}, "--scene needs a scene name"},
         {{"--headless", "--seconds", "1", "--content", "/nonexistent"}, "is not a content folder"},
         {{"--headless", "--seconds", "1", "--data-dir", ""}, "--data-dir needs a folder, got ''"},
+        {{"--headless", "--seconds", "1", "--settings", "/nonexistent.json"}, "is not a file"},
+        {{"--headless", "--seconds", "1", "--settings", "/"}, "is not a file"},
         {{"prefs", "wipe", "--data-dir", ""}, "--data-dir needs a folder, got ''"},
         {{"--headless", "--seconds", "1", "--content", ""}, "--content needs a folder, got ''"},
         {{"--headless", "--seconds", "1", "--report", ""}, "--report needs a file name or -"},

@@ -370,7 +370,13 @@ void SceneLibrary::ReadDocument(const std::string& name,
     use(ReadFile(path), DisplayPath(path));
 }
 
+void SceneLibrary::SetDocumentFile(const std::string& name, std::filesystem::path path) {
+    documentFiles_[name] = std::move(path);
+    documents_.clear();
+}
+
 std::filesystem::path SceneLibrary::DocumentPath(const std::string& name) const {
+    if (auto it = documentFiles_.find(name); it != documentFiles_.end()) return it->second;
     for (const auto& dir : dirs_) {
         std::filesystem::path path = dir / (name + ".json");
         std::error_code ec;

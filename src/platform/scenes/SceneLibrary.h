@@ -81,6 +81,8 @@ class SceneLibrary {
         return doc;
     }
     std::filesystem::path DocumentPath(const std::string& name) const;
+    /// The data file NAME is read from `path` instead of the content folders (the --settings option).
+    void SetDocumentFile(const std::string& name, std::filesystem::path path);
     /// Reads and parses a scene file without building it; safe on a worker thread.
     Json ReadScene(const std::string& name) const;
     /// Builds a parsed scene's objects outside any engine; throws ContentError.
@@ -120,6 +122,7 @@ class SceneLibrary {
     using DocumentKey = std::pair<std::string, std::type_index>;
 
     std::vector<std::filesystem::path> dirs_;
+    std::map<std::string, std::filesystem::path, std::less<>> documentFiles_;
     std::map<DocumentKey, std::shared_ptr<const void>> documents_;
     std::map<std::string, std::shared_ptr<const ObjectTemplate>, std::less<>> templates_;
     std::set<std::string> loading_;  // templates being read, to refuse cycles
