@@ -4,6 +4,7 @@
 // ships with, as opposed to the player's settings in the preference store. Other settings of the build
 // join this file as further keys.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,23 @@ namespace ls {
 struct DeveloperCode {
     std::string code;
     int value = 0;
+};
+
+/// The remote documents of the build (the promotion and the version check): their addresses and the
+/// caps on what is taken from them.
+struct RemoteSettingsConfig {
+    /// The data document (the promotion) and the version document; http or https addresses.
+    std::string base_urlget;
+    std::string versionLink;
+    std::size_t maxDocumentBytes = 16 * 1024;  // a longer document is dropped with one warning
+    std::size_t maxPictureBytes = 1024 * 1024;
+    int maxPictureWidth = 1024;
+    int maxPictureHeight = 1024;
+    double timeoutSeconds = 10;  // each request, connection included
+    /// Headless rides and pictures fetch the documents too, from this machine only, each answer on the
+    /// frame after its request (so a ride never depends on how fast the server is); off: they fetch
+    /// nothing.
+    bool fetchHeadless = false;
 };
 
 struct BuildSettings {
@@ -34,6 +52,9 @@ struct BuildSettings {
     std::string appLink;
     std::string developerLinkApp;
     std::string developerLinkWeb;
+    /// The game's own page on the store, which the update prompt opens; empty: it opens nothing.
+    std::string storePage;
+    RemoteSettingsConfig remote;
 
     /// The content file's name, at the root of the content folder.
     static constexpr const char* kFile = "settings";

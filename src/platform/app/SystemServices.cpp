@@ -6,7 +6,8 @@ SystemServices MakeSystemServices(SystemMode mode) {
     // the ad network and the analytics sink have no desktop versions yet
     if (mode == SystemMode::Desktop)
         return {MakeCurlHttpClient(), MakeDesktopShell(), MakeNullAdNetwork(), MakeNullAnalyticsSink()};
-    return {MakeNullHttpClient(), MakeNullShell(), MakeNullAdNetwork(), MakeNullAnalyticsSink()};
+    auto http = mode == SystemMode::Loopback ? MakeLoopbackHttpClient() : MakeNullHttpClient();
+    return {std::move(http), MakeNullShell(), MakeNullAdNetwork(), MakeNullAnalyticsSink()};
 }
 
 }  // namespace ls

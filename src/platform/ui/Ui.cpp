@@ -216,6 +216,14 @@ void Label::BuildVertices(std::vector<UiVertex>& out, const UiRect& rect) {
 
 // ---- Image ----
 
+Sprite Sprite::Of(TexturePtr picture) {
+    Sprite sprite;
+    sprite.texture_ = std::move(picture);
+    sprite.looked_ = sprite.given_ = true;
+    if (sprite.texture_) sprite.name = sprite.texture_->name;
+    return sprite;
+}
+
 const TexturePtr& Sprite::texture() const {
     if (!looked_ && !name.empty()) {
         texture_ = Textures::Find(name);
