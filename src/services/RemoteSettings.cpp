@@ -1,7 +1,6 @@
 #include "services/RemoteSettings.h"
 
 #include <cctype>
-#include <string_view>
 
 #include "data/BuildSettings.h"
 #include "platform/app/AppInfo.h"
@@ -109,6 +108,10 @@ const char* RemoteOutcomeName(RemoteOutcome outcome) {
     return "skipped";
 }
 
+bool SameVersion(std::string_view own, std::string_view remote) {
+    return own == remote;
+}
+
 void RemoteSettings::Awake() {
     // the object that holds it survives scene loads, so a later garage's copy finds this one
     if (Instance && Instance != this) {
@@ -210,8 +213,7 @@ void RemoteSettings::ReadVersion(const HttpResponse& response) {
         return;
     }
     versionOutcome_ = RemoteOutcome::Ok;
-    // character by character: an older remote version prompts as well
-    if (versionCode != VersionText() && updateVersionInfo) {
+    if (!SameVersion(VersionText(), versionCode) && updateVersionInfo) {
         updateVersionInfo->SetActive(true);
         updateShown_ = true;
     }

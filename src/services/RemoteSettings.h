@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -19,6 +20,10 @@ enum class RemoteOutcome {
     Error,    // not received (no network, an error status, too large) or not readable (too short, a bad flag)
 };
 const char* RemoteOutcomeName(RemoteOutcome outcome);
+
+/// Whether the remote version text names the game's own: equal character by character, letter case
+/// included (an older remote version differs as well and prompts).
+bool SameVersion(std::string_view own, std::string_view remote);
 
 /// The remote settings of the advertising object "ADD": once per run it fetches the data document (a
 /// promoted app's picture, store link and switch) and the version document (the current version and

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 
 namespace ls::test {
 
@@ -77,6 +78,11 @@ std::vector<std::string> LocalHttpServer::requests() const {
     return requests_;
 }
 
+void LocalHttpServer::Put(const std::string& path, std::string body, int status, double delaySeconds) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = {std::move(body), status, delaySeconds};
+}
+
 int LocalHttpServer::ClosedPort() {
     int port = 0;
     const int fd = Listen(port);
@@ -112,12 +118,20 @@ void LocalHttpServer::Serve(int connection) {
     const std::string path = first == std::string::npos || second == std::string::npos
                                  ? ""
                                  : head.substr(first + 1, second - first - 1);
+    std::optional<Route> route;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(path);
+        if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
     }
     std::string answer;
-    if (path == "/text") {
+    if (route) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(route->delaySeconds);
+        while (!stopping_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        answer = Answer(route->status, route->status < 400 ? "OK" : "Error", route->body);
+    } else if (path == "/text") {
         answer = Answer(200, "OK", "hello, rider\n", "Content-Type: text/plain\r\n");
     } else if (path == "/bytes") {
         std::string body;

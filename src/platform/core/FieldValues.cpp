@@ -158,7 +158,9 @@ int64_t NonNegativeWhole(const Json& j) {
 int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max) {
     if (!j.is_number_integer()) throw ValueError("expected a whole number, got " + Describe(j));
     // a number above the signed range is stored unsigned: read as signed it would wrap round
-    bool inRange = j.is_number_unsigned() ? max >= 0 && j.get<uint64_t>() <= static_cast<uint64_t>(max)
+    // (a file's 0 and other non-negative numbers are stored unsigned: the minimum holds for them too)
+    bool inRange = j.is_number_unsigned() ? max >= 0 && j.get<uint64_t>() <= static_cast<uint64_t>(max) &&
+                                                (min <= 0 || j.get<uint64_t>() >= static_cast<uint64_t>(min))
                                           : j.get<int64_t>() >= min && j.get<int64_t>() <= max;
     if (!inRange)
         throw ValueError("number " + Describe(j) + " is out of range (" + std::to_string(min) + " to " +
