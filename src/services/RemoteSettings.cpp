@@ -9,7 +9,9 @@
 #include "platform/core/Reflection.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/PictureDecoder.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiNavigation.h"
 #include "services/MarketingScript.h"
 
 namespace ls {
@@ -83,6 +85,25 @@ std::string Printable(std::string_view text) {
             out += c;
     }
     return out;
+}
+
+/// The shown control of the panel marked as its default focus, or null.
+Selectable* DefaultControl(Transform& panel) {
+    if (auto* control = panel.gameObject().GetComponent<Selectable>();
+        control && control->defaultFocus && UiNavigation::CanFocus(*control))
+        return control;
+    for (std::size_t i = 0; i < panel.children().size(); ++i)
+        if (Selectable* found = DefaultControl(*panel.children()[i])) return found;
+    return nullptr;
+}
+
+/// Shows a panel over the menu; its default control takes the keyboard's focus when asked, so that
+/// Enter does not press the menu's button behind it.
+void Open(GameObject& panel, bool takeFocus) {
+    panel.SetActive(true);
+    Canvas* canvas = takeFocus ? panel.GetComponentInParent<Canvas>() : nullptr;
+    if (Selectable* control = DefaultControl(panel.transform()); canvas && control)
+        canvas->navigation().Focus(control);
 }
 
 HttpLimits DocumentLimits(const RemoteSettingsConfig& config) {
@@ -214,7 +235,7 @@ void RemoteSettings::ReadVersion(const HttpResponse& response) {
     }
     versionOutcome_ = RemoteOutcome::Ok;
     if (!SameVersion(VersionText(), versionCode) && updateVersionInfo) {
-        updateVersionInfo->SetActive(true);
+        Open(*updateVersionInfo, true);
         updateShown_ = true;
     }
 }
@@ -245,7 +266,8 @@ Routine RemoteSettings::getTexture() {
     if (!panel || !marketingFlag) co_return;
     if (panel->posterImage) panel->posterImage->SetSprite(Sprite::Of(marketingTexture));
     if (panel->marketingCanvas) {
-        panel->marketingCanvas->SetActive(true);
+        // the update prompt, drawn over the promotion, keeps the focus when it is up
+        Open(*panel->marketingCanvas, !updateShown_);
         promotionShown_ = true;
     }
 }

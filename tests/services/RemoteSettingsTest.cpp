@@ -16,7 +16,9 @@
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiNavigation.h"
 #include "services/MarketingScript.h"
 #include "services/VersionInfo.h"
 #include "support/LocalHttpServer.h"
@@ -96,12 +98,13 @@ struct Remote {
         return server.Url("/picture") + ", https://store.example/other, market://details?id=other, Other, " +
                flag;
     }
-    void Start(std::shared_ptr<HttpClient> http = MakeLoopbackHttpClient()) {
-        scene =
-            std::make_unique<TestScene>(FixtureDir(), 1, std::vector<std::shared_ptr<EngineService>>{http});
+    /// Makes the engine over the settings, loads the scene and runs `frames` frames.
+    void Start(const std::string& sceneName = "RemoteGarage", int frames = 5) {
+        scene = std::make_unique<TestScene>(
+            FixtureDir(), 1, std::vector<std::shared_ptr<EngineService>>{MakeLoopbackHttpClient()});
         scene->content->SetDocumentFile(BuildSettings::kFile, dir.Write("settings.json", settings.dump()));
-        (*scene)->LoadSceneNow("RemoteGarage");
-        scene->Run(5);
+        (*scene)->LoadSceneNow(sceneName);
+        scene->Run(frames);
     }
     RemoteSettings& remote() { return *RemoteSettings::Instance; }
     GameObject& At(const std::string& path) {
@@ -411,11 +414,7 @@ TEST(RemoteSettings, EachAnswerArrivesOnTheFrameAfterItsRequestHoweverSlowTheSer
         Remote r;
         r.server.Put("/data", r.Data("True"), 200, delay);
         r.server.Put("/version", "New, 99.0.0, x, False", 200, delay);
-        r.scene = std::make_unique<TestScene>(
-            FixtureDir(), 1, std::vector<std::shared_ptr<EngineService>>{MakeLoopbackHttpClient()});
-        r.scene->content->SetDocumentFile(BuildSettings::kFile,
-                                          r.dir.Write("settings.json", r.settings.dump()));
-        (*r.scene)->LoadSceneNow("RemoteGarage");
+        r.Start("RemoteGarage", 0);
         std::vector<int> opened;
         for (int frame = 1; frame <= 6; ++frame) {
             r.scene->Run(1);
@@ -426,6 +425,33 @@ TEST(RemoteSettings, EachAnswerArrivesOnTheFrameAfterItsRequestHoweverSlowTheSer
     const std::vector<int> quick = framesToOpen(0);
     EXPECT_EQ(quick, (std::vector<int>{0, 0, 3, 3, 3, 3}));
     EXPECT_EQ(framesToOpen(0.3), quick);
+}
+
+TEST(RemoteSettings, ThePanelsOpenOverTheGarageMenuAndTakeTheKeyboardFocusFromIt) {
+    Remote r;
+    r.server.Put("/data", r.Data("True"));
+    r.server.Put("/version", "New, 99.0.0, x, False");
+    r.Start("Garage");
+    ASSERT_TRUE(r.Shown("PromotionPanel/Panel"));
+    ASSERT_TRUE(r.Shown("UpdatePanel"));
+    UiNavigation& navigation = (*r.scene)->Find("Canvas")->GetComponent<Canvas>()->navigation();
+    EXPECT_EQ(navigation.focused(), r.At("UpdatePanel/Update").GetComponent<Button>());
+    // Enter updates rather than riding off behind the prompt
+    navigation.Submit();
+    r.scene->Run(1);
+    EXPECT_EQ(r.scene->system.shell->linksOpened, std::vector<std::string>{kStorePage});
+    EXPECT_TRUE(r.Shown("MainPanel"));
+    EXPECT_FALSE(r.Shown("DriveTypePanel"));
+}
+
+TEST(RemoteSettings, ThePromotionAloneTakesTheKeyboardFocusToItsBackButton) {
+    Remote r;
+    r.server.Put("/data", r.Data("True"));
+    r.Start("Garage");
+    ASSERT_TRUE(r.Shown("PromotionPanel/Panel"));
+    EXPECT_FALSE(r.Shown("UpdatePanel"));
+    UiNavigation& navigation = (*r.scene)->Find("Canvas")->GetComponent<Canvas>()->navigation();
+    EXPECT_EQ(navigation.focused(), r.At("PromotionPanel/Panel/Back").GetComponent<Button>());
 }
 
 TEST(RemoteSettings, WithoutANetworkTheGarageOpensNeitherPanel) {
