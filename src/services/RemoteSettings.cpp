@@ -255,7 +255,7 @@ Routine RemoteSettings::getTexture() {
         picture = DecodePicture(download.bytes,
                                 {config.maxPictureBytes, config.maxPictureWidth, config.maxPictureHeight},
                                 "promotion", error);
-    // the download is let go with this routine's frame, whatever came of it
+    // the download's bytes are let go once read, whatever came of them
     download = {};
     if (!picture) {
         Log::Warn("error:", Printable(error));
