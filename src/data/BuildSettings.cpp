@@ -82,6 +82,15 @@ struct Reader {
             Fail(refusal + ", got " + Describe(*it));
         return link;
     }
+
+    /// An http or https page whose query ends in "=", for the shared link to follow.
+    std::string WebSharePage(const Json& parent, const std::string& at, const char* key) {
+        const std::string page = Link(parent, at, key);
+        const bool web = page.rfind("http://", 0) == 0 || page.rfind("https://", 0) == 0;
+        if (!page.empty() && (!web || page.find('?') == std::string::npos || page.back() != '='))
+            Fail("expected an http or https page whose query ends in '=', got " + Describe(parent.at(key)));
+        return page;
+    }
 };
 
 }  // namespace
@@ -104,7 +113,7 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
     Reader r{shown, {}};
     BuildSettings s;
     if (!file.is_object()) r.Fail("the build's settings are one object, got " + Describe(file));
-    r.KnownKeys(file, "", {"activateCheats", "developerCodes", "developerMode", "links"});
+    r.KnownKeys(file, "", {"activateCheats", "developerCodes", "developerMode", "links", "share"});
 
     if (auto it = file.find("activateCheats"); it != file.end()) {
         r.field = "activateCheats";
@@ -120,10 +129,18 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
         r.field = "links";
         if (!it->is_object()) r.Fail("expected an object, got " + Describe(*it));
         const std::string at = "links.";
-        r.KnownKeys(*it, at, {"OpenAPP", "OpenDeveloper", "OpenDeveloperApp"});
+        r.KnownKeys(*it, at, {"OpenAPP", "OpenDeveloper", "OpenDeveloperApp", "storePage"});
         s.appLink = r.Link(*it, at, "OpenAPP");
         s.developerLinkWeb = r.Link(*it, at, "OpenDeveloper");
         s.developerLinkApp = r.Link(*it, at, "OpenDeveloperApp");
+        s.storePage = r.Link(*it, at, "storePage");
+    }
+    if (auto it = file.find("share"); it != file.end()) {
+        r.field = "share";
+        if (!it->is_object()) r.Fail("expected an object, got " + Describe(*it));
+        const std::string at = "share.";
+        r.KnownKeys(*it, at, {"webSharePage"});
+        s.share.webSharePage = r.WebSharePage(*it, at, "webSharePage");
     }
     if (auto it = file.find("developerCodes"); it != file.end()) {
         r.field = "developerCodes";

@@ -18,6 +18,13 @@ struct DeveloperCode {
     int value = 0;
 };
 
+/// Sharing the game ("share"): where a desktop, which has no social app, shares instead.
+struct ShareSettings {
+    /// The social network's web share page, ending in the query's "=" for the shared link; empty: a
+    /// share cannot be handed over.
+    std::string webSharePage;
+};
+
 struct BuildSettings {
     /// The settings panel accepts the developer codes; off unless the file switches it on.
     bool activateCheats = false;
@@ -34,6 +41,9 @@ struct BuildSettings {
     std::string appLink;
     std::string developerLinkApp;
     std::string developerLinkWeb;
+    /// The game's own page on the store ("links.storePage"), the link a share carries; empty: none.
+    std::string storePage;
+    ShareSettings share;
 
     /// The content file's name, at the root of the content folder.
     static constexpr const char* kFile = "settings";
