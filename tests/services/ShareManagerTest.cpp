@@ -54,6 +54,14 @@ struct ShareGarage : MenuScene {
         ASSERT_TRUE(Shown("SharePanel"));
         Press("SharePanel/Share");
     }
+    /// A share from the bike panel that gave nothing: no mark, no bike, the share panel still open over
+    /// the bike panel and its button still there.
+    void ExpectNothingUnlockedFromTheBikePanel() {
+        EXPECT_EQ(Stored(keys::kFbShareGarage), 0);
+        EXPECT_EQ(Owned(keys::kBikePrefix, 1, 3), 0);
+        EXPECT_TRUE(Shown("SharePanel"));
+        EXPECT_TRUE(Set("BikePanel/Share"));
+    }
     int Owned(std::string_view prefix, int from, int to) {
         int owned = 0;
         for (int i = from; i <= to; ++i) owned += Stored(keys::Indexed(prefix, i)) == keys::kYes;
@@ -135,6 +143,16 @@ TEST(ShareManager, ASharePerPanelUnlocksItsGroupOnceAndHidesItsButtonForGoodWhil
     }
 }
 
+TEST(ShareManager, OnlyAStoredOneHidesAShareButtonWhenTheGarageStarts) {
+    for (int stored : {0, 1, 2, 3, -1}) {
+        SCOPED_TRACE(stored);
+        ShareGarage garage;
+        for (const PanelCase& c : kPanels) garage.scene.prefs->SetInt(c.usedKey, stored);
+        garage.Restart();
+        for (const char* button : kShareButtons) EXPECT_EQ(garage.Set(button), stored != 1) << button;
+    }
+}
+
 TEST(ShareManager, TheThreePanelsEachEarnTheirOwnRewardOnceInTurn) {
     ShareGarage garage;
     garage.Press("MainPanel/Garage");
@@ -192,11 +210,8 @@ TEST(ShareManager, WithoutABrowserTheDialogShowsItsExactTextsAndNothingIsUnlocke
     EXPECT_EQ(garage.shell().appsAsked, std::vector<std::string>{"com.facebook.katana"});
     EXPECT_TRUE(garage.shell().shares.empty());
     EXPECT_TRUE(garage.shell().linksAsked.empty());
-    EXPECT_EQ(garage.Stored(keys::kFbShareGarage), 0);
-    EXPECT_EQ(garage.Owned(keys::kBikePrefix, 1, 3), 0);
-    // the share panel stays open, and so does its way back
-    EXPECT_TRUE(garage.Shown("SharePanel"));
-    EXPECT_TRUE(garage.Set("BikePanel/Share"));
+    garage.ExpectNothingUnlockedFromTheBikePanel();
+    // the share panel's way back still works
     garage.Press("SharePanel/Close");
     EXPECT_FALSE(garage.Shown("SharePanel"));
     EXPECT_TRUE(garage.Shown("BikePanel"));
@@ -283,10 +298,7 @@ TEST(ShareManager, APictureThatCannotBeWrittenSharesAndUnlocksNothing) {
         EXPECT_NE(log.find("nothing is shared or unlocked without the picture"), std::string::npos) << log;
         EXPECT_TRUE(garage.shell().shares.empty());
         EXPECT_TRUE(garage.shell().linksAsked.empty());
-        EXPECT_EQ(garage.Stored(keys::kFbShareGarage), 0);
-        EXPECT_EQ(garage.Owned(keys::kBikePrefix, 1, 3), 0);
-        EXPECT_TRUE(garage.Shown("SharePanel"));
-        EXPECT_TRUE(garage.Set("BikePanel/Share"));
+        garage.ExpectNothingUnlockedFromTheBikePanel();
     }
 }
 
@@ -299,8 +311,7 @@ TEST(ShareManager, AShareThatCannotBeHandedOverUnlocksNothing) {
     // the build names no web share page: a desktop has nowhere to share
     EXPECT_EQ(garage.shell().shares.size(), 1u);
     EXPECT_TRUE(garage.shell().linksOpened.empty());
-    EXPECT_EQ(garage.Stored(keys::kFbShareGarage), 0);
-    EXPECT_TRUE(garage.Shown("SharePanel"));
+    garage.ExpectNothingUnlockedFromTheBikePanel();
 }
 
 TEST(ShareSettings, TheShippedFileNamesTheSharePageAndTheStorePageAndBadOnesAreRefused) {
