@@ -39,17 +39,23 @@ const LinkCase kLinks[] = {
     {"", false},
 };
 
+/// A desktop shell's setup whose browser only notes the links it is asked to open.
+DesktopShellSetup RecordingOpener(std::vector<std::string>& opened) {
+    DesktopShellSetup setup;
+    setup.openUrl = [&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    return setup;
+}
+
 TEST(LinkOpener, OpensOnlyHttpHttpsAndStoreLinksWithoutControlCharactersOrSpaces) {
     for (const LinkCase& c : kLinks) EXPECT_EQ(LinkRefusal(c.link).empty(), c.allowed) << c.link;
 }
 
 TEST(LinkOpener, TheDesktopShellHandsOnlyAllowedLinksToTheUrlOpenerAndNothingElse) {
     std::vector<std::string> opened;
-    DesktopShellSetup setup;
-    setup.openUrl = [&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    };
+    DesktopShellSetup setup = RecordingOpener(opened);
     std::shared_ptr<Shell> shell = MakeDesktopShell(setup);
     std::vector<std::string> expected;
     Log::StartCapture();
@@ -198,11 +204,7 @@ TEST(WebShare, TheSharedTextIsPercentEncodedAfterThePageSoNothingInItChangesTheA
 
 TEST(WebShare, TheDesktopShellOpensTheSharePageInTheBrowserAndNothingWithoutOne) {
     std::vector<std::string> opened;
-    DesktopShellSetup setup;
-    setup.openUrl = [&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    };
+    DesktopShellSetup setup = RecordingOpener(opened);
     std::shared_ptr<Shell> shell = MakeDesktopShell(setup);
     ShareRequest request;
     request.title = "Look";
