@@ -136,6 +136,15 @@ struct Reader {
             out.fetchHeadless = it->get<bool>();
         }
     }
+
+    /// An http or https page whose query ends in "=", for the shared link to follow.
+    std::string WebSharePage(const Json& parent, const std::string& at, const char* key) {
+        const std::string page = Link(parent, at, key);
+        const bool web = page.rfind("http://", 0) == 0 || page.rfind("https://", 0) == 0;
+        if (!page.empty() && (!web || page.find('?') == std::string::npos || page.back() != '='))
+            Fail("expected an http or https page whose query ends in '=', got " + Describe(parent.at(key)));
+        return page;
+    }
 };
 
 }  // namespace
@@ -158,7 +167,7 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
     Reader r{shown, {}};
     BuildSettings s;
     if (!file.is_object()) r.Fail("the build's settings are one object, got " + Describe(file));
-    r.KnownKeys(file, "", {"activateCheats", "developerCodes", "developerMode", "links", "remote"});
+    r.KnownKeys(file, "", {"activateCheats", "developerCodes", "developerMode", "links", "remote", "share"});
 
     if (auto it = file.find("activateCheats"); it != file.end()) {
         r.field = "activateCheats";
@@ -183,6 +192,13 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
     if (auto it = file.find("remote"); it != file.end()) {
         r.field = "remote";
         r.Remote(*it, s.remote);
+    }
+    if (auto it = file.find("share"); it != file.end()) {
+        r.field = "share";
+        if (!it->is_object()) r.Fail("expected an object, got " + Describe(*it));
+        const std::string at = "share.";
+        r.KnownKeys(*it, at, {"webSharePage"});
+        s.share.webSharePage = r.WebSharePage(*it, at, "webSharePage");
     }
     if (auto it = file.find("developerCodes"); it != file.end()) {
         r.field = "developerCodes";

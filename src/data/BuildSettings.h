@@ -36,6 +36,13 @@ struct RemoteSettingsConfig {
     bool fetchHeadless = false;
 };
 
+/// Sharing the game ("share"): where a desktop, which has no social app, shares instead.
+struct ShareSettings {
+    /// The social network's web share page, ending in the query's "=" for the shared link; empty: a
+    /// share cannot be handed over.
+    std::string webSharePage;
+};
+
 struct BuildSettings {
     /// The settings panel accepts the developer codes; off unless the file switches it on.
     bool activateCheats = false;
@@ -52,9 +59,11 @@ struct BuildSettings {
     std::string appLink;
     std::string developerLinkApp;
     std::string developerLinkWeb;
-    /// The game's own page on the store, which the update prompt opens; empty: it opens nothing.
+    /// The game's own page on the store ("links.storePage"), which the update prompt opens and a share
+    /// carries; empty: neither opens anything.
     std::string storePage;
     RemoteSettingsConfig remote;
+    ShareSettings share;
 
     /// The content file's name, at the root of the content folder.
     static constexpr const char* kFile = "settings";
