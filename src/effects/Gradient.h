@@ -10,7 +10,7 @@ namespace ls {
 
 /// Blends a colour gradient across the UI element on its object, along its width or its height, with
 /// the element's own vertex colours. With the defaults a white label fades from black at its left edge
-/// to its own colour at its right edge.
+/// to its own colour at its right edge. A label's own shadow is part of its vertices and is blended too.
 class Gradient : public UiMeshEffect {
     LS_COMPONENT(Gradient)
   public:

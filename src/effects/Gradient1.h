@@ -7,7 +7,8 @@ namespace ls {
 
 /// Shades the UI element on its object from `bottomColor` at its lowest vertex to `topColor` at its
 /// highest, replacing the element's own colours, and removes its object 2.5 s of game time after it
-/// starts: for short-lived labels.
+/// starts: for short-lived labels. A label's own shadow is part of its vertices and is shaded too, so a
+/// shaded label goes without one.
 class Gradient1 : public UiMeshEffect {
     LS_COMPONENT(Gradient1)
   public:
