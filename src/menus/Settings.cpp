@@ -10,6 +10,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Quality.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -41,6 +42,7 @@ LS_REGISTER_COMPONENT(Settings) {
         .Field("QualitySpriteOff", &Settings::QualitySpriteOff)
         .Field("returnTo", &Settings::returnTo)
         .Field("backOnEscape", &Settings::backOnEscape)
+        .Field("skyList", &Settings::skyList)
         .Method("Set_Effect", &Settings::Set_Effect)
         .Method("Set_CamVibrate", &Settings::Set_CamVibrate)
         .Method("Set_MusicVolume", &Settings::Set_MusicVolume)
@@ -48,6 +50,7 @@ LS_REGISTER_COMPONENT(Settings) {
         .Method("SelectThrottleMode", &Settings::SelectThrottleMode)
         .Method("SelectSteerMode", &Settings::SelectSteerMode)
         .Method("SetQualityLevel", &Settings::SetQualityLevel)
+        .Method("SelectSky", &Settings::SelectSky)
         .Method("Back", &Settings::Back);
 }
 
@@ -89,6 +92,7 @@ void Settings::Opening() {
         // level in effect and in the store stay as they are until the player picks one here
         ShowSelected(QualityImage, kQualityChoices, QualitySpriteOn, QualitySpriteOff, -1);
     }
+    ShowSky(prefs.GetInt(keys::kSkybox));
 }
 
 void Settings::Update() {
@@ -155,6 +159,19 @@ void Settings::SetQualityLevel(int value) {
     // all of it at once: the resolution scale too, whose render buffers a menu press can afford to remake
     QualitySettings::SetLevel(value, true);
     Log::Debug("settings panel: quality level ", value);
+}
+
+void Settings::SelectSky(int value) {
+    if (!skyList || !InRange(value, static_cast<int>(skyList->options.size()), "sky")) return;
+    engine().prefs().SetInt(keys::kSkybox, value);
+    Log::Debug("settings panel: sky ", value);
+}
+
+void Settings::ShowSky(int stored) {
+    if (!skyList) return;
+    // a damaged choice shows the first sky, and the store keeps it until the player picks one
+    const int count = static_cast<int>(skyList->options.size());
+    skyList->SetValueWithoutNotify(stored >= 0 && stored < count ? stored : 0);
 }
 
 void Settings::Back() {
