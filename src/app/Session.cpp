@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "data/BuildSettings.h"
@@ -82,9 +83,40 @@ void Session::ApplyQuality() const {
     QualitySettings::SetLevel(level);
 }
 
+namespace {
+
+/// The local ad network as the build's settings set it up, drawing the game's house ads; none when the
+/// settings have no ad network. Its draws follow the ride's seed but come from a stream of its own.
+std::optional<LocalAdNetworkSetup> AdNetworkSetup(SceneLibrary& content, uint32_t seed) {
+    std::shared_ptr<const BuildSettings> build;
+    try {
+        build = BuildSettings::Of(content);
+    } catch (const ContentError&) {
+        // said once by the game's own readers of the file (the advertising manager among them)
+        return std::nullopt;
+    }
+    const AdSettings& ads = build->ads;
+    if (!ads.present) return std::nullopt;
+    LocalAdNetworkSetup setup;
+    setup.fillRate = ads.fillRate;
+    setup.loadFailureRate = ads.loadFailureRate;
+    setup.showFailureRate = ads.showFailureRate;
+    setup.latency = ads.latency;
+    setup.closeDelay = ads.closeDelay;
+    setup.videoSeconds = ads.videoSeconds;
+    setup.requireNetwork = ads.requireNetwork;
+    setup.seed = seed ^ 0xad5u;
+    setup.interstitials = {"HouseAd_Bikes", "HouseAd_Levels"};
+    setup.rewardedVideo = "HouseAd_Video";
+    setup.banner = "HouseAd_Banner";
+    return setup;
+}
+
+}  // namespace
+
 // The engine's services for this session, in the order the engine calls them each frame. Every service
 // is attached here: the desktop version for the window (and a picture), the null one (none) headless.
-std::vector<std::shared_ptr<EngineService>> Session::Services() {
+std::vector<std::shared_ptr<EngineService>> Session::Services(SceneLibrary& content) {
     std::vector<std::shared_ptr<EngineService>> services;
     const bool window = mode_ == SessionMode::Window, drawn = mode_ != SessionMode::Headless;
     // the input pump runs first in each frame; a picture plays with the default controls
@@ -123,8 +155,11 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
         services.push_back(sound_);
     }
     // the doors to the system (HTTP, shell, ads, analytics), after the sound and before the renderer:
-    // the window reaches the network and the browser; a picture, like a headless ride, reaches neither
-    for (auto& service : MakeSystemServices(window ? SystemMode::Desktop : SystemMode::Null).list())
+    // the window reaches the network and the browser; a picture, like a headless ride, reaches neither,
+    // so its ad network fills nothing unless the settings let it fill without the network
+    for (auto& service : MakeSystemServices(window ? SystemMode::Desktop : SystemMode::Null,
+                                            AdNetworkSetup(content, options_.seed))
+                             .list())
         services.push_back(std::move(service));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
     if (drawn) services.push_back(MakeWindowRenderer());
@@ -136,7 +171,8 @@ EngineSetup Session::Setup() {
     auto content = std::make_shared<SceneLibrary>(options_.contentDir.empty() ? DefaultContentDir()
                                                                               : options_.contentDir);
     if (!options_.settingsFile.empty()) content->SetDocumentFile(BuildSettings::kFile, options_.settingsFile);
-    EngineSetup setup{std::move(content), prefs_, options_.seed, Services()};
+    std::vector<std::shared_ptr<EngineService>> services = Services(*content);
+    EngineSetup setup{std::move(content), prefs_, options_.seed, std::move(services)};
     // every frame of a headless ride follows from its inputs alone
     setup.loadsOnFixedFrames = mode_ == SessionMode::Headless;
     return setup;

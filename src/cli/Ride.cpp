@@ -17,6 +17,7 @@
 #include "ride/CollisionController.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
+#include "services/AdManager.h"
 #include "traffic/TrafficCensus.h"
 
 namespace ls {
@@ -222,6 +223,10 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}},
         {"peak_rss_mb", PeakRssMb()}};
     report.update(tally.Json());
+    const AdManager* ads = AdManager::Instance;
+    report["services"]["ads"] = {{"banners_shown", ads ? ads->bannersShown() : 0},
+                                 {"interstitials_shown", ads ? ads->interstitialsShown() : 0},
+                                 {"rewarded_paid", ads ? ads->rewardedPaid() : 0}};
     const std::string recorded = session.FinishRecording();
     if (recordingProblem) *recordingProblem = recorded;
     // null while every line of a script (or action of a replay), if any, was carried out

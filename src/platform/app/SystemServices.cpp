@@ -1,12 +1,15 @@
 #include "platform/app/SystemServices.h"
 
+#include <utility>
+
 namespace ls {
 
-SystemServices MakeSystemServices(SystemMode mode) {
-    // the ad network and the analytics sink have no desktop versions yet
+SystemServices MakeSystemServices(SystemMode mode, std::optional<LocalAdNetworkSetup> ads) {
+    std::shared_ptr<AdNetwork> network = ads ? MakeLocalAdNetwork(std::move(*ads)) : MakeNullAdNetwork();
+    // the analytics sink has no desktop version yet
     if (mode == SystemMode::Desktop)
-        return {MakeCurlHttpClient(), MakeDesktopShell(), MakeNullAdNetwork(), MakeNullAnalyticsSink()};
-    return {MakeNullHttpClient(), MakeNullShell(), MakeNullAdNetwork(), MakeNullAnalyticsSink()};
+        return {MakeCurlHttpClient(), MakeDesktopShell(), std::move(network), MakeNullAnalyticsSink()};
+    return {MakeNullHttpClient(), MakeNullShell(), std::move(network), MakeNullAnalyticsSink()};
 }
 
 }  // namespace ls
