@@ -219,6 +219,15 @@ TEST(AdManager, LogsNoMoreThanAShortPrefixOfTheAdvertisingIdentifierAndNeverTheK
     EXPECT_EQ(log.find("5f3c9a1e"), std::string::npos) << log;
 }
 
+TEST(AdManager, MoreGamesOpensThePublishersPageAndRateUsOpensNothing) {
+    AdScene s;
+    AdManager::Instance->RateUs();
+    EXPECT_TRUE(s.scene.system.shell->linksAsked.empty());
+    AdManager::Instance->MoreGames();
+    EXPECT_EQ(s.scene.system.shell->linksOpened,
+              (std::vector<std::string>{"https://store.lanesprinter.example/publisher/lane-sprinter-games"}));
+}
+
 TEST(AdManager, ApplicationPauseAndResumeArePassedOn) {
     AdScene s;
     s.scene->SendApplicationPause(true);
