@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "data/BuildSettings.h"
@@ -94,11 +95,38 @@ bool FetchesHeadless(SceneLibrary& content) {
     }
 }
 
+/// The local ad network as the build's settings set it up, drawing the game's house ads; none when the
+/// settings have no ad network. Its draws follow the ride's seed but come from a stream of its own.
+std::optional<LocalAdNetworkSetup> AdNetworkSetup(SceneLibrary& content, uint32_t seed) {
+    std::shared_ptr<const BuildSettings> build;
+    try {
+        build = BuildSettings::Of(content);
+    } catch (const ContentError&) {
+        // said once by the game's own readers of the file (the advertising manager among them)
+        return std::nullopt;
+    }
+    const AdSettings& ads = build->ads;
+    if (!ads.present) return std::nullopt;
+    LocalAdNetworkSetup setup;
+    setup.fillRate = ads.fillRate;
+    setup.loadFailureRate = ads.loadFailureRate;
+    setup.showFailureRate = ads.showFailureRate;
+    setup.latency = ads.latency;
+    setup.closeDelay = ads.closeDelay;
+    setup.videoSeconds = ads.videoSeconds;
+    setup.requireNetwork = ads.requireNetwork;
+    setup.seed = seed ^ 0xad5u;
+    setup.interstitials = {"HouseAd_Bikes", "HouseAd_Levels"};
+    setup.rewardedVideo = "HouseAd_Video";
+    setup.banner = "HouseAd_Banner";
+    return setup;
+}
+
 }  // namespace
 
 // The engine's services for this session, in the order the engine calls them each frame. Every service
 // is attached here: the desktop version for the window (and a picture), the null one (none) headless.
-std::vector<std::shared_ptr<EngineService>> Session::Services() {
+std::vector<std::shared_ptr<EngineService>> Session::Services(SceneLibrary& content) {
     std::vector<std::shared_ptr<EngineService>> services;
     const bool window = mode_ == SessionMode::Window, drawn = mode_ != SessionMode::Headless;
     // the input pump runs first in each frame; a picture plays with the default controls
@@ -138,11 +166,13 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
     }
     // the doors to the system (HTTP, shell, ads, analytics), after the sound and before the renderer:
     // the window reaches the network and the browser; a picture, like a headless ride, reaches neither,
-    // unless the build's settings let it fetch the remote documents from this machine in lockstep
+    // unless the build's settings let it fetch the remote documents from this machine in lockstep; its ad
+    // network fills nothing unless the settings let it fill without the network
     const SystemMode doors = window           ? SystemMode::Desktop
                              : fetchHeadless_ ? SystemMode::Loopback
                                               : SystemMode::Null;
-    for (auto& service : MakeSystemServices(doors).list()) services.push_back(std::move(service));
+    for (auto& service : MakeSystemServices(doors, AdNetworkSetup(content, options_.seed)).list())
+        services.push_back(std::move(service));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
     if (drawn) services.push_back(MakeWindowRenderer());
     return services;
@@ -154,7 +184,8 @@ EngineSetup Session::Setup() {
                                                                               : options_.contentDir);
     if (!options_.settingsFile.empty()) content->SetDocumentFile(BuildSettings::kFile, options_.settingsFile);
     fetchHeadless_ = FetchesHeadless(*content);
-    EngineSetup setup{std::move(content), prefs_, options_.seed, Services()};
+    std::vector<std::shared_ptr<EngineService>> services = Services(*content);
+    EngineSetup setup{std::move(content), prefs_, options_.seed, std::move(services)};
     // every frame of a headless ride follows from its inputs alone
     setup.loadsOnFixedFrames = mode_ == SessionMode::Headless;
     return setup;

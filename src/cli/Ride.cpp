@@ -18,6 +18,7 @@
 #include "ride/CollisionController.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
+#include "services/AdManager.h"
 #include "services/RemoteSettings.h"
 #include "traffic/TrafficCensus.h"
 
@@ -234,6 +235,10 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"peak_rss_mb", PeakRssMb()}};
     report.update(tally.Json());
     report["services"]["remote"] = RemoteJson(RemoteSettings::Instance);
+    const AdManager* ads = AdManager::Instance;
+    report["services"]["ads"] = {{"banners_shown", ads ? ads->bannersShown() : 0},
+                                 {"interstitials_shown", ads ? ads->interstitialsShown() : 0},
+                                 {"rewarded_paid", ads ? ads->rewardedPaid() : 0}};
     const std::string recorded = session.FinishRecording();
     if (recordingProblem) *recordingProblem = recorded;
     // null while every line of a script (or action of a replay), if any, was carried out

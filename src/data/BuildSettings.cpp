@@ -1,6 +1,7 @@
 #include "data/BuildSettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 
 #include "data/DocumentKeys.h"
@@ -21,6 +22,7 @@ constexpr int64_t kMaxCoins = 1'000'000'000;
 constexpr int64_t kMaxDocumentBytes = 1024 * 1024;
 constexpr int64_t kMaxPictureBytes = 16 * 1024 * 1024;
 constexpr int64_t kMaxPictureSide = 4096;
+constexpr double kMaxAdSeconds = 600;
 
 /// Where the reader is, for its one line: "FILE: field 'developerCodes.coins.X': ...".
 struct Reader {
@@ -74,6 +76,61 @@ struct Reader {
         field = at + key;
         if (!it->is_string()) Fail("expected a code in quotes, got " + Describe(*it));
         return Code(it->get<std::string>());
+    }
+
+    /// A number from `min` to `max`, or `fallback` when the key is absent.
+    double Number(const Json& parent, const std::string& at, const char* key, double min, double max,
+                  double fallback) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return fallback;
+        field = at + key;
+        if (!it->is_number()) Fail("expected a number, got " + Describe(*it));
+        const double value = it->get<double>();
+        if (!(value >= min && value <= max))
+            Fail("expected a number from " + Describe(Json(min)) + " to " + Describe(Json(max)) + ", got " +
+                 Describe(*it));
+        return value;
+    }
+
+    bool Flag(const Json& parent, const std::string& at, const char* key, bool fallback) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return fallback;
+        field = at + key;
+        if (!it->is_boolean()) Fail("expected true or false, got " + Describe(*it));
+        return it->get<bool>();
+    }
+
+    /// The ad network's key: 8 hexadecimal characters, never repeated in full in a message.
+    std::string AppKey(const Json& parent, const std::string& at) {
+        auto it = parent.find("appKey");
+        field = at + "appKey";
+        if (it == parent.end()) Fail("missing: the ad network's key, 8 hexadecimal characters");
+        if (!it->is_string()) Fail("expected 8 hexadecimal characters in quotes, got " + Describe(*it));
+        const std::string key = it->get<std::string>();
+        const bool hex =
+            std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isxdigit(c); });
+        if (key.size() != 8 || !hex)
+            Fail("expected 8 hexadecimal characters, got " + std::to_string(key.size()) + " characters" +
+                 (hex ? "" : " that are not all hexadecimal digits"));
+        return key;
+    }
+
+    AdSettings Ads(const Json& section) {
+        const std::string at = "ads.";
+        KnownKeys(section, at,
+                  {"appKey", "fillRate", "loadFailureRate", "showFailureRate", "latency", "closeDelay",
+                   "videoSeconds", "requireNetwork"});
+        AdSettings ads;
+        ads.present = true;
+        ads.appKey = AppKey(section, at);
+        ads.fillRate = Number(section, at, "fillRate", 0, 1, ads.fillRate);
+        ads.loadFailureRate = Number(section, at, "loadFailureRate", 0, 1, ads.loadFailureRate);
+        ads.showFailureRate = Number(section, at, "showFailureRate", 0, 1, ads.showFailureRate);
+        ads.latency = Number(section, at, "latency", 0, kMaxAdSeconds, ads.latency);
+        ads.closeDelay = Number(section, at, "closeDelay", 0, kMaxAdSeconds, ads.closeDelay);
+        ads.videoSeconds = Number(section, at, "videoSeconds", 0.1, kMaxAdSeconds, ads.videoSeconds);
+        ads.requireNetwork = Flag(section, at, "requireNetwork", ads.requireNetwork);
+        return ads;
     }
 
     /// A link the shell would open (http, https or a store page).
@@ -167,7 +224,8 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
     Reader r{shown, {}};
     BuildSettings s;
     if (!file.is_object()) r.Fail("the build's settings are one object, got " + Describe(file));
-    r.KnownKeys(file, "", {"activateCheats", "developerCodes", "developerMode", "links", "remote", "share"});
+    r.KnownKeys(file, "",
+                {"activateCheats", "developerCodes", "developerMode", "links", "remote", "share", "ads"});
 
     if (auto it = file.find("activateCheats"); it != file.end()) {
         r.field = "activateCheats";
@@ -199,6 +257,11 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
         const std::string at = "share.";
         r.KnownKeys(*it, at, {"webSharePage"});
         s.share.webSharePage = r.WebSharePage(*it, at, "webSharePage");
+    }
+    if (auto it = file.find("ads"); it != file.end()) {
+        r.field = "ads";
+        if (!it->is_object()) r.Fail("expected an object, got " + Describe(*it));
+        s.ads = r.Ads(*it);
     }
     if (auto it = file.find("developerCodes"); it != file.end()) {
         r.field = "developerCodes";

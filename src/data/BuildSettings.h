@@ -43,6 +43,21 @@ struct ShareSettings {
     std::string webSharePage;
 };
 
+/// The ad network's settings ("ads"): its key and the local network's fill, failures and timers (seconds
+/// of frame time). Without the section the game runs with no ad network.
+struct AdSettings {
+    bool present = false;
+    std::string appKey;  // 8 hexadecimal characters; never logged in full
+    double fillRate = 1;
+    double loadFailureRate = 0;
+    double showFailureRate = 0;
+    double latency = 1;
+    double closeDelay = 3;
+    double videoSeconds = 5;
+    /// Loads fail while the system says the network is unreachable; a test build may switch it off.
+    bool requireNetwork = true;
+};
+
 struct BuildSettings {
     /// The settings panel accepts the developer codes; off unless the file switches it on.
     bool activateCheats = false;
@@ -64,6 +79,7 @@ struct BuildSettings {
     std::string storePage;
     RemoteSettingsConfig remote;
     ShareSettings share;
+    AdSettings ads;
 
     /// The content file's name, at the root of the content folder.
     static constexpr const char* kFile = "settings";

@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiNavigation.h"
+#include "services/AdManager.h"
 
 namespace ls {
 
@@ -108,16 +109,9 @@ void MainMenu::FBPanelHide() {
 }
 
 void MainMenu::showRewardAd() {
-    // the advertising object comes with the ad network; until then there is nothing to show
     GameObject* ads = engine().Find("ADD");
     if (!ads) return;
-    for (const auto& component : ads->components()) {
-        if (component->typeInfo().name != "GoogleMobileAdsDemoScriptNew") continue;
-        if (const MethodInfo* show = component->typeInfo().FindMethod("ShowRewardBasedVideo");
-            show && show->arg == ArgType::None)
-            show->call(*component, CallArgument{});
-        return;
-    }
+    if (auto* manager = ads->GetComponent<AdManager>()) manager->ShowRewardBasedVideo();
 }
 
 void MainMenu::LoadLevel(const std::string& name) {

@@ -529,7 +529,66 @@ Texture SharePicture() {
     return s.Finish();
 }
 
+// ---- the house ads' pictures: white, tinted by the posters that show them ----
+
+/// A motorbike and its rider from the side, riding to the right.
+Texture AdBikeSide() {
+    Sketch s(256, 160);
+    s.Fill(Outline(Circle(56, 116, 34), 12), kWhite);   // the back wheel
+    s.Fill(Outline(Circle(200, 116, 34), 12), kWhite);  // the front wheel
+    s.Fill(Polygon({{60, 112}, {96, 70}, {168, 64}, {200, 112}, {150, 104}, {100, 112}}), kWhite);
+    s.Fill(Stroke({{168, 64}, {186, 40}}, 8), kWhite);              // the fork up to the bar
+    s.Fill(Stroke({{108, 66}, {126, 30}, {170, 40}}, 16), kWhite);  // the rider's back and arms
+    s.Fill(Circle(136, 20, 15), kWhite);                            // the helmet
+    return s.Finish();
+}
+
+/// A row of city blocks against the sky, with windows left clear.
+Texture AdSkyline() {
+    Sketch s(256, 128);
+    const int heights[] = {70, 104, 56, 88, 120, 64, 96, 78};
+    for (int i = 0; i < 8; ++i) {
+        const float x = 16.0f + i * 32.0f, h = static_cast<float>(heights[i]);
+        s.Fill(RoundBox(x, 128 - h / 2, 15, h / 2, 2), kWhite);
+        for (float y = 128 - h + 10; y < 120; y += 14) s.Fill(RoundBox(x, y, 8, 3, 1), {0, 0, 0, 0.5f});
+    }
+    return s.Finish();
+}
+
 [[maybe_unused]] const bool kShareRegistered = Textures::Register("SharePicture", SharePicture);
+/// A motorbike and its rider from above, riding up the picture.
+Texture AdRiderTop() {
+    Sketch s(64, 128);
+    s.Fill(RoundBox(32, 64, 9, 56, 9), kWhite);                      // the bike, wheels included
+    s.Fill(RoundBox(32, 40, 26, 4, 4), kWhite);                      // the handlebar
+    s.Fill(RoundBox(32, 70, 17, 22, 12), {0.85f, 0.87f, 0.92f, 1});  // the rider's back
+    s.Fill(Circle(32, 50, 11), {0.7f, 0.72f, 0.78f, 1});             // the helmet
+    return s.Finish();
+}
+
+/// The dashed lines between four lanes, seen from above: 6.5 dashes of 128 texels each down the picture,
+/// so that moving it down by one dash and back loops without a seam.
+Texture AdRoadLines() {
+    Sketch s(256, 832);
+    for (float x : {64.0f, 128.0f, 192.0f})
+        for (float y = 0; y < 832; y += 128) s.Fill(RoundBox(x, y + 32, 4, 30, 2), kWhite);
+    s.Fill(RoundBox(4, 416, 3, 416, 0), kWhite);  // the road's edges
+    s.Fill(RoundBox(252, 416, 3, 416, 0), kWhite);
+    return s.Finish();
+}
+
+/// The cross of a close button.
+Texture AdCross() {
+    Sketch s(64, 64);
+    s.Fill(Stroke({{18, 18}, {46, 46}}, 9), kWhite);
+    s.Fill(Stroke({{46, 18}, {18, 46}}, 9), kWhite);
+    return s.Finish();
+}
+
+[[maybe_unused]] const bool kAdsRegistered =
+    Textures::Register("AdBikeSide", AdBikeSide) && Textures::Register("AdSkyline", AdSkyline) &&
+    Textures::Register("AdRiderTop", AdRiderTop) && Textures::Register("AdCross", AdCross) &&
+    Textures::Register("AdRoadLines", AdRoadLines);
 
 // generic shapes carry "Ui" in their names, so the 3D look's pictures never collide with them
 [[maybe_unused]] const bool kRegistered =

@@ -14,6 +14,7 @@
 #include "platform/ui/NumberFormat.h"
 #include "rider/BikeController.h"
 #include "rider/VehicleAudio.h"
+#include "services/AdManager.h"
 
 namespace ls {
 
@@ -68,6 +69,7 @@ void GameManager::OnDestroy() {
 }
 
 Routine GameManager::Opening() {
+    if (AdManager::Instance) AdManager::Instance->HideBanner();
     Instance = this;
     PrefStore& prefs = engine().prefs();
     bool timeTrial = prefs.GetInt(keys::kSelectedDriveType) == kTimeTrialDriveType;
@@ -128,6 +130,10 @@ void GameManager::EndGame() {
     else if (endMenuScore && scoreText)
         endMenuScore->SetText(scoreText->text());
     FillResult();
+    if (AdManager::Instance) {
+        AdManager::Instance->ShowB();
+        AdManager::Instance->ShowI();
+    }
 }
 
 void GameManager::FillResult() {

@@ -19,6 +19,7 @@
 #include "rider/CameraShake.h"
 #include "rider/InputSystem.h"
 #include "rider/VehicleAudio.h"
+#include "services/AdManager.h"
 
 namespace ls {
 
@@ -140,6 +141,7 @@ void PauseMenu::Pause() {
     if (isFinished || (GameManager::Instance && GameManager::Instance->ended())) return;
     paused_ = true;
     engine().audioPaused = true;
+    if (AdManager::Instance) AdManager::Instance->ShowB();
     if (camShake) camShake->isActive = false;
     if (VehicleAudio* sound = RiderSound()) sound->MuteEngine();
     if (pauseMenu) pauseMenu->SetActive(true);
@@ -147,6 +149,7 @@ void PauseMenu::Pause() {
 }
 
 void PauseMenu::Resume() {
+    if (AdManager::Instance) AdManager::Instance->HideBanner();
     if (camShake) camShake->isActive = engine().prefs().GetInt(keys::kVibrate) == keys::kYes;
     // a rider lying crashed keeps the silence the crash gave it until the respawn
     if (!RiderDown())
@@ -174,6 +177,7 @@ void PauseMenu::Exit() {
 void PauseMenu::LeaveRide() {
     // the pause of all sound outlives the scene: the next one starts with it lifted
     engine().time().timeScale = 1.0f;
+    if (AdManager::Instance) AdManager::Instance->HideBanner();
     engine().audioPaused = false;
     paused_ = false;
 }

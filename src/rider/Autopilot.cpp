@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/services/HouseAd.h"
 #include "platform/ui/Button.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
@@ -188,6 +189,13 @@ void Autopilot::RetryWhenEnded() {
     GameManager* manager = GameManager::Instance;
     if (!manager || !manager->finishMenu || !manager->finishMenu->activeInHierarchy()) {
         endSeenAt_ = -1;
+        return;
+    }
+    // a full-screen ad over the result is closed first, once its close button shows, as a player would
+    if (HouseAd* ad = engine().FindObjectOfType<HouseAd>()) {
+        endSeenAt_ = -1;
+        if (ad->closable() && ad->closeButton)
+            if (auto* close = ad->closeButton->GetComponent<Button>()) close->OnSubmit();
         return;
     }
     // the game stands still behind the result panel: count the wall clock, as a player would

@@ -16,7 +16,8 @@ class InputSystem;
 /// traffic close, lining up beside each car ahead so as to ride through its score volume; it sounds the
 /// horn at each car the bike's forward probe finds in its way, and now and then moves to another lane of
 /// the road, the oncoming ones included. Its choices come from the engine's seeded random numbers, so a
-/// seed rides the same ride. With `pressRetry` it presses Retry whenever a ride ends.
+/// seed rides the same ride. With `pressRetry` it presses Retry whenever a ride ends, closing a
+/// full-screen ad over the result first.
 ///
 /// Created before the scene, it runs before the scene's components each frame, so what it presses is
 /// what they read in the same frame.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "cli/Ride.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/services/LocalAdNetwork.h"
 #include "platform/shell/Shell.h"
 #include "support/TempDir.h"
 
@@ -18,8 +20,10 @@ TEST(HeadlessRide, ReachesNoNetworkOpensNothingAndEndsWhenTheShellIsAskedToQuit)
     options.seconds = 10;
     options.dataDir = data.path();
     HttpRequest request;
-    bool opened = true, reachable = true;
-    int adEvents = 0, dependencies = -1;
+    bool opened = true, reachable = true, listening = false;
+    std::vector<AdEvent> adEvents;
+    int dependencies = -1;
+    uint64_t garageAt = 0;
     const nlohmann::json report = RunRide(options, [&](Engine& engine) {
         auto* http = engine.FindService<HttpClient>();
         auto* shell = engine.FindService<Shell>();
@@ -30,19 +34,30 @@ TEST(HeadlessRide, ReachesNoNetworkOpensNothingAndEndsWhenTheShellIsAskedToQuit)
             request = http->GetText("http://127.0.0.1/settings.tsv");
             opened = shell->OpenLink("https://example.org/");
             reachable = shell->NetworkReachable();
-            ads->SetListener([&](const AdEvent&) { ++adEvents; });
-            ads->LoadInterstitial();
             analytics->CheckDependencies([&](int status) { dependencies = status; });
         }
-        if (engine.time().frameCount == 30) shell->Quit();
+        // once the garage's advertising manager has asked for its ads, the test listens in its place
+        if (!garageAt && engine.Find("ADD")) garageAt = engine.time().frameCount;
+        if (!listening && garageAt && engine.time().frameCount > garageAt) {
+            listening = true;
+            ads->SetListener([&](const AdEvent& event) { adEvents.push_back(event); });
+            ads->LoadInterstitial();
+        }
+        if (engine.time().frameCount == 300) shell->Quit();
         return true;
     });
-    EXPECT_EQ(report["frames"], 30);
+    EXPECT_EQ(report["frames"], 300);
     ASSERT_TRUE(request.delivered());
     EXPECT_EQ(request.response().error, "no network in this run");
     EXPECT_FALSE(opened);
     EXPECT_FALSE(reachable);
-    EXPECT_EQ(adEvents, 1);
+    // the garage's manager asked for an interstitial and a banner: with no network, each load fails
+    ASSERT_EQ(adEvents.size(), 2u);
+    for (const AdEvent& event : adEvents) {
+        EXPECT_TRUE(event.kind == AdEventKind::InterstitialLoadFailed ||
+                    event.kind == AdEventKind::BannerLoadFailed);
+        EXPECT_EQ(event.error.code, ad_errors::kNoNetwork);
+    }
     EXPECT_EQ(dependencies, 1);
 }
 

@@ -77,8 +77,8 @@ TEST(Garage, AFreshInstallShowsTheSeededBalanceAndTheFirstChoicesAndRideStartsLe
     for (const char* panel :
          {"DriveTypePanel", "LevelPanel", "LoadingPanel", "BikePanel", "SettingsPanel", "QuitConfirm"})
         EXPECT_FALSE(garage.Shown(panel)) << panel;
-    // the reward video waits for the ad network
-    EXPECT_FALSE(garage.Shown("MainPanel/RewardVideo"));
+    // the reward video's button is there; it shows a video only when the ad network has one
+    EXPECT_TRUE(garage.Shown("MainPanel/RewardVideo"));
 
     // the first bike is owned and on the turntable
     garage.Press("MainPanel/Garage");

@@ -1,12 +1,13 @@
 #pragma once
 
 // Fakes of the doors to the system for tests: an HTTP client the test answers by hand, in any order,
-// and a shell that records what it was asked.
+// a shell that records what it was asked, and an ad network the test plays by hand.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/SystemServices.h"
@@ -88,6 +89,60 @@ class FakeShell final : public Shell {
         ++reachabilityChecks;
         return reachable;
     }
+};
+
+/// An ad network the test plays by hand: it records what the game asks, answers the questions with the
+/// flags the test sets, and delivers the events the test sends at the start of the next frame.
+class FakeAdNetwork final : public AdNetwork {
+  public:
+    bool interstitialReady = false;
+    bool videoAvailable = false;
+    std::string advertisingId = "0123456789abcdef-device";
+    int initializeCalls = 0, interstitialLoads = 0, interstitialShows = 0, bannerLoads = 0;
+    int bannerDisplays = 0, bannerHides = 0, videoShows = 0;
+    std::vector<bool> pauses;
+    std::string appKey, userId;
+    bool bannerShown = false;
+
+    /// Delivered at the start of the next frame, in the order sent.
+    void Send(AdEventKind kind) {
+        AdEvent event;
+        event.kind = kind;
+        Send(event);
+    }
+    void Send(AdEvent event) { queued_.push_back(std::move(event)); }
+
+    void SetClientSideCallbacks(bool) override {}
+    std::string AdvertisingId() override { return advertisingId; }
+    void ValidateIntegration() override {}
+    void SetUserId(std::string_view id) override { userId = id; }
+    void Initialize(std::string_view key) override {
+        ++initializeCalls;
+        appKey = key;
+    }
+    void LoadInterstitial() override { ++interstitialLoads; }
+    bool IsInterstitialReady() override { return interstitialReady; }
+    void ShowInterstitial() override { ++interstitialShows; }
+    void LoadBanner(BannerPosition) override { ++bannerLoads; }
+    void DisplayBanner() override {
+        ++bannerDisplays;
+        bannerShown = true;
+    }
+    void HideBanner() override {
+        ++bannerHides;
+        bannerShown = false;
+    }
+    bool IsRewardedVideoAvailable() override { return videoAvailable; }
+    void ShowRewardedVideo() override { ++videoShows; }
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+
+    void BeginFrame(Engine&) override {
+        std::vector<AdEvent> due = std::exchange(queued_, {});
+        for (const AdEvent& event : due) Report(event);
+    }
+
+  private:
+    std::vector<AdEvent> queued_;
 };
 
 /// The doors a test scene gets: the fakes above, and the null ad network and analytics sink.

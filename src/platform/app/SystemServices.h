@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/net/HttpClient.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/services/LocalAdNetwork.h"
 #include "platform/shell/Shell.h"
 
 namespace ls {
@@ -27,7 +29,9 @@ enum class SystemMode {
     Loopback,  // as Null, but HTTP reaches this machine, each answer on the frame after its request
 };
 
-/// What each mode of running is handed; the one place that decides it.
-SystemServices MakeSystemServices(SystemMode mode);
+/// What each mode of running is handed; the one place that decides it. With `ads`, every mode gets the
+/// local ad network so set up (which fills nothing while the shell says the network is unreachable, as
+/// the null shell always does); without, the null network.
+SystemServices MakeSystemServices(SystemMode mode, std::optional<LocalAdNetworkSetup> ads = std::nullopt);
 
 }  // namespace ls

@@ -38,10 +38,19 @@ bool Canvas::Refresh(Vec2 screenPixels) {
     return layout_.Refresh(*this, CanvasSize(referenceSize, screenPixels));
 }
 
+bool Canvas::Blocked() const {
+    for (const Canvas* other : ShownCanvases())
+        if (other != this && other->blocksBelow && other->sortingOrder > sortingOrder &&
+            &other->engine() == &engine())
+            return true;
+    return false;
+}
+
 void Canvas::Update() {
     const Screen& screen = engine().screen();
     Vec2 pixels{float(screen.width), float(screen.height)};
     Refresh(pixels);
+    if (Blocked()) return;
     // a call may load another scene and remove this canvas: stop at once when it did
     std::shared_ptr<LifeToken> alive = gameObject().lifeToken();
     const Input& input = engine().input();

@@ -23,6 +23,8 @@ class Canvas : public Component {
     int sortingOrder = 0;
     /// Arrows, Tab, Enter and Escape move and use the focus among the controls.
     bool keyboardNavigation = true;
+    /// While shown, the canvases drawn below it take no fingers, mouse or keys (a full-screen ad).
+    bool blocksBelow = false;
 
     /// Window pixels per canvas unit for a window of `screenPixels`.
     float ScaleFor(Vec2 screenPixels) const { return CanvasScale(referenceSize, screenPixels); }
@@ -51,6 +53,7 @@ class Canvas : public Component {
     bool RefreshMesh(Vec2 screenPixels, UiFonts& fonts);
 
   private:
+    bool Blocked() const;
     void FeedKeys(const Input& input, const LifeToken& alive);
 
     CanvasLayout layout_;

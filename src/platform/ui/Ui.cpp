@@ -139,7 +139,8 @@ void UiGraphic::OnDisable() {
 LS_REGISTER_COMPONENT(Canvas) {
     t.Field("referenceSize", &Canvas::referenceSize)
         .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("keyboardNavigation", &Canvas::keyboardNavigation);
+        .Field("keyboardNavigation", &Canvas::keyboardNavigation)
+        .Field("blocksBelow", &Canvas::blocksBelow);
 }
 
 LS_REGISTER_COMPONENT(RectTransform) {

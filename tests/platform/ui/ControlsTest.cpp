@@ -40,6 +40,26 @@ TEST(UiButton, ClicksOnlyWhenReleasedOverItAndAlwaysReportsPressAndRelease) {
     EXPECT_TRUE(ui.Calls().empty());
 }
 
+TEST(UiButton, ACanvasThatBlocksBelowTakesTheTouchesAndKeysOfTheCanvasesUnderIt) {
+    UiTestScene ui;
+    GameObject& cover = ui.scene->CreateObject("Cover");
+    auto& canvas = cover.AddComponent<Canvas>();
+    canvas.sortingOrder = 10;
+    canvas.blocksBelow = true;
+    ui.scene.Run(1);
+    ui.Click({150, 140});
+    ui.Key(Key::Return);
+    EXPECT_TRUE(ui.Calls().empty());
+    // a covering canvas that does not block, or one drawn below, lets them through
+    canvas.blocksBelow = false;
+    ui.Click({150, 140});
+    EXPECT_EQ(ui.Calls(), (Calls{"Flag(true)", "Flag(false)", "Click"}));
+    canvas.blocksBelow = true;
+    canvas.sortingOrder = -1;
+    ui.Click({150, 140});
+    EXPECT_EQ(ui.Calls(), (Calls{"Flag(true)", "Flag(false)", "Click"}));
+}
+
 TEST(UiButton, HeldButtonCallsEveryFrameFromThePressToTheRelease) {
     UiTestScene ui;
     ui.Press({1080, 180});
