@@ -84,7 +84,7 @@ void Session::ApplyQuality() const {
 
 // The engine's services for this session, in the order the engine calls them each frame. Every service
 // is attached here: the desktop version for the window (and a picture), the null one (none) headless.
-std::vector<std::shared_ptr<EngineService>> Session::Services() {
+std::vector<std::shared_ptr<EngineService>> Session::Services(SceneLibrary& content) {
     std::vector<std::shared_ptr<EngineService>> services;
     const bool window = mode_ == SessionMode::Window, drawn = mode_ != SessionMode::Headless;
     // the input pump runs first in each frame; a picture plays with the default controls
@@ -124,8 +124,19 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
     }
     // the doors to the system (HTTP, shell, ads, analytics), after the sound and before the renderer:
     // the window reaches the network and the browser; a picture, like a headless ride, reaches neither
-    for (auto& service : MakeSystemServices(window ? SystemMode::Desktop : SystemMode::Null).list())
-        services.push_back(std::move(service));
+    SystemSetup system;
+    if (window) {
+        // analytics: the player's data folder holds the lines; the build's settings name the endpoint
+        const AnalyticsSettings analytics = BuildSettings::OfOrDefaults(content)->analytics;
+        system.analytics.file = AnalyticsFile(options_.dataDir);
+        system.analytics.endpoint = analytics.endpoint;
+        system.analytics.batchLines = analytics.batchLines;
+        system.analytics.retrySeconds = analytics.retrySeconds;
+        system.analytics.retryMaxSeconds = analytics.retryMaxSeconds;
+    }
+    SystemServices doors = MakeSystemServices(window ? SystemMode::Desktop : SystemMode::Null, system);
+    doors.analytics->SetCollectionEnabled(prefs_->GetInt(keys::kAnalyticsOff) != keys::kYes);
+    for (auto& service : doors.list()) services.push_back(std::move(service));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
     if (drawn) services.push_back(MakeWindowRenderer());
     return services;
@@ -136,7 +147,8 @@ EngineSetup Session::Setup() {
     auto content = std::make_shared<SceneLibrary>(options_.contentDir.empty() ? DefaultContentDir()
                                                                               : options_.contentDir);
     if (!options_.settingsFile.empty()) content->SetDocumentFile(BuildSettings::kFile, options_.settingsFile);
-    EngineSetup setup{std::move(content), prefs_, options_.seed, Services()};
+    std::vector<std::shared_ptr<EngineService>> services = Services(*content);
+    EngineSetup setup{std::move(content), prefs_, options_.seed, std::move(services)};
     // every frame of a headless ride follows from its inputs alone
     setup.loadsOnFixedFrames = mode_ == SessionMode::Headless;
     return setup;

@@ -128,7 +128,7 @@ class Session {
     void SeedStore();
     void ApplyQuality() const;
     EngineSetup Setup();
-    std::vector<std::shared_ptr<EngineService>> Services();
+    std::vector<std::shared_ptr<EngineService>> Services(SceneLibrary& content);
 
     SessionMode mode_;
     RideOptions options_;

@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/services/AnalyticsSink.h"
 #include "platform/ui/Label.h"
 #include "ride/CollisionController.h"
 #include "ride/GameManager.h"
@@ -222,6 +223,10 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}},
         {"peak_rss_mb", PeakRssMb()}};
     report.update(tally.Json());
+    // analytics: the player's switch as the run ended, and the events the sink wrote whole in this run
+    if (const auto* analytics = engine.FindService<AnalyticsSink>())
+        report["services"]["analytics"] = {{"enabled", analytics->collectionEnabled()},
+                                           {"events_written", analytics->eventsWritten()}};
     const std::string recorded = session.FinishRecording();
     if (recordingProblem) *recordingProblem = recorded;
     // null while every line of a script (or action of a replay), if any, was carried out

@@ -18,6 +18,15 @@ struct DeveloperCode {
     int value = 0;
 };
 
+/// The analytics sink's endpoint ("analytics" in the file): where the launch report's lines are posted,
+/// and how. No endpoint: the lines stay in the player's data folder only.
+struct AnalyticsSettings {
+    std::string endpoint;          // an http or https address; empty: none
+    int batchLines = 50;           // lines per request, 1 to 1000
+    double retrySeconds = 5;       // the first wait after a failed request, doubled after each further one
+    double retryMaxSeconds = 600;  // the longest wait, from retrySeconds to a day
+};
+
 struct BuildSettings {
     /// The settings panel accepts the developer codes; off unless the file switches it on.
     bool activateCheats = false;
@@ -34,6 +43,7 @@ struct BuildSettings {
     std::string appLink;
     std::string developerLinkApp;
     std::string developerLinkWeb;
+    AnalyticsSettings analytics;
 
     /// The content file's name, at the root of the content folder.
     static constexpr const char* kFile = "settings";

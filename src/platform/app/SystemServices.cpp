@@ -2,10 +2,17 @@
 
 namespace ls {
 
-SystemServices MakeSystemServices(SystemMode mode) {
-    // the ad network and the analytics sink have no desktop versions yet
-    if (mode == SystemMode::Desktop)
-        return {MakeCurlHttpClient(), MakeDesktopShell(), MakeNullAdNetwork(), MakeNullAnalyticsSink()};
+SystemServices MakeSystemServices(SystemMode mode, SystemSetup setup) {
+    // the ad network has no desktop version yet
+    if (mode == SystemMode::Desktop) {
+        std::shared_ptr<HttpClient> http = MakeCurlHttpClient();
+        std::shared_ptr<AnalyticsSink> analytics = MakeNullAnalyticsSink();
+        if (!setup.analytics.file.empty()) {
+            setup.analytics.http = http;
+            analytics = MakeFileAnalyticsSink(std::move(setup.analytics));
+        }
+        return {http, MakeDesktopShell(), MakeNullAdNetwork(), analytics};
+    }
     return {MakeNullHttpClient(), MakeNullShell(), MakeNullAdNetwork(), MakeNullAnalyticsSink()};
 }
 

@@ -26,7 +26,13 @@ enum class SystemMode {
     Null,     // headless rides and pictures: no network, nothing opened, dialogs logged
 };
 
+/// What the desktop doors are made with.
+struct SystemSetup {
+    /// The analytics file and endpoint (the sink's `http` is the desktop client); no file: no analytics.
+    AnalyticsSinkSetup analytics;
+};
+
 /// What each mode of running is handed; the one place that decides it.
-SystemServices MakeSystemServices(SystemMode mode);
+SystemServices MakeSystemServices(SystemMode mode, SystemSetup setup = {});
 
 }  // namespace ls
