@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxRouteTable = 1024 * 1024;
+constexpr std::size_t kMaxRouteTable = 64 * 1024;
 
 bool SdlOpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
