@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "data/PlayerData.h"
 #include "data/PrefKeys.h"
+#include "data/Tags.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/services/AnalyticsSink.h"
@@ -196,6 +198,30 @@ TEST_F(LaunchReport, TheStartUpOutlivesTheStartSceneAndItsReportComesInTheGarage
     EXPECT_EQ((*scene)->sceneName(), "Garage");
     EXPECT_EQ((*scene)->FindObjectsOfType<AnalyticsInit>().size(), 1u);
     EXPECT_EQ(sink->eventsWritten(), 2);
+}
+
+TEST_F(LaunchReport, ARideGoesTheSameWithTheLaunchReportAsWithout) {
+    // what the ride left: every traffic car's place and the rider's, after the report has been written
+    auto ride = [&](bool analytics) {
+        Launch();
+        SeedFirstRun(*scene->prefs, kStartingBalance, 1280, 720);
+        if (analytics) Start();
+        (*scene)->LoadSceneNow("Level1");
+        scene->RunFor(8);
+        std::vector<float> places;
+        for (GameObject* car : (*scene)->FindGameObjectsWithTag(tags::kTrafficCar)) {
+            const Vec3 p = car->transform().position();
+            places.insert(places.end(), {p.x, p.y, p.z});
+        }
+        const Vec3 rider = (*scene)->FindWithTag(tags::kPlayer)->transform().position();
+        places.insert(places.end(), {rider.x, rider.y, rider.z});
+        return places;
+    };
+    const std::vector<float> without = ride(false);
+    const std::vector<float> with = ride(true);
+    EXPECT_EQ(sink->eventsWritten(), 2);
+    EXPECT_GE(without.size(), 3u * 5) << "traffic came";
+    EXPECT_EQ(with, without);
 }
 
 // ---- the façade on its own, over the fake sink ----

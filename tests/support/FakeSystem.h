@@ -1,7 +1,7 @@
 #pragma once
 
 // Fakes of the doors to the system for tests: an HTTP client the test answers by hand, in any order,
-// and a shell that records what it was asked.
+// a shell that records what it was asked, and an analytics sink that keeps what it is given.
 
 #include <filesystem>
 #include <functional>
