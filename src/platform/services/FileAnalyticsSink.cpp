@@ -291,14 +291,17 @@ class FileAnalyticsSink final : public AnalyticsSink, public std::enable_shared_
         const SmallFile record = ReadSmallFile(setup_.sentFile(), kMaxSentFileBytes);
         if (record.missing) return true;
         const Json json = Json::parse(record.text, nullptr, false);
-        if (record.problem.empty() && json.is_object() && json.value("file", "") == identity_ &&
-            json.contains("offset") && json["offset"].is_number_unsigned() &&
-            json["offset"].get<long long>() <= size_) {
-            sent_ = json["offset"].get<long long>();
-        } else if (!(json.is_object() && json.value("file", "") != identity_)) {
-            Log::Warn("analytics: ", setup_.sentFile().string(),
-                      " does not say what was sent; the lines are sent from the start");
+        const auto file = json.is_object() ? json.find("file") : json.end();
+        const auto offset = json.is_object() ? json.find("offset") : json.end();
+        const bool named = record.problem.empty() && file != json.end() && file->is_string();
+        if (named && *file != identity_) return true;  // a file put in this one's place: all of it is new
+        if (named && offset != json.end() && offset->is_number_unsigned() &&
+            offset->get<long long>() <= size_) {
+            sent_ = offset->get<long long>();
+            return true;
         }
+        Log::Warn("analytics: ", setup_.sentFile().string(),
+                  " does not say what was sent; the lines are sent from the start");
         return true;
     }
 

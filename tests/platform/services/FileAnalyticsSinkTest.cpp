@@ -212,7 +212,7 @@ struct Endpoint : AnalyticsFileTest {
     LocalHttpServer server;
     std::shared_ptr<HttpClient> http = MakeCurlHttpClient();
 
-    AnalyticsSinkSetup Setup(std::string endpoint, int batchLines = 50) {
+    AnalyticsSinkSetup SinkSetup(std::string endpoint, int batchLines = 50) {
         AnalyticsSinkSetup setup{file, std::move(endpoint), http, batchLines, 0.5, 2};
         return setup;
     }
@@ -236,7 +236,7 @@ struct Endpoint : AnalyticsFileTest {
 };
 
 TEST_F(Endpoint, TheLinesGoOutInBatchesEachOnceAndWhatWasSentIsRemembered) {
-    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(Setup(server.Url("/collect"), 2));
+    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(SinkSetup(server.Url("/collect"), 2));
     TestScene scene(FixtureDir(), 1, {http, sink});
     LogEvents(*sink, 5);
     ASSERT_TRUE(RunUntil(scene, [&] { return Received().size() == 5; }));
@@ -248,7 +248,7 @@ TEST_F(Endpoint, TheLinesGoOutInBatchesEachOnceAndWhatWasSentIsRemembered) {
     EXPECT_EQ(EventsIn(Read(file)).size(), 5u) << "the file keeps its lines";
     // the next run sends only what is new
     sink->LogAppOpen();
-    std::shared_ptr<AnalyticsSink> next = MakeFileAnalyticsSink(Setup(server.Url("/collect"), 2));
+    std::shared_ptr<AnalyticsSink> next = MakeFileAnalyticsSink(SinkSetup(server.Url("/collect"), 2));
     TestScene nextRun(FixtureDir(), 1, {http, next});
     ASSERT_TRUE(RunUntil(nextRun, [&] { return Received().size() == 6; }));
     nextRun.RunFor(3);
@@ -258,7 +258,7 @@ TEST_F(Endpoint, TheLinesGoOutInBatchesEachOnceAndWhatWasSentIsRemembered) {
 
 TEST_F(Endpoint, AFailedRequestIsTriedAgainAfterAWaitAndDeliversOnce) {
     server.ScriptCollect({500});
-    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(Setup(server.Url("/collect")));
+    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(SinkSetup(server.Url("/collect")));
     TestScene scene(FixtureDir(), 1, {http, sink});
     LogEvents(*sink, 3);
     Log::StartCapture();
@@ -278,7 +278,7 @@ TEST_F(Endpoint, AFailedRequestIsTriedAgainAfterAWaitAndDeliversOnce) {
 TEST_F(Endpoint, AServerThatIsDownLeavesTheLinesOnDiskForTheNextRun) {
     const std::string down = "http://127.0.0.1:" + std::to_string(LocalHttpServer::ClosedPort()) + "/collect";
     {
-        std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(Setup(down));
+        std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(SinkSetup(down));
         TestScene scene(FixtureDir(), 1, {http, sink});
         LogEvents(*sink, 4);
         Log::StartCapture();
@@ -288,7 +288,7 @@ TEST_F(Endpoint, AServerThatIsDownLeavesTheLinesOnDiskForTheNextRun) {
         EXPECT_NE(log.find("did not take 4 lines"), std::string::npos) << log;
     }
     EXPECT_EQ(EventsIn(Read(file)).size(), 4u);
-    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(Setup(server.Url("/collect")));
+    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(SinkSetup(server.Url("/collect")));
     TestScene scene(FixtureDir(), 1, {http, sink});
     ASSERT_TRUE(RunUntil(scene, [&] { return Received().size() == 4; }));
     EXPECT_EQ(Received(), (std::vector<std::string>{"e0", "e1", "e2", "e3"}));
@@ -296,7 +296,7 @@ TEST_F(Endpoint, AServerThatIsDownLeavesTheLinesOnDiskForTheNextRun) {
 
 TEST_F(Endpoint, LinesThatAreNotEventsArePassedOverAndALineCutShortWaits) {
     data.Write("analytics.jsonl", "{\"event\":\"one\"}\nnot json\n{\"event\":\"two\"}\n{\"event\":\"thr");
-    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(Setup(server.Url("/collect")));
+    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(SinkSetup(server.Url("/collect")));
     TestScene scene(FixtureDir(), 1, {http, sink});
     Log::StartCapture();
     ASSERT_TRUE(RunUntil(scene, [&] { return Received().size() == 2; }));
@@ -311,9 +311,50 @@ TEST_F(Endpoint, LinesThatAreNotEventsArePassedOverAndALineCutShortWaits) {
     EXPECT_NE(log.find("the line at byte 41 is not a JSON object; passed over"), std::string::npos) << log;
 }
 
+TEST_F(Endpoint, ARecordOfWhatWasSentThatIsDamagedOrNamesAnotherFileSendsTheLinesAgainRatherThanNever) {
+    const std::string lines = "{\"event\":\"one\"}\n{\"event\":\"two\"}\n";
+    const fs::path sent = AnalyticsSinkSetup{file}.sentFile();
+    struct Case {
+        const char* what;
+        std::string record;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"damaged", "{\"file\": \"1:2\", \"off", true},
+        {"of the wrong types", "{\"file\": 3, \"offset\": \"x\"}", true},
+        {"past the file's end", "", true},
+        {"of a file since replaced", "{\"file\":\"0:0\",\"offset\":17}\n", false},
+    };
+    std::size_t received = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.Write("analytics.jsonl", lines);
+        std::string record = c.record;
+        if (record.empty()) {
+            // what a sink would write for this very file, but further on than it reaches
+            struct stat info {};
+            ::stat(file.c_str(), &info);
+            record = "{\"file\":\"" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) +
+                     "\",\"offset\":5000}\n";
+        }
+        data.Write(sent.filename(), record);
+        std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(SinkSetup(server.Url("/collect")));
+        TestScene scene(FixtureDir(), 1, {http, sink});
+        Log::StartCapture();
+        ASSERT_TRUE(RunUntil(scene, [&] { return Received().size() == received + 2; }));
+        const std::string log = Log::StopCapture();
+        received += 2;
+        EXPECT_EQ(
+            log.find("does not say what was sent; the lines are sent from the start") != std::string::npos,
+            c.warned)
+            << log;
+        fs::remove(file);
+    }
+}
+
 TEST_F(Endpoint, SwitchedOffNothingIsSent) {
     data.Write("analytics.jsonl", "{\"event\":\"one\"}\n");
-    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(Setup(server.Url("/collect")));
+    std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(SinkSetup(server.Url("/collect")));
     sink->SetCollectionEnabled(false);
     TestScene scene(FixtureDir(), 1, {http, sink});
     scene.RunFor(2);
