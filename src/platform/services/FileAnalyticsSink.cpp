@@ -296,7 +296,7 @@ class FileAnalyticsSink final : public AnalyticsSink, public std::enable_shared_
         const bool named = record.problem.empty() && file != json.end() && file->is_string();
         if (named && *file != identity_) return true;  // a file put in this one's place: all of it is new
         if (named && offset != json.end() && offset->is_number_unsigned() &&
-            offset->get<long long>() <= size_) {
+            offset->get<uint64_t>() <= static_cast<uint64_t>(size_)) {
             sent_ = offset->get<long long>();
             return true;
         }

@@ -335,7 +335,7 @@ TEST_F(Endpoint, ARecordOfWhatWasSentThatIsDamagedOrNamesAnotherFileSendsTheLine
             struct stat info {};
             ::stat(file.c_str(), &info);
             record = "{\"file\":\"" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) +
-                     "\",\"offset\":5000}\n";
+                     "\",\"offset\":18446744073709551615}\n";
         }
         data.Write(sent.filename(), record);
         std::shared_ptr<AnalyticsSink> sink = MakeFileAnalyticsSink(SinkSetup(server.Url("/collect")));
