@@ -82,6 +82,20 @@ void Session::ApplyQuality() const {
     QualitySettings::SetLevel(level);
 }
 
+namespace {
+
+// whether the build's settings let a run without a window fetch from this machine; a file that cannot be
+// read says no here, and is reported by the readers that need it during the run
+bool FetchesHeadless(SceneLibrary& content) {
+    try {
+        return BuildSettings::Of(content)->remote.fetchHeadless;
+    } catch (const ContentError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 // The engine's services for this session, in the order the engine calls them each frame. Every service
 // is attached here: the desktop version for the window (and a picture), the null one (none) headless.
 std::vector<std::shared_ptr<EngineService>> Session::Services(SceneLibrary& content) {
@@ -123,7 +137,11 @@ std::vector<std::shared_ptr<EngineService>> Session::Services(SceneLibrary& cont
         services.push_back(sound_);
     }
     // the doors to the system (HTTP, shell, ads, analytics), after the sound and before the renderer:
-    // the window reaches the network and the browser; a picture, like a headless ride, reaches neither
+    // the window reaches the network and the browser; a picture, like a headless ride, reaches neither,
+    // unless the build's settings let it fetch the remote documents from this machine in lockstep
+    const SystemMode mode = window           ? SystemMode::Desktop
+                            : fetchHeadless_ ? SystemMode::Loopback
+                                             : SystemMode::Null;
     SystemSetup system;
     if (window) {
         // analytics: the player's data folder holds the lines; the build's settings name the endpoint
@@ -134,7 +152,7 @@ std::vector<std::shared_ptr<EngineService>> Session::Services(SceneLibrary& cont
         system.analytics.retrySeconds = analytics.retrySeconds;
         system.analytics.retryMaxSeconds = analytics.retryMaxSeconds;
     }
-    SystemServices doors = MakeSystemServices(window ? SystemMode::Desktop : SystemMode::Null, system);
+    SystemServices doors = MakeSystemServices(mode, system);
     doors.analytics->SetCollectionEnabled(prefs_->GetInt(keys::kAnalyticsOff) != keys::kYes);
     for (auto& service : doors.list()) services.push_back(std::move(service));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
@@ -147,6 +165,7 @@ EngineSetup Session::Setup() {
     auto content = std::make_shared<SceneLibrary>(options_.contentDir.empty() ? DefaultContentDir()
                                                                               : options_.contentDir);
     if (!options_.settingsFile.empty()) content->SetDocumentFile(BuildSettings::kFile, options_.settingsFile);
+    fetchHeadless_ = FetchesHeadless(*content);
     std::vector<std::shared_ptr<EngineService>> services = Services(*content);
     EngineSetup setup{std::move(content), prefs_, options_.seed, std::move(services)};
     // every frame of a headless ride follows from its inputs alone

@@ -134,6 +134,7 @@ class Session {
     RideOptions options_;
     std::shared_ptr<PrefStore> prefs_;
     bool seeded_ = false;
+    bool fetchHeadless_ = false;  // the build's settings let a run without a window fetch from this machine
     std::vector<std::shared_ptr<EngineService>> callerServices_;
     std::shared_ptr<AudioDevice> sound_;
     std::shared_ptr<ScriptPlayer> script_;

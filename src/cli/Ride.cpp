@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/PrefKeys.h"
+#include "platform/app/AppInfo.h"
 #include "platform/app/InputScript.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -18,6 +19,7 @@
 #include "ride/CollisionController.h"
 #include "ride/GameManager.h"
 #include "rider/BikeController.h"
+#include "services/RemoteSettings.h"
 #include "traffic/TrafficCensus.h"
 
 namespace ls {
@@ -165,6 +167,15 @@ class SceneTrail : public EngineService {
     std::vector<std::string> scenes;
 };
 
+/// What the remote settings' check came to in this run (both documents skipped when none ran).
+nlohmann::json RemoteJson(const RemoteSettings* remote) {
+    return {{"data", RemoteOutcomeName(remote ? remote->dataOutcome() : RemoteOutcome::Skipped)},
+            {"version", RemoteOutcomeName(remote ? remote->versionOutcome() : RemoteOutcome::Skipped)},
+            {"promotion_shown", remote && remote->promotionShown()},
+            {"update_shown", remote && remote->updateShown()},
+            {"own_version", VersionText()}};
+}
+
 /// The process's peak resident memory in MiB.
 double PeakRssMb() {
     rusage usage{};
@@ -223,6 +234,7 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         {"objects", {{"count", engine.objectCount()}, {"peak", engine.peakObjectCount()}}},
         {"peak_rss_mb", PeakRssMb()}};
     report.update(tally.Json());
+    report["services"]["remote"] = RemoteJson(RemoteSettings::Instance);
     // analytics: the player's switch as the run ended, and the events the sink wrote whole in this run
     if (const auto* analytics = engine.FindService<AnalyticsSink>())
         report["services"]["analytics"] = {{"enabled", analytics->collectionEnabled()},

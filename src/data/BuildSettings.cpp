@@ -18,6 +18,10 @@ namespace {
 constexpr std::size_t kMaxCodes = 100;
 constexpr std::size_t kMaxCodeLength = 64;
 constexpr int64_t kMaxCoins = 1'000'000'000;
+// the remote caps: beyond these a setting is a mistake (the picture is drawn from the UI atlas)
+constexpr int64_t kMaxDocumentBytes = 1024 * 1024;
+constexpr int64_t kMaxPictureBytes = 16 * 1024 * 1024;
+constexpr int64_t kMaxPictureSide = 4096;
 
 /// Where the reader is, for its one line: "FILE: field 'developerCodes.coins.X': ...".
 struct Reader {
@@ -83,6 +87,64 @@ struct Reader {
         if (std::string refusal = LinkRefusal(link); !refusal.empty())
             Fail(refusal + ", got " + Describe(*it));
         return link;
+    }
+
+    /// An address the HTTP client would fetch (http or https); empty when absent.
+    std::string Address(const Json& parent, const std::string& at, const char* key) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return {};
+        field = at + key;
+        if (!it->is_string()) Fail("expected an address in quotes, got " + Describe(*it));
+        const std::string address = it->get<std::string>();
+        if (std::string refusal = HttpUrlRefusal(address); !address.empty() && !refusal.empty())
+            Fail(refusal + ", got " + Describe(*it));
+        return address;
+    }
+
+    template <typename T>
+    void Whole(const Json& parent, const std::string& at, const char* key, int64_t min, int64_t max, T& out) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return;
+        field = at + key;
+        try {
+            out = static_cast<T>(ReadWholeNumber(*it, min, max));
+        } catch (const ValueError& e) {
+            Fail(e.what());
+        }
+    }
+
+    void Remote(const Json& section, RemoteSettingsConfig& out) {
+        if (!section.is_object()) Fail("expected an object, got " + Describe(section));
+        const std::string at = "remote.";
+        KnownKeys(section, at,
+                  {"base_urlget", "versionLink", "maxDocumentBytes", "maxPictureBytes", "maxPictureWidth",
+                   "maxPictureHeight", "timeoutSeconds", "fetchHeadless"});
+        out.base_urlget = Address(section, at, "base_urlget");
+        out.versionLink = Address(section, at, "versionLink");
+        Whole(section, at, "maxDocumentBytes", 1, kMaxDocumentBytes, out.maxDocumentBytes);
+        Whole(section, at, "maxPictureBytes", 1, kMaxPictureBytes, out.maxPictureBytes);
+        Whole(section, at, "maxPictureWidth", 1, kMaxPictureSide, out.maxPictureWidth);
+        Whole(section, at, "maxPictureHeight", 1, kMaxPictureSide, out.maxPictureHeight);
+        if (auto it = section.find("timeoutSeconds"); it != section.end()) {
+            field = at + "timeoutSeconds";
+            if (!it->is_number() || !(it->get<double>() >= 0.1 && it->get<double>() <= 600))
+                Fail("expected a number of seconds from 0.1 to 600, got " + Describe(*it));
+            out.timeoutSeconds = it->get<double>();
+        }
+        if (auto it = section.find("fetchHeadless"); it != section.end()) {
+            field = at + "fetchHeadless";
+            if (!it->is_boolean()) Fail("expected true or false, got " + Describe(*it));
+            out.fetchHeadless = it->get<bool>();
+        }
+    }
+
+    /// An http or https page whose query ends in "=", for the shared link to follow.
+    std::string WebSharePage(const Json& parent, const std::string& at, const char* key) {
+        const std::string page = Link(parent, at, key);
+        const bool web = page.rfind("http://", 0) == 0 || page.rfind("https://", 0) == 0;
+        if (!page.empty() && (!web || page.find('?') == std::string::npos || page.back() != '='))
+            Fail("expected an http or https page whose query ends in '=', got " + Describe(parent.at(key)));
+        return page;
     }
 };
 
@@ -153,7 +215,9 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
     Reader r{shown, {}};
     BuildSettings s;
     if (!file.is_object()) r.Fail("the build's settings are one object, got " + Describe(file));
-    r.KnownKeys(file, "", {"activateCheats", "developerCodes", "developerMode", "links", "analytics"});
+    r.KnownKeys(
+        file, "",
+        {"activateCheats", "developerCodes", "developerMode", "links", "remote", "share", "analytics"});
 
     if (auto it = file.find("activateCheats"); it != file.end()) {
         r.field = "activateCheats";
@@ -169,10 +233,22 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
         r.field = "links";
         if (!it->is_object()) r.Fail("expected an object, got " + Describe(*it));
         const std::string at = "links.";
-        r.KnownKeys(*it, at, {"OpenAPP", "OpenDeveloper", "OpenDeveloperApp"});
+        r.KnownKeys(*it, at, {"OpenAPP", "OpenDeveloper", "OpenDeveloperApp", "storePage"});
         s.appLink = r.Link(*it, at, "OpenAPP");
         s.developerLinkWeb = r.Link(*it, at, "OpenDeveloper");
         s.developerLinkApp = r.Link(*it, at, "OpenDeveloperApp");
+        s.storePage = r.Link(*it, at, "storePage");
+    }
+    if (auto it = file.find("remote"); it != file.end()) {
+        r.field = "remote";
+        r.Remote(*it, s.remote);
+    }
+    if (auto it = file.find("share"); it != file.end()) {
+        r.field = "share";
+        if (!it->is_object()) r.Fail("expected an object, got " + Describe(*it));
+        const std::string at = "share.";
+        r.KnownKeys(*it, at, {"webSharePage"});
+        s.share.webSharePage = r.WebSharePage(*it, at, "webSharePage");
     }
     if (auto it = file.find("developerCodes"); it != file.end()) {
         r.field = "developerCodes";

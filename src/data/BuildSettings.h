@@ -4,6 +4,7 @@
 // ships with, as opposed to the player's settings in the preference store. Other settings of the build
 // join this file as further keys.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,30 @@ namespace ls {
 struct DeveloperCode {
     std::string code;
     int value = 0;
+};
+
+/// The remote documents of the build (the promotion and the version check): their addresses and the
+/// caps on what is taken from them.
+struct RemoteSettingsConfig {
+    /// The data document (the promotion) and the version document; http or https addresses.
+    std::string base_urlget;
+    std::string versionLink;
+    std::size_t maxDocumentBytes = 16 * 1024;  // a longer document is dropped with one warning
+    std::size_t maxPictureBytes = 1024 * 1024;
+    int maxPictureWidth = 1024;
+    int maxPictureHeight = 1024;
+    double timeoutSeconds = 10;  // each request, connection included
+    /// Headless rides and pictures fetch the documents too, from this machine only, each answer on the
+    /// frame after its request (so a ride never depends on how fast the server is); off: they fetch
+    /// nothing.
+    bool fetchHeadless = false;
+};
+
+/// Sharing the game ("share"): where a desktop, which has no social app, shares instead.
+struct ShareSettings {
+    /// The social network's web share page, ending in the query's "=" for the shared link; empty: a
+    /// share cannot be handed over.
+    std::string webSharePage;
 };
 
 /// The analytics sink's endpoint ("analytics" in the file): where the launch report's lines are posted,
@@ -43,6 +68,11 @@ struct BuildSettings {
     std::string appLink;
     std::string developerLinkApp;
     std::string developerLinkWeb;
+    /// The game's own page on the store ("links.storePage"), which the update prompt opens and a share
+    /// carries; empty: neither opens anything.
+    std::string storePage;
+    RemoteSettingsConfig remote;
+    ShareSettings share;
     AnalyticsSettings analytics;
 
     /// The content file's name, at the root of the content folder.

@@ -97,4 +97,10 @@ bool TryPurchase(PrefStore& prefs, std::string_view ownershipKey, int price) {
     return true;
 }
 
+void UnlockFirst(PrefStore& prefs, std::string_view prefix, int count, std::string_view currentKey) {
+    PrefStore::Batch batch(prefs);
+    for (int i = 0; i < count; ++i) prefs.SetInt(keys::Indexed(prefix, i), keys::kYes);
+    prefs.SetInt(currentKey, 0);
+}
+
 }  // namespace ls

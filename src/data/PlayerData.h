@@ -40,4 +40,8 @@ void PayDollars(PrefStore& prefs, int coins);
 /// transaction. Returns whether it bought.
 bool TryPurchase(PrefStore& prefs, std::string_view ownershipKey, int price);
 
+/// A share reward: items 0 to `count` - 1 of the family `prefix` ("Bike", "DriveType", "Level") marked
+/// owned and the panel's current-item key set to 0, in one transaction.
+void UnlockFirst(PrefStore& prefs, std::string_view prefix, int count, std::string_view currentKey);
+
 }  // namespace ls

@@ -37,6 +37,8 @@ inline constexpr std::string_view kUseKeyboard = "UseKeyboard";
 inline constexpr std::string_view kQuality = "Quality";
 inline constexpr std::string_view kFirstHelp = "FirstHelp";
 inline constexpr std::string_view kRealisticControl = "RealisticControl";
+/// The sky chosen in the settings panel: its index in the panel's list (0, the clear day, when absent).
+inline constexpr std::string_view kSkybox = "Skybox";
 
 // Further keys.
 inline constexpr std::string_view kAspect = "Aspect";

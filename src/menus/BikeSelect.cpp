@@ -1,5 +1,6 @@
 #include "menus/BikeSelect.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/Catalog.h"
@@ -98,13 +99,7 @@ void BikeSelect::BuyCurrentBike() {
 }
 
 void BikeSelect::BuyBikeOnFB() {
-    PrefStore& prefs = engine().prefs();
-    {
-        PrefStore::Batch batch(prefs);
-        for (int i = 0; i < kSharedBikes && i < bikeCount(); ++i)
-            prefs.SetInt(keys::Indexed(keys::kBikePrefix, i), keys::kYes);
-        prefs.SetInt(keys::kCurrentBike, 0);
-    }
+    UnlockFirst(engine().prefs(), keys::kBikePrefix, std::min(kSharedBikes, bikeCount()), keys::kCurrentBike);
     // the highlighted bike may lie beyond the reward: its lock and buy button follow what it is now
     ShowHighlight();
 }

@@ -166,13 +166,10 @@ void LevelSelect::OnBackClick() {
 }
 
 void LevelSelect::BuySelectLevelOnFB() {
-    PrefStore& prefs = engine().prefs();
-    for (int i = 0; i < kShareRewardLevels; ++i) {
-        if (i < static_cast<int>(locks.size())) shelf::Show(locks[i], false);
-        prefs.SetInt(keys::Indexed(keys::kLevelPrefix, i), keys::kYes);
-    }
+    UnlockFirst(engine().prefs(), keys::kLevelPrefix, kShareRewardLevels, keys::kCurrentLevel);
+    for (int i = 0; i < kShareRewardLevels && i < static_cast<int>(locks.size()); ++i)
+        shelf::Show(locks[i], false);
     shelf::Show(buyButton, false);
-    prefs.SetInt(keys::kCurrentLevel, 0);
 }
 
 void LevelSelect::UpdateSelection(int id) {

@@ -107,13 +107,10 @@ void LevelType::SelectDriveType() {
 }
 
 void LevelType::BuyLevelOnFB() {
-    PrefStore& prefs = engine().prefs();
-    for (int i = 0; i < kShareRewardDriveTypes; ++i) {
-        if (i < static_cast<int>(locks.size())) shelf::Show(locks[i], false);
-        prefs.SetInt(keys::Indexed(keys::kDriveTypePrefix, i), keys::kYes);
-    }
+    UnlockFirst(engine().prefs(), keys::kDriveTypePrefix, kShareRewardDriveTypes, keys::kCurrentDriveType);
+    for (int i = 0; i < kShareRewardDriveTypes && i < static_cast<int>(locks.size()); ++i)
+        shelf::Show(locks[i], false);
     shelf::Show(buyButton, false);
-    prefs.SetInt(keys::kCurrentDriveType, 0);
 }
 
 void LevelType::UpdateSelection(int id) {

@@ -11,6 +11,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Quality.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -46,6 +47,7 @@ LS_REGISTER_COMPONENT(Settings) {
         .Field("analytics", &Settings::analytics)
         .Field("returnTo", &Settings::returnTo)
         .Field("backOnEscape", &Settings::backOnEscape)
+        .Field("skyList", &Settings::skyList)
         .Method("Set_Effect", &Settings::Set_Effect)
         .Method("Set_CamVibrate", &Settings::Set_CamVibrate)
         .Method("Set_Analytics", &Settings::Set_Analytics)
@@ -54,6 +56,7 @@ LS_REGISTER_COMPONENT(Settings) {
         .Method("SelectThrottleMode", &Settings::SelectThrottleMode)
         .Method("SelectSteerMode", &Settings::SelectSteerMode)
         .Method("SetQualityLevel", &Settings::SetQualityLevel)
+        .Method("SelectSky", &Settings::SelectSky)
         .Method("Back", &Settings::Back);
 }
 
@@ -97,6 +100,7 @@ void Settings::Opening() {
         // level in effect and in the store stay as they are until the player picks one here
         ShowSelected(QualityImage, kQualityChoices, QualitySpriteOn, QualitySpriteOff, -1);
     }
+    ShowSky(prefs.GetInt(keys::kSkybox));
 }
 
 void Settings::Update() {
@@ -177,6 +181,19 @@ void Settings::SetQualityLevel(int value) {
     // all of it at once: the resolution scale too, whose render buffers a menu press can afford to remake
     QualitySettings::SetLevel(value, true);
     Log::Debug("settings panel: quality level ", value);
+}
+
+void Settings::SelectSky(int value) {
+    if (!skyList || !InRange(value, static_cast<int>(skyList->options.size()), "sky")) return;
+    engine().prefs().SetInt(keys::kSkybox, value);
+    Log::Debug("settings panel: sky ", value);
+}
+
+void Settings::ShowSky(int stored) {
+    if (!skyList) return;
+    // a damaged choice shows the first sky, and the store keeps it until the player picks one
+    const int count = static_cast<int>(skyList->options.size());
+    skyList->SetValueWithoutNotify(stored >= 0 && stored < count ? stored : 0);
 }
 
 void Settings::Back() {

@@ -7,6 +7,7 @@
 
 namespace ls {
 
+class Dropdown;
 class Label;
 class Slider;
 class Toggle;
@@ -45,6 +46,10 @@ class Settings : public Component {
     /// The back key closes the panel.
     bool backOnEscape = true;
 
+    /// The sky drop-down: shows the stored "Skybox" when the panel opens; its SkyboxChanger switches
+    /// the scene's sky.
+    Ref<Dropdown> skyList;
+
     void Start() override;
     void OnEnable() override;
     void Update() override;
@@ -57,6 +62,8 @@ class Settings : public Component {
     void SelectThrottleMode(int value);
     void SelectSteerMode(int value);
     void SetQualityLevel(int value);
+    /// Stores the chosen sky (its index in the sky list).
+    void SelectSky(int value);
     /// Hides the panel and shows `returnTo`.
     void Back();
 
@@ -72,6 +79,7 @@ class Settings : public Component {
                     const Sprite& offPicture);
     void ShowVolume(const Ref<Label>& text, float value);
     void TellInputSystem();
+    void ShowSky(int stored);
     static void ShowSelected(std::vector<Ref<Image>>& images, int count, const std::vector<Sprite>& on,
                              const std::vector<Sprite>& off, int selected);
 

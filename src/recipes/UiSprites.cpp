@@ -439,6 +439,98 @@ Texture QualityPreview(int level, bool on) {
     Textures::Register("QualityPreview1Off", [] { return QualityPreview(1, false); }) &&
     Textures::Register("QualityPreview2Off", [] { return QualityPreview(2, false); });
 
+// ---- the share panel's picture ----
+
+/// The picture a share carries: the rider from behind on the four-lane road at dusk, a car ahead, the
+/// city on both sides with its lamps and windows lit, the sun low at the road's end. Coloured in itself,
+/// opaque, 1.9 times as wide as high as shared pictures are.
+Texture SharePicture() {
+    constexpr int kW = 480, kH = 252;
+    constexpr float horizon = 118, vanishX = 240;
+    Sketch s(kW, kH);
+    const Shape all = Polygon({{0, 0}, {kW, 0}, {kW, kH}, {0, kH}});
+    s.Fill(all, Sketch::Gradient({0.13f, 0.16f, 0.38f, 1}, {1, 0.6f, 0.33f, 1}, 0, horizon));
+    s.Fill(Circle(vanishX + 6, horizon - 14, 26), {1, 0.9f, 0.58f, 1});
+    s.Fill(Circle(vanishX + 6, horizon - 14, 40), {1, 0.85f, 0.5f, 0.25f});
+    // the towers on both sides, taller towards the edges, their windows lit
+    for (int i = 0; i < 7; ++i) {
+        const float w = 30, h = 26 + float((i * 23) % 31) + i * 9.0f;
+        for (int side = 0; side < 2; ++side) {
+            const float x0 = side == 0 ? 200 - (i + 1) * w : 280 + i * w, cx = x0 + w / 2;
+            const float tint = 0.16f + 0.02f * float(i % 3);
+            s.Fill(RoundBox(cx, horizon - h / 2 + 2, w / 2 - 1, h / 2 + 2, 1),
+                   {tint, tint * 0.9f, tint + 0.1f, 1});
+            for (float wy = horizon - h + 6; wy < horizon - 4; wy += 7)
+                for (float wx = x0 + 6; wx < x0 + w - 5; wx += 8)
+                    if ((int(wx * 3 + wy * 7) + i) % 3 != 0)
+                        s.Fill(RoundBox(wx, wy, 1.6f, 1.8f, 0.4f), {1, 0.82f, 0.42f, 0.9f},
+                               {int(wx) - 3, int(wy) - 3, int(wx) + 4, int(wy) + 4});
+        }
+    }
+    // pavements, then the road running to the vanishing point with its lines
+    s.Fill(Polygon({{0, horizon}, {kW, horizon}, {kW, kH}, {0, kH}}), {0.33f, 0.31f, 0.33f, 1});
+    auto across = [&](float fraction, float y) {
+        // a point `fraction` of the way across the road (0 its left edge, 1 its right) at row y
+        const float t = (y - horizon) / (kH - horizon);
+        const float left = vanishX - 8 + (-150 - (vanishX - 8)) * t,
+                    right = vanishX + 8 + (kW + 150 - vanishX - 8) * t;
+        return Vec2{left + (right - left) * fraction, y};
+    };
+    s.Fill(Polygon({across(0, horizon), across(1, horizon), across(1, kH), across(0, kH)}),
+           Sketch::Gradient({0.3f, 0.29f, 0.31f, 1}, {0.17f, 0.17f, 0.19f, 1}, horizon, kH));
+    for (float edge : {0.02f, 0.98f})
+        s.Fill(Polygon({across(edge - 0.006f, horizon), across(edge + 0.006f, horizon),
+                        across(edge + 0.006f, kH), across(edge - 0.006f, kH)}),
+               {0.95f, 0.93f, 0.85f, 1});
+    for (float lane : {0.25f, 0.5f, 0.75f})
+        for (float y = horizon + 4; y < kH; y += 6 + (y - horizon) * 0.5f) {
+            const float y1 = std::min<float>(kH, y + 2 + (y - horizon) * 0.25f);
+            const float half = lane == 0.5f ? 0.007f : 0.005f;
+            s.Fill(Polygon({across(lane - half, y), across(lane + half, y), across(lane + half, y1),
+                            across(lane - half, y1)}),
+                   {0.95f, 0.93f, 0.85f, 1});
+        }
+    // street lamps along both sides, their light pooled on the road
+    for (float t : {0.25f, 0.55f, 1.0f}) {
+        const float y = horizon + t * (kH - horizon) * 0.85f, height = 10 + 70 * t;
+        for (float side : {-0.04f, 1.04f}) {
+            const Vec2 foot = across(side, y);
+            s.Fill(Stroke({foot, {foot.x, y - height}}, 1 + 2 * t), {0.12f, 0.12f, 0.14f, 1});
+            s.Fill(Circle(foot.x, y - height, 2 + 4 * t), {1, 0.95f, 0.75f, 1});
+            s.Fill(Circle(foot.x, y - height, 6 + 12 * t), {1, 0.85f, 0.5f, 0.25f});
+        }
+    }
+    // the car ahead in the second lane, its brake lamps lit
+    const Vec2 car = across(0.375f, 156);
+    s.Fill(RoundBox(car.x, 150, 16, 8, 3), {0.2f, 0.45f, 0.75f, 1});
+    s.Fill(RoundBox(car.x, 141, 11, 5, 3), {0.12f, 0.2f, 0.3f, 1});
+    for (float dx : {-12.0f, 12.0f}) s.Fill(RoundBox(car.x + dx, 151, 3, 1.6f, 0.8f), {1, 0.15f, 0.1f, 1});
+    s.Fill(RoundBox(car.x, 159, 15, 1.5f, 1), {0, 0, 0, 0.35f});
+    // the rider from behind in the third lane: tyre, tail, fairing, back, helmet
+    const float bx = across(0.62f, 230).x;
+    s.Fill(RoundBox(bx, 244, 30, 4, 4), {0, 0, 0, 0.35f});
+    s.Fill(RoundBox(bx, 226, 8, 19, 6), {0.06f, 0.06f, 0.07f, 1});
+    s.Fill(Polygon({{bx - 26, 206}, {bx + 26, 206}, {bx + 18, 222}, {bx - 18, 222}}),
+           {0.95f, 0.45f, 0.1f, 1});
+    s.Fill(RoundBox(bx, 203, 12, 4, 2), {1, 0.1f, 0.08f, 1});
+    s.Fill(Circle(bx, 203, 18), {1, 0.2f, 0.1f, 0.2f});
+    s.Fill(Polygon({{bx - 22, 206}, {bx + 22, 206}, {bx + 16, 168}, {bx - 16, 168}}),
+           {0.14f, 0.16f, 0.22f, 1});
+    s.Fill(Stroke({{bx - 16, 176}, {bx - 34, 192}}, 7), {0.14f, 0.16f, 0.22f, 1});
+    s.Fill(Stroke({{bx + 16, 176}, {bx + 34, 192}}, 7), {0.14f, 0.16f, 0.22f, 1});
+    s.Fill(RoundBox(bx, 187, 17, 2.5f, 1), {1, 0.62f, 0.12f, 1});
+    s.Fill(Circle(bx, 156, 14), Sketch::Gradient({1, 1, 1, 1}, {0.75f, 0.78f, 0.84f, 1}, 142, 170));
+    s.Fill(RoundBox(bx, 158, 13, 2.5f, 1.5f), {1, 0.62f, 0.12f, 1});
+    // speed streaks at the sides
+    for (int i = 0; i < 6; ++i) {
+        const float y = 150 + i * 17.0f, x = i % 2 == 0 ? 18.0f : 430.0f;
+        s.Fill(Stroke({{x, y}, {x + 34, y - 6}}, 1.5f), {1, 1, 1, 0.35f});
+    }
+    return s.Finish();
+}
+
+[[maybe_unused]] const bool kShareRegistered = Textures::Register("SharePicture", SharePicture);
+
 // generic shapes carry "Ui" in their names, so the 3D look's pictures never collide with them
 [[maybe_unused]] const bool kRegistered =
     Textures::Register("UiRoundedPanel", RoundedPanel) &&

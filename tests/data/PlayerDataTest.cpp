@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -8,6 +7,7 @@
 #include "data/PlayerData.h"
 #include "data/PrefKeys.h"
 #include "platform/prefs/PrefStore.h"
+#include "support/StoreFile.h"
 #include "support/TempDir.h"
 
 namespace ls {
@@ -61,16 +61,9 @@ TEST(FirstRun, SeedingIsOneTransactionOnTheFile) {
     test::TempDir dir;
     const auto file = dir.path() / "prefs.db";
     auto prefs = PrefStore::Open(file);
-    // the file change counter at byte 24 of an SQLite file grows by one per committed transaction
-    auto changeCounter = [&] {
-        std::ifstream in(file, std::ios::binary);
-        unsigned char bytes[28] = {};
-        in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-        return (bytes[24] << 24) | (bytes[25] << 16) | (bytes[26] << 8) | bytes[27];
-    };
-    const int before = changeCounter();
+    const int before = test::StoreChangeCounter(file);
     EXPECT_TRUE(SeedFirstRun(*prefs, kStartingBalance, 1280, 720));
-    EXPECT_EQ(changeCounter(), before + 1);
+    EXPECT_EQ(test::StoreChangeCounter(file), before + 1);
     std::string error;
     EXPECT_EQ(PrefStore::ReadFile(file, error).value().size(), prefs->All().size());
 }

@@ -336,6 +336,16 @@ TEST(BuildSettingsFile, TheDeveloperModeIsOffAndTheStoreLinksAreCheckedLinks) {
          "settings.json: field 'links.OpenAPP': only http, https and store links are opened"},
         {R"({"links": {"OpenDeveloper": 3}})", "settings.json: field 'links.OpenDeveloper': expected a link"},
         {R"({"links": {"Shop": "https://a.example/"}})", "settings.json: field 'links.Shop': unknown key"},
+        {R"({"links": {"storePage": "https://a.example/app id"}})",
+         "settings.json: field 'links.storePage': the link holds a space"},
+        {R"({"share": 1})", "settings.json: field 'share': expected an object, got 1"},
+        {R"({"share": {"page": "https://a.example/?u="}})", "settings.json: field 'share.page': unknown key"},
+        {R"({"share": {"webSharePage": "market://share?u="}})",
+         "settings.json: field 'share.webSharePage': expected an http or https page whose query ends in '='"},
+        {R"({"share": {"webSharePage": "https://a.example/share"}})",
+         "settings.json: field 'share.webSharePage': expected an http or https page whose query ends in '='"},
+        {R"({"share": {"webSharePage": "javascript:alert(1)//?u="}})",
+         "settings.json: field 'share.webSharePage': only http, https and store links are opened"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -251,10 +251,13 @@ TEST_F(SettingsPanelTest, TwoPressesInOneFrameFlipTheSwitchTwiceAndRefusedValues
     panel->SelectThrottleMode(2);
     panel->SelectSteerMode(-1);
     panel->SetQualityLevel(3);
+    panel->SelectSky(2);
+    panel->SelectSky(4);
     EXPECT_EQ(scene.prefs->GetInt(keys::kThrottleMode), 1);
     EXPECT_EQ(scene.prefs->GetInt(keys::kSteerMode), 0);
     EXPECT_EQ(scene.prefs->GetInt(keys::kQuality), 0);
     EXPECT_EQ(QualitySettings::level(), 0);
+    EXPECT_EQ(scene.prefs->GetInt(keys::kSkybox), 2) << "a sky past the list's four is not stored";
 }
 
 TEST_F(SettingsPanelTest, TheBackKeyShowsTheMenuAndReopeningShowsWhatIsStoredThen) {

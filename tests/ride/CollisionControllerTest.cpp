@@ -510,8 +510,9 @@ TEST_F(CrashFixture, TheRiderComesBackPassingThroughTheCarItHitBlinking) {
 TEST(Crash, EveryKindOfTrafficIsOnTheLayerTheRiderPassesThrough) {
     RideFixture ride;
     ride.Load();
-    for (const char* kind : {"TrafficCar_Bus", "TrafficCar_Estate", "TrafficCar_Hatchback",
-                             "TrafficCar_Pickup", "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van"}) {
+    for (const char* kind :
+         {"TrafficCar_Bus", "TrafficCar_Estate", "TrafficCar_Hatchback", "TrafficCar_Pickup",
+          "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van", "TrafficCar_Police"}) {
         const auto t = ride.scene->content().GetTemplate(kind);
         ASSERT_NE(t, nullptr) << kind;
         GameObject& car = ride.scene->Instantiate(*t, {0, 0, 500}, Quat());

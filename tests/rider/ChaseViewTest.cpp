@@ -71,8 +71,9 @@ TEST(ChaseView, TheRiderStandsAFifthOfThePictureTallNearTheMiddleOnEveryLine) {
 // a car is solid where it is drawn: its collider's box is its body's, give or take the mirrors and bumpers.
 TEST(ChaseView, EveryTrafficCarIsAQuarterOfALaneWideAndSolidWhereItIsDrawn) {
     TestScene scene(DefaultContentDir());
-    for (const char* kind : {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van",
-                             "TrafficCar_Pickup", "TrafficCar_Bus", "TrafficCar_Estate"}) {
+    for (const char* kind :
+         {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Taxi", "TrafficCar_Van",
+          "TrafficCar_Pickup", "TrafficCar_Bus", "TrafficCar_Estate", "TrafficCar_Police"}) {
         SCOPED_TRACE(kind);
         GameObject& car = scene->Instantiate(*scene.content->GetTemplate(kind), {0, 0, 0}, Quat());
         Transform* body = car.transform().Find("Body");

@@ -56,6 +56,7 @@ class FakeShell final : public Shell {
     std::vector<std::string> linksOpened;  // those that passed the allow-list
     std::vector<Message> messages;
     std::vector<std::string> appsAsked;
+    std::vector<ShareRequest> shares;  // every share handed over, which then opens its web page
     int reachabilityChecks = 0;
     bool installed = false;
     bool reachable = false;
@@ -71,6 +72,10 @@ class FakeShell final : public Shell {
                      std::function<void()> pressed) override {
         messages.push_back({std::string(title), std::string(message), std::string(button)});
         if (pressed) pressed();
+    }
+    bool Share(const ShareRequest& request) override {
+        shares.push_back(request);
+        return Shell::Share(request);
     }
     bool IsAppInstalled(std::string_view package) override {
         appsAsked.emplace_back(package);

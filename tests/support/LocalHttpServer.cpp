@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace ls::test {
@@ -90,6 +91,11 @@ std::vector<std::string> LocalHttpServer::collected() const {
     return collected_;
 }
 
+void LocalHttpServer::Put(const std::string& path, std::string body, int status, double delaySeconds) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = {std::move(body), status, delaySeconds};
+}
+
 int LocalHttpServer::ClosedPort() {
     int port = 0;
     const int fd = Listen(port);
@@ -122,10 +128,10 @@ void LocalHttpServer::Serve(int connection) {
         head.append(buffer, static_cast<std::size_t>(n));
     }
     // a POST's body, as long as its Content-Length says (a megabyte at most)
-    std::string body;
+    std::string requestBody;
     const std::size_t headEnd = head.find("\r\n\r\n");
     if (headEnd != std::string::npos) {
-        body = head.substr(headEnd + 4);
+        requestBody = head.substr(headEnd + 4);
         head.resize(headEnd + 4);
         std::string lower = head;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -133,24 +139,32 @@ void LocalHttpServer::Serve(int connection) {
         const std::size_t want = length == std::string::npos
                                      ? 0
                                      : std::min<std::size_t>(std::stoul(lower.substr(length + 17)), 1 << 20);
-        while (body.size() < want && !stopping_) {
+        while (requestBody.size() < want && !stopping_) {
             pollfd waiting{connection, POLLIN, 0};
             if (::poll(&waiting, 1, 20) <= 0) continue;
             const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
             if (n <= 0) break;
-            body.append(buffer, static_cast<std::size_t>(n));
+            requestBody.append(buffer, static_cast<std::size_t>(n));
         }
     }
     const std::size_t first = head.find(' '), second = head.find(' ', first + 1);
     const std::string path = first == std::string::npos || second == std::string::npos
                                  ? ""
                                  : head.substr(first + 1, second - first - 1);
+    std::optional<Route> route;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(path);
+        if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
     }
     std::string answer;
-    if (path == "/text") {
+    if (route) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(route->delaySeconds);
+        while (!stopping_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        answer = Answer(route->status, route->status < 400 ? "OK" : "Error", route->body);
+    } else if (path == "/text") {
         answer = Answer(200, "OK", "hello, rider\n", "Content-Type: text/plain\r\n");
     } else if (path == "/bytes") {
         std::string body;
@@ -177,7 +191,7 @@ void LocalHttpServer::Serve(int connection) {
                 status = collectStatuses_.front();
                 collectStatuses_.erase(collectStatuses_.begin());
             }
-            if (status >= 200 && status < 300) collected_.push_back(body);
+            if (status >= 200 && status < 300) collected_.push_back(requestBody);
         }
         answer = Answer(status, status < 300 ? "OK" : "Internal Server Error", "{}\n");
     } else if (path == "/to-text") {

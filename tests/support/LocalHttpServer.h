@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +34,10 @@ class LocalHttpServer {
     std::vector<std::string> requests() const;
     /// Answers sent whole so far.
     int answered() const { return answered_; }
+
+    /// Serves `body` with `status` at `path` from now on, in place of a fixed route of that name, after
+    /// `delaySeconds`: a test's own documents.
+    void Put(const std::string& path, std::string body, int status = 200, double delaySeconds = 0);
 
     double slowSeconds = 3.0;
     std::size_t bigBytes = 64 * 1024;
@@ -61,6 +66,12 @@ class LocalHttpServer {
     std::vector<std::string> requests_;
     std::vector<int> collectStatuses_;
     std::vector<std::string> collected_;
+    struct Route {
+        std::string body;
+        int status = 200;
+        double delaySeconds = 0;
+    };
+    std::map<std::string, Route> routes_;
 };
 
 }  // namespace ls::test

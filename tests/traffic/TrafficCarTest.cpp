@@ -294,7 +294,7 @@ TEST(TrafficCar, EveryKindTheSpawnerDropsIsTrafficThatThePlayersKeysDoNotDrive) 
         ASSERT_NE(spawner, nullptr);
         for (const TemplateRef& t : spawner->vehicles) kinds.push_back(t.tmpl->name());
     }
-    ASSERT_EQ(kinds.size(), 7u);
+    ASSERT_EQ(kinds.size(), 8u);
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
         std::vector<float> speeds;
@@ -337,7 +337,7 @@ TEST(TrafficCar, EveryKindTheSpawnerDropsIsTrafficThatThePlayersKeysDoNotDrive) 
 TEST(TrafficCar, EveryKindsRaySeesEveryKindAndTheRiderAhead) {
     const std::vector<std::string> kinds = {"TrafficCar_Hatchback", "TrafficCar_Saloon", "TrafficCar_Estate",
                                             "TrafficCar_Taxi",      "TrafficCar_Van",    "TrafficCar_Pickup",
-                                            "TrafficCar_Bus"};
+                                            "TrafficCar_Bus",       "TrafficCar_Police"};
     std::vector<std::string> ahead = kinds;
     ahead.push_back("rider");
     auto check = [](const std::string& kind, const std::string& obstacle) {

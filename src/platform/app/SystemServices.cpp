@@ -13,7 +13,8 @@ SystemServices MakeSystemServices(SystemMode mode, SystemSetup setup) {
         }
         return {http, MakeDesktopShell(), MakeNullAdNetwork(), analytics};
     }
-    return {MakeNullHttpClient(), MakeNullShell(), MakeNullAdNetwork(), MakeNullAnalyticsSink()};
+    auto http = mode == SystemMode::Loopback ? MakeLoopbackHttpClient() : MakeNullHttpClient();
+    return {std::move(http), MakeNullShell(), MakeNullAdNetwork(), MakeNullAnalyticsSink()};
 }
 
 }  // namespace ls

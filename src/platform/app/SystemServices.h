@@ -22,8 +22,9 @@ struct SystemServices {
 };
 
 enum class SystemMode {
-    Desktop,  // the game in its window: the network, the browser, native dialogs
-    Null,     // headless rides and pictures: no network, nothing opened, dialogs logged
+    Desktop,   // the game in its window: the network, the browser, native dialogs
+    Null,      // headless rides and pictures: no network, nothing opened, dialogs logged
+    Loopback,  // as Null, but HTTP reaches this machine, each answer on the frame after its request
 };
 
 /// What the desktop doors are made with.

@@ -158,7 +158,7 @@ int64_t NonNegativeWhole(const Json& j) {
 int64_t ReadWholeNumber(const Json& j, int64_t min, int64_t max) {
     if (!j.is_number_integer()) throw ValueError("expected a whole number, got " + Describe(j));
     // a number above the signed range is stored unsigned: read as signed it would wrap round
-    // (the parser stores every number from 0 up as unsigned, so the lower end is checked there too)
+    // (a file's 0 and other non-negative numbers are stored unsigned: the minimum holds for them too)
     bool inRange = j.is_number_unsigned() ? max >= 0 && j.get<uint64_t>() <= static_cast<uint64_t>(max) &&
                                                 (min <= 0 || j.get<uint64_t>() >= static_cast<uint64_t>(min))
                                           : j.get<int64_t>() >= min && j.get<int64_t>() <= max;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/net/HttpClient.h"
@@ -49,7 +50,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 /// libcurl on one worker thread: requests are fetched one at a time, in the order they were made.
 class CurlHttpClient final : public HttpClient {
   public:
-    CurlHttpClient() {
+    explicit CurlHttpClient(bool loopbackOnly) : HttpClient(loopbackOnly), loopbackOnly_(loopbackOnly) {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         worker_ = std::thread([this] { Work(); });
@@ -91,7 +92,26 @@ class CurlHttpClient final : public HttpClient {
         if (curl) curl_easy_cleanup(curl);
     }
 
+    /// Whether the address's host, as libcurl itself reads it, is this machine.
+    static bool OnThisMachine(const std::string& url) {
+        CURLU* parsed = curl_url();
+        char* host = nullptr;
+        bool here = false;
+        if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+            const std::string_view h = host;
+            here = h == "127.0.0.1" || h == "localhost" || h == "[::1]";
+        }
+        curl_free(host);
+        curl_url_cleanup(parsed);
+        return here;
+    }
+
     void Perform(CURL* curl, HttpCall& call) {
+        if (loopbackOnly_ && !OnThisMachine(call.response.url)) {
+            call.response.error = "no network in this run beyond this machine";
+            return;
+        }
         curl_easy_reset(curl);
         Transfer transfer{&call, &stopping_};
         HttpResponse& response = call.response;
@@ -104,7 +124,8 @@ class CurlHttpClient final : public HttpClient {
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        // this machine's server may not send the transfer elsewhere
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, loopbackOnly_ ? 0L : 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, redirects);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -142,6 +163,7 @@ class CurlHttpClient final : public HttpClient {
         response.status = static_cast<int>(status);
         if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED) {
             response.error = "the body is larger than " + std::to_string(call.limits.maxBodyBytes) + " bytes";
+            response.tooLarge = true;
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
             response.error = "no answer within " + std::to_string(timeoutMs) + " ms";
         } else if (code == CURLE_TOO_MANY_REDIRECTS) {
@@ -163,13 +185,18 @@ class CurlHttpClient final : public HttpClient {
     std::condition_variable wake_;
     std::deque<std::shared_ptr<HttpCall>> todo_;
     std::atomic<bool> stopping_{false};
+    bool loopbackOnly_;
     std::thread worker_;
 };
 
 }  // namespace
 
 std::shared_ptr<HttpClient> MakeCurlHttpClient() {
-    return std::make_shared<CurlHttpClient>();
+    return std::make_shared<CurlHttpClient>(false);
+}
+
+std::shared_ptr<HttpClient> MakeLoopbackHttpClient() {
+    return std::make_shared<CurlHttpClient>(true);
 }
 
 }  // namespace ls

@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace ls {
@@ -91,16 +92,24 @@ HttpRequest HttpClient::Send(std::shared_ptr<HttpCall> call, std::string url) {
 }
 
 void HttpClient::Finish(const std::shared_ptr<HttpCall>& call) {
-    std::lock_guard lock(mutex_);
-    call->finished = true;
+    {
+        std::lock_guard lock(mutex_);
+        call->finished = true;
+    }
+    finished_.notify_all();
 }
 
 void HttpClient::Deliver() {
     // only requests made before this delivery: one a callback makes is answered on a later frame
     uint64_t last;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         last = nextSerial_;
+        if (lockstep_)
+            finished_.wait(lock, [&] {
+                return std::all_of(queue_.begin(), queue_.end(),
+                                   [&](const auto& call) { return call->finished || call->serial >= last; });
+            });
     }
     for (;;) {
         std::shared_ptr<HttpCall> call;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -25,8 +26,9 @@ struct HttpLimits {
 /// What a request came to. `ok()` only for a 2xx answer whose body arrived whole.
 struct HttpResponse {
     std::string url;
-    int status = 0;     // the HTTP status of the last answer; 0 when none came
-    std::string error;  // empty on success: why the request failed, in a few words
+    int status = 0;         // the HTTP status of the last answer; 0 when none came
+    std::string error;      // empty on success: why the request failed, in a few words
+    bool tooLarge = false;  // the body passed the request's cap and was dropped (error says so too)
     bool binary = false;
     std::string text;            // the body of a text request
     std::vector<uint8_t> bytes;  // the body of a byte request
@@ -73,6 +75,7 @@ class HttpRequest {
 class HttpClient : public EngineService {
   public:
     using Done = std::function<void(const HttpResponse&)>;
+    HttpClient() = default;
     ~HttpClient() override;
 
     /// `done` runs on the main thread when the result is delivered; a maker that may be removed before
@@ -91,6 +94,10 @@ class HttpClient : public EngineService {
     std::size_t pending() const;
 
   protected:
+    /// A client in lockstep waits, at each delivery, for every request made before it to finish, so a
+    /// request is always answered at the start of the frame after the one that made it, however long
+    /// the transfer took (each is bounded by its time-out).
+    explicit HttpClient(bool lockstep) : lockstep_(lockstep) {}
     /// Starts the transfer of `call` (its url already checked); any thread calls Finish once it is done.
     virtual void Fetch(std::shared_ptr<HttpCall> call) = 0;
     /// Marks the call's response complete; safe from any thread.
@@ -101,8 +108,10 @@ class HttpClient : public EngineService {
     HttpRequest Send(std::shared_ptr<HttpCall> call, std::string url);
 
     mutable std::mutex mutex_;
+    std::condition_variable finished_;
     std::deque<std::shared_ptr<HttpCall>> queue_;  // in request order
     uint64_t nextSerial_ = 1;
+    bool lockstep_ = false;
 };
 
 /// Waits in a routine until the request's result has been delivered, and gives it:
@@ -125,5 +134,9 @@ inline HttpAwaiter Delivered(HttpRequest request) {
 std::shared_ptr<HttpClient> MakeNullHttpClient();
 /// The desktop client: libcurl on one worker thread, one request at a time in request order.
 std::shared_ptr<HttpClient> MakeCurlHttpClient();
+/// The client of headless runs and pictures that fetch from this machine: libcurl in lockstep (see
+/// HttpClient's constructor), reaching only 127.0.0.1, localhost and [::1] and following no redirect;
+/// any other host is answered as by the null client.
+std::shared_ptr<HttpClient> MakeLoopbackHttpClient();
 
 }  // namespace ls

@@ -127,6 +127,35 @@ bool DefaultRouteIn(std::string_view ipv4Routes, std::string_view ipv6Routes) {
     return DefaultRouteInTable(ipv4Routes, false) || DefaultRouteInTable(ipv6Routes, true);
 }
 
+std::string WebShareLink(const ShareRequest& request) {
+    if (request.webPage.empty()) return {};
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string link = request.webPage;
+    for (char c : request.text) {
+        const auto u = static_cast<unsigned char>(c);
+        // by byte value, not by locale
+        const bool kept = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
+        if (kept) {
+            link += c;
+        } else {
+            link += '%';
+            link += kHex[u >> 4];
+            link += kHex[u & 15];
+        }
+    }
+    return link;
+}
+
+bool Shell::Share(const ShareRequest& request) {
+    const std::string link = WebShareLink(request);
+    if (link.empty()) {
+        Log::Warn("not sharing \"", request.title, "\": no web share page for ", request.package);
+        return false;
+    }
+    return OpenLink(link);
+}
+
 fs::path CacheFolderBelow(const fs::path& cacheHome) {
     return cacheHome / "lanesprinter";
 }

@@ -15,6 +15,23 @@ namespace ls {
 /// (market:, appstream:) only, with nothing below a space (control characters, spaces) or above ASCII.
 std::string LinkRefusal(std::string_view link);
 
+/// What the game hands the system's share sheet.
+struct ShareRequest {
+    std::string title;
+    std::filesystem::path file;  // a picture to attach; empty: none
+    std::string mediaType;       // the file's; empty: left to the system
+    std::string text;            // what is shared with it, usually a link
+    std::string package;         // the app to share to
+    /// Where a system without the app's share sheet (a desktop) shares instead: the app's web share
+    /// page, an http or https address ending in the query's "=", to which the text is appended encoded.
+    std::string webPage;
+};
+
+/// The web share page's address for `request`: its page with the text percent-encoded after it (every
+/// byte but letters, digits and "-._~"), so that nothing in the text changes what the address says;
+/// empty when the request names no page.
+std::string WebShareLink(const ShareRequest& request);
+
 /// What the game asks of the system around it: links, dialogs, installed apps, the cache folder, the
 /// network, quitting. Every operation runs on the main thread.
 class Shell : public EngineService {
@@ -28,6 +45,10 @@ class Shell : public EngineService {
     /// Whether the app with this package identifier can be reached (on a desktop, whose web share pages
     /// stand in for apps: whether a browser can be opened).
     virtual bool IsAppInstalled(std::string_view package) = 0;
+    /// Hands the request to the share sheet and returns at once; true when it was handed over, which says
+    /// nothing of whether the player shares. This version, a desktop's, opens the web share page
+    /// (WebShareLink) as a link.
+    virtual bool Share(const ShareRequest& request);
     /// The game's cache folder, made if missing; empty (and `error` set) when it cannot be made.
     virtual std::filesystem::path CacheFolder(std::string& error) = 0;
     /// Whether the network looks reachable: a cheap check, not a promise.

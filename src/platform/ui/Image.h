@@ -26,14 +26,19 @@ struct Sprite {
 
     Sprite() = default;
     explicit Sprite(std::string_view pictureName) : name(pictureName) {}
-    /// The picture from Textures; null for none or an unknown name.
+    /// A picture made at run time (a download), not one of the named pictures.
+    static Sprite Of(TexturePtr picture);
+    /// The picture from Textures (or the one given at run time); null for none or an unknown name.
     const TexturePtr& texture() const;
-    explicit operator bool() const { return !name.empty(); }
-    friend bool operator==(const Sprite& a, const Sprite& b) { return a.name == b.name; }
+    explicit operator bool() const { return !name.empty() || given_; }
+    friend bool operator==(const Sprite& a, const Sprite& b) {
+        return a.name == b.name && a.given_ == b.given_ && (!a.given_ || a.texture_ == b.texture_);
+    }
 
   private:
     mutable TexturePtr texture_;
     mutable bool looked_ = false;
+    bool given_ = false;
 };
 
 /// Reads a picture name; an unknown one is refused, naming the pictures there are.

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFonts.h"
 #include "platform/ui/UiGeometry.h"
+#include "platform/ui/UiMeshEffect.h"
 
 namespace ls {
 
@@ -41,6 +42,29 @@ Color32 ToColor32(const Color& c) {
 
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// ---- vertex lists and mesh effects ----
+
+UiVertex UiVertexList::Get(int i) const {
+    if (i < 0 || i >= Count()) return {};
+    return vertices_[static_cast<std::size_t>(i)];
+}
+
+void UiVertexList::Set(int i, const UiVertex& vertex) {
+    if (i >= 0 && i < Count()) vertices_[static_cast<std::size_t>(i)] = vertex;
+}
+
+void UiMeshEffect::OnEnable() {
+    SetVerticesDirty();
+}
+
+void UiMeshEffect::OnDisable() {
+    SetVerticesDirty();
+}
+
+void UiMeshEffect::SetVerticesDirty() {
+    if (UiGraphic* graphic = GetComponent<UiGraphic>()) graphic->SetVerticesDirty();
 }
 
 // ---- UiGraphic ----
@@ -76,9 +100,10 @@ bool UiGraphic::UpdateVertices(const UiRect& rect) {
     for (auto& component : gameObject().components())
         if (component->enabled() && dynamic_cast<UiVertexModifier*>(component.get())) unmodified_ = false;
     BuildVertices(vertices_, rect);
+    UiVertexList list(vertices_, rect);
     for (auto& component : gameObject().components())
         if (auto* modifier = dynamic_cast<UiVertexModifier*>(component.get()))
-            if (component->enabled()) modifier->ModifyVertices(vertices_, rect);
+            if (component->enabled()) modifier->ModifyMesh(list);
     if (ringWidth_ > 0) AddFocusRing(rect);
     // a modifier may have added triangles over the others (an outline), and a focus ring lies under the
     // element's own: none is taken for a piece then
@@ -215,6 +240,14 @@ void Label::BuildVertices(std::vector<UiVertex>& out, const UiRect& rect) {
 }
 
 // ---- Image ----
+
+Sprite Sprite::Of(TexturePtr picture) {
+    Sprite sprite;
+    sprite.texture_ = std::move(picture);
+    sprite.looked_ = sprite.given_ = true;
+    if (sprite.texture_) sprite.name = sprite.texture_->name;
+    return sprite;
+}
 
 const TexturePtr& Sprite::texture() const {
     if (!looked_ && !name.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -54,14 +55,39 @@ struct UiVertex {
     uint8_t padding = 0;
 };
 
+/// The vertices of one UI element while its mesh is rebuilt, as a vertex modifier edits them. Vertex i
+/// is corner i of the element's triangle list, so the stream (the triangles, three vertices each) and
+/// the vertices are the same list.
+class UiVertexList {
+  public:
+    UiVertexList(std::vector<UiVertex>& vertices, const UiRect& rect) : vertices_(vertices), rect_(rect) {}
+
+    int Count() const { return static_cast<int>(vertices_.size()); }
+    /// The triangles in drawing order, read without a copy.
+    std::span<const UiVertex> Stream() const { return vertices_; }
+    /// Vertex i; one outside 0 to Count() - 1 reads as a default vertex.
+    UiVertex Get(int i) const;
+    /// Writes vertex i; one outside 0 to Count() - 1 is left alone.
+    void Set(int i, const UiVertex& vertex);
+    /// Adds a corner after the others (an outline's triangles), three to a triangle.
+    void Add(const UiVertex& vertex) { vertices_.push_back(vertex); }
+    /// The element's rectangle on its canvas.
+    const UiRect& rect() const { return rect_; }
+
+  private:
+    std::vector<UiVertex>& vertices_;
+    const UiRect& rect_;
+};
+
 /// Reshapes the vertices of the UI element on its object each time they are rebuilt: a colour gradient,
-/// an outline. A component that is one calls UiGraphic::SetVerticesDirty on its element when its own
-/// settings change, so that the element is rebuilt through it again.
+/// an outline. The element calls it only when it rebuilds (its looks or its rectangle changed), never
+/// per frame for an element that stays as it is. A component that is one calls UiGraphic::SetVerticesDirty
+/// on its element when its own settings change, so that the element is rebuilt through it again
+/// (UiMeshEffect does this).
 class UiVertexModifier {
   public:
     virtual ~UiVertexModifier() = default;
-    /// `vertices` are the element's triangles; `rect` is the element's rectangle.
-    virtual void ModifyVertices(std::vector<UiVertex>& vertices, const UiRect& rect) = 0;
+    virtual void ModifyMesh(UiVertexList& vertices) = 0;
 };
 
 /// Change stamps of what canvases show. Every change takes the next stamp, so a cache that keeps the

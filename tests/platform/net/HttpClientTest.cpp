@@ -246,5 +246,38 @@ TEST(NullHttpClient, AnswersEveryRequestWithAnErrorOnTheNextFrame) {
     }
 }
 
+TEST(LoopbackHttpClient, AnswersAtTheNextDeliveryHoweverSlowAndReachesNoOtherMachine) {
+    LocalHttpServer server;
+    server.slowSeconds = 0.3;
+    std::shared_ptr<HttpClient> client = MakeLoopbackHttpClient();
+    const std::string other = "no network in this run beyond this machine";
+    struct Case {
+        std::string url;
+        int status;
+        std::string error;  // a part of it; empty: none
+    };
+    const Case cases[] = {
+        {server.Url("/slow"), 200, ""},
+        {"http://localhost:" + std::to_string(server.port()) + "/text", 200, ""},
+        {server.Url("/to-text"), 301, "HTTP status 301"},  // redirects are not followed
+        {"http://example.org/doc", 0, other},
+        {"http://127.0.0.1@example.org/doc", 0, other},
+        {"http://127.0.0.1.example.org/doc", 0, other},
+    };
+    std::vector<HttpRequest> requests;
+    for (const Case& c : cases) requests.push_back(client->GetText(c.url));
+    // one delivery hands over every answer, the slow one included
+    client->Deliver();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(cases[i].url);
+        ASSERT_TRUE(requests[i].delivered());
+        EXPECT_EQ(requests[i].response().status, cases[i].status);
+        EXPECT_NE(requests[i].response().error.find(cases[i].error), std::string::npos);
+        EXPECT_EQ(requests[i].response().error.empty(), cases[i].error.empty())
+            << requests[i].response().error;
+    }
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/slow", "/text", "/to-text"}));
+}
+
 }  // namespace
 }  // namespace ls::test

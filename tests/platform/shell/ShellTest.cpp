@@ -39,17 +39,23 @@ const LinkCase kLinks[] = {
     {"", false},
 };
 
+/// A desktop shell's setup whose browser only notes the links it is asked to open.
+DesktopShellSetup RecordingOpener(std::vector<std::string>& opened) {
+    DesktopShellSetup setup;
+    setup.openUrl = [&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    return setup;
+}
+
 TEST(LinkOpener, OpensOnlyHttpHttpsAndStoreLinksWithoutControlCharactersOrSpaces) {
     for (const LinkCase& c : kLinks) EXPECT_EQ(LinkRefusal(c.link).empty(), c.allowed) << c.link;
 }
 
 TEST(LinkOpener, TheDesktopShellHandsOnlyAllowedLinksToTheUrlOpenerAndNothingElse) {
     std::vector<std::string> opened;
-    DesktopShellSetup setup;
-    setup.openUrl = [&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    };
+    DesktopShellSetup setup = RecordingOpener(opened);
     std::shared_ptr<Shell> shell = MakeDesktopShell(setup);
     std::vector<std::string> expected;
     Log::StartCapture();
@@ -199,6 +205,72 @@ TEST(NullShell, OpensNothingLogsDialogsAndHasNoAppsNoNetworkAndNoCacheFolder) {
     EXPECT_FALSE(shell->quitRequested());
     shell->Quit();
     EXPECT_TRUE(shell->quitRequested());
+}
+
+TEST(WebShare, TheSharedTextIsPercentEncodedAfterThePageSoNothingInItChangesTheAddress) {
+    struct Case {
+        const char* text;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {"https://store.example/app?id=com.quillmere.lanesprinter",
+         "https%3A%2F%2Fstore.example%2Fapp%3Fid%3Dcom.quillmere.lanesprinter"},
+        {"a&b=c#top", "a%26b%3Dc%23top"},
+        {"x; rm -rf ~ $(reboot) `id` 'q' \"d\" | > <",
+         "x%3B%20rm%20-rf%20~%20%24%28reboot%29%20%60id%60%20%27q%27%20%22d%22%20%7C%20%3E%20%3C"},
+        {"line\nbreak\ttab\x7f", "line%0Abreak%09tab%7F"},
+        {"caf\xc3\xa9 100%", "caf%C3%A9%20100%25"},
+        {"Az09-._~", "Az09-._~"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        ShareRequest request;
+        request.webPage = "https://social.example/share?u=";
+        request.text = c.text;
+        const std::string link = WebShareLink(request);
+        EXPECT_EQ(link, std::string("https://social.example/share?u=") + c.encoded) << c.text;
+        EXPECT_EQ(LinkRefusal(link), "") << link;
+    }
+    EXPECT_EQ(WebShareLink(ShareRequest{}), "");
+}
+
+TEST(WebShare, TheDesktopShellOpensTheSharePageInTheBrowserAndNothingWithoutOne) {
+    std::vector<std::string> opened;
+    DesktopShellSetup setup = RecordingOpener(opened);
+    std::shared_ptr<Shell> shell = MakeDesktopShell(setup);
+    ShareRequest request;
+    request.title = "Look";
+    request.text = "https://store.example/app?id=x";
+    request.package = "com.example.social";
+    request.webPage = "https://social.example/share?u=";
+    EXPECT_TRUE(shell->Share(request));
+    EXPECT_EQ(opened, std::vector<std::string>{
+                          "https://social.example/share?u=https%3A%2F%2Fstore.example%2Fapp%3Fid%3Dx"});
+
+    request.webPage.clear();
+    Log::StartCapture();
+    EXPECT_FALSE(shell->Share(request));
+    const std::string log = Log::StopCapture();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_NE(log.find("not sharing \"Look\": no web share page for com.example.social"), std::string::npos)
+        << log;
+
+    setup.openUrl = [](const std::string&) { return false; };
+    request.webPage = "https://social.example/share?u=";
+    EXPECT_FALSE(MakeDesktopShell(setup)->Share(request));
+}
+
+TEST(WebShare, TheNullShellSharesNothingAndSaysSo) {
+    ShareRequest request;
+    request.text = "https://store.example/";
+    request.webPage = "https://social.example/share?u=";
+    Log::StartCapture();
+    EXPECT_FALSE(MakeNullShell()->Share(request));
+    const std::string log = Log::StopCapture();
+    EXPECT_NE(log.find("no browser in this run; not opening "
+                       "https://social.example/share?u=https%3A%2F%2Fstore.example%2F"),
+              std::string::npos)
+        << log;
 }
 
 TEST(NullShell, MakesTheCacheFolderItIsGivenOnDemand) {

@@ -252,9 +252,13 @@ class CountingModifier : public Component, public UiVertexModifier {
     LS_COMPONENT(CountingModifier)
   public:
     int calls = 0;
-    void ModifyVertices(std::vector<UiVertex>& vertices, const UiRect&) override {
+    void ModifyMesh(UiVertexList& vertices) override {
         ++calls;
-        for (UiVertex& v : vertices) v.color = {255, 0, 0, 255};
+        for (int i = 0; i < vertices.Count(); ++i) {
+            UiVertex v = vertices.Get(i);
+            v.color = {255, 0, 0, 255};
+            vertices.Set(i, v);
+        }
     }
 };
 LS_REGISTER_COMPONENT(CountingModifier) {}
