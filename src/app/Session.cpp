@@ -168,11 +168,23 @@ std::vector<std::shared_ptr<EngineService>> Session::Services(SceneLibrary& cont
     // the window reaches the network and the browser; a picture, like a headless ride, reaches neither,
     // unless the build's settings let it fetch the remote documents from this machine in lockstep; its ad
     // network fills nothing unless the settings let it fill without the network
-    const SystemMode doors = window           ? SystemMode::Desktop
-                             : fetchHeadless_ ? SystemMode::Loopback
-                                              : SystemMode::Null;
-    for (auto& service : MakeSystemServices(doors, AdNetworkSetup(content, options_.seed)).list())
-        services.push_back(std::move(service));
+    const SystemMode mode = window           ? SystemMode::Desktop
+                            : fetchHeadless_ ? SystemMode::Loopback
+                                             : SystemMode::Null;
+    SystemSetup system;
+    system.ads = AdNetworkSetup(content, options_.seed);
+    if (window) {
+        // analytics: the player's data folder holds the lines; the build's settings name the endpoint
+        const AnalyticsSettings analytics = BuildSettings::OfOrDefaults(content)->analytics;
+        system.analytics.file = AnalyticsFile(options_.dataDir);
+        system.analytics.endpoint = analytics.endpoint;
+        system.analytics.batchLines = analytics.batchLines;
+        system.analytics.retrySeconds = analytics.retrySeconds;
+        system.analytics.retryMaxSeconds = analytics.retryMaxSeconds;
+    }
+    SystemServices doors = MakeSystemServices(mode, system);
+    doors.analytics->SetCollectionEnabled(prefs_->GetInt(keys::kAnalyticsOff) != keys::kYes);
+    for (auto& service : doors.list()) services.push_back(std::move(service));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
     if (drawn) services.push_back(MakeWindowRenderer());
     return services;

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/services/AnalyticsSink.h"
 #include "platform/ui/Label.h"
 #include "ride/CollisionController.h"
 #include "ride/GameManager.h"
@@ -239,6 +240,10 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
     report["services"]["ads"] = {{"banners_shown", ads ? ads->bannersShown() : 0},
                                  {"interstitials_shown", ads ? ads->interstitialsShown() : 0},
                                  {"rewarded_paid", ads ? ads->rewardedPaid() : 0}};
+    // analytics: the player's switch as the run ended, and the events the sink wrote whole in this run
+    if (const auto* analytics = engine.FindService<AnalyticsSink>())
+        report["services"]["analytics"] = {{"enabled", analytics->collectionEnabled()},
+                                           {"events_written", analytics->eventsWritten()}};
     const std::string recorded = session.FinishRecording();
     if (recordingProblem) *recordingProblem = recorded;
     // null while every line of a script (or action of a replay), if any, was carried out

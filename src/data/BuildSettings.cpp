@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <sstream>
 
 #include "data/DocumentKeys.h"
 #include "platform/core/Json.h"
@@ -204,6 +205,53 @@ struct Reader {
     }
 };
 
+std::string FormatNumber(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+AnalyticsSettings ReadAnalytics(Reader& r, const Json& section) {
+    AnalyticsSettings a;
+    r.field = "analytics";
+    if (!section.is_object()) r.Fail("expected an object, got " + Describe(section));
+    const std::string at = "analytics.";
+    r.KnownKeys(section, at, {"endpoint", "batchLines", "retrySeconds", "retryMaxSeconds"});
+    if (auto it = section.find("endpoint"); it != section.end()) {
+        r.field = at + "endpoint";
+        if (!it->is_string()) r.Fail("expected an http or https address in quotes, got " + Describe(*it));
+        a.endpoint = it->get<std::string>();
+        if (!a.endpoint.empty())
+            if (std::string refusal = HttpUrlRefusal(a.endpoint); !refusal.empty())
+                r.Fail(refusal + ", got " + Describe(*it));
+    }
+    auto number = [&](const char* key, double min, double max, double& out) {
+        auto it = section.find(key);
+        if (it == section.end()) return;
+        r.field = at + key;
+        if (!it->is_number() || it->get<double>() < min || it->get<double>() > max)
+            r.Fail("expected a number from " + FormatNumber(min) + " to " + FormatNumber(max) + ", got " +
+                   Describe(*it));
+        out = it->get<double>();
+    };
+    if (auto it = section.find("batchLines"); it != section.end()) {
+        r.field = at + "batchLines";
+        try {
+            a.batchLines = static_cast<int>(ReadWholeNumber(*it, 1, 1000));
+        } catch (const ValueError& e) {
+            r.Fail(e.what());
+        }
+    }
+    number("retrySeconds", 0.1, 86400, a.retrySeconds);
+    number("retryMaxSeconds", 0.1, 86400, a.retryMaxSeconds);
+    if (a.retryMaxSeconds < a.retrySeconds) {
+        r.field = at + "retryMaxSeconds";
+        r.Fail("is shorter than retrySeconds (" + FormatNumber(a.retrySeconds) + "), got " +
+               FormatNumber(a.retryMaxSeconds));
+    }
+    return a;
+}
+
 }  // namespace
 
 std::shared_ptr<const BuildSettings> BuildSettings::Of(SceneLibrary& content) {
@@ -225,7 +273,8 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
     BuildSettings s;
     if (!file.is_object()) r.Fail("the build's settings are one object, got " + Describe(file));
     r.KnownKeys(file, "",
-                {"activateCheats", "developerCodes", "developerMode", "links", "remote", "share", "ads"});
+                {"activateCheats", "developerCodes", "developerMode", "links", "remote", "share", "ads",
+                 "analytics"});
 
     if (auto it = file.find("activateCheats"); it != file.end()) {
         r.field = "activateCheats";
@@ -274,6 +323,7 @@ BuildSettings BuildSettings::Read(const Json& file, const std::string& shown) {
         s.carCodes = r.Codes(*it, at, "cars", 0, kAllCount - 1);
         s.allCarsCode = r.OneCode(*it, at, "allCars");
     }
+    if (auto it = file.find("analytics"); it != file.end()) s.analytics = ReadAnalytics(r, *it);
     return s;
 }
 

@@ -58,6 +58,15 @@ struct AdSettings {
     bool requireNetwork = true;
 };
 
+/// The analytics sink's endpoint ("analytics" in the file): where the launch report's lines are posted,
+/// and how. No endpoint: the lines stay in the player's data folder only.
+struct AnalyticsSettings {
+    std::string endpoint;          // an http or https address; empty: none
+    int batchLines = 50;           // lines per request, 1 to 1000
+    double retrySeconds = 5;       // the first wait after a failed request, doubled after each further one
+    double retryMaxSeconds = 600;  // the longest wait, from retrySeconds to a day
+};
+
 struct BuildSettings {
     /// The settings panel accepts the developer codes; off unless the file switches it on.
     bool activateCheats = false;
@@ -80,6 +89,7 @@ struct BuildSettings {
     RemoteSettingsConfig remote;
     ShareSettings share;
     AdSettings ads;
+    AnalyticsSettings analytics;
 
     /// The content file's name, at the root of the content folder.
     static constexpr const char* kFile = "settings";

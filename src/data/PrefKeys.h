@@ -54,6 +54,9 @@ inline constexpr std::string_view kEngineVolume = "EngineVolume";
 inline constexpr std::string_view kAdsType = "adstype";
 inline constexpr std::string_view kLastPlayed = "LastPlayed";
 
+// Analytics: 3 = the player switched the launch report off (absent: on).
+inline constexpr std::string_view kAnalyticsOff = "AnalyticsOff";
+
 /// Flags and ownership marks are yes only when they hold exactly 3.
 inline constexpr int kYes = 3;
 /// The share-reward keys use 1 for yes.

@@ -10,6 +10,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Quality.h"
+#include "platform/services/AnalyticsSink.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -40,11 +41,16 @@ LS_REGISTER_COMPONENT(Settings) {
         .Field("QualityImage", &Settings::QualityImage)
         .Field("QualitySpriteOn", &Settings::QualitySpriteOn)
         .Field("QualitySpriteOff", &Settings::QualitySpriteOff)
+        .Field("AnalyticsImage", &Settings::AnalyticsImage)
+        .Field("analyticsOn", &Settings::analyticsOn)
+        .Field("analyticsOff", &Settings::analyticsOff)
+        .Field("analytics", &Settings::analytics)
         .Field("returnTo", &Settings::returnTo)
         .Field("backOnEscape", &Settings::backOnEscape)
         .Field("skyList", &Settings::skyList)
         .Method("Set_Effect", &Settings::Set_Effect)
         .Method("Set_CamVibrate", &Settings::Set_CamVibrate)
+        .Method("Set_Analytics", &Settings::Set_Analytics)
         .Method("Set_MusicVolume", &Settings::Set_MusicVolume)
         .Method("Set_FXVolume", &Settings::Set_FXVolume)
         .Method("SelectThrottleMode", &Settings::SelectThrottleMode)
@@ -77,6 +83,8 @@ void Settings::Opening() {
     ShowSwitch(EffectImage, Effect, prefs.GetInt(keys::kEffect) == keys::kYes, effectOn, effectOff);
     ShowSwitch(CamVibrateImage, camVibrate, prefs.GetInt(keys::kVibrate) == keys::kYes, vibrateOn,
                vibrateOff);
+    ShowSwitch(AnalyticsImage, analytics, prefs.GetInt(keys::kAnalyticsOff) != keys::kYes, analyticsOn,
+               analyticsOff);
     if (musicVolume) musicVolume->SetValueWithoutNotify(StoredSetting(prefs, keys::kMusicVolume));
     if (fxVolume) fxVolume->SetValueWithoutNotify(StoredSetting(prefs, keys::kFxVolume));
     ShowVolume(musicValueText, musicVolume ? musicVolume->value() : 0.0f);
@@ -121,6 +129,20 @@ Routine Settings::Vibrate_Save() {
     const bool on = prefs.GetInt(keys::kVibrate) != keys::kYes;
     prefs.SetInt(keys::kVibrate, on ? keys::kYes : 0);
     ShowSwitch(CamVibrateImage, camVibrate, on, vibrateOn, vibrateOff);
+}
+
+void Settings::Set_Analytics() {
+    StartRoutine("Analytics_Save", Analytics_Save());
+}
+
+Routine Settings::Analytics_Save() {
+    co_await EndOfFrame();
+    PrefStore& prefs = engine().prefs();
+    const bool on = prefs.GetInt(keys::kAnalyticsOff) == keys::kYes;
+    prefs.SetInt(keys::kAnalyticsOff, on ? 0 : keys::kYes);
+    // from this moment: nothing more is written or sent while off
+    if (auto* sink = engine().FindService<AnalyticsSink>()) sink->SetCollectionEnabled(on);
+    ShowSwitch(AnalyticsImage, analytics, on, analyticsOn, analyticsOff);
 }
 
 void Settings::Set_MusicVolume() {

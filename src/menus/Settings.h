@@ -37,6 +37,10 @@ class Settings : public Component {
     std::vector<Sprite> SteerSpriteOn, SteerSpriteOff;
     std::vector<Ref<Image>> QualityImage;
     std::vector<Sprite> QualitySpriteOn, QualitySpriteOff;
+    // the analytics switch: on unless the player switched the launch report off ("AnalyticsOff")
+    Ref<Image> AnalyticsImage;
+    Sprite analyticsOn, analyticsOff;
+    Ref<Toggle> analytics;
     /// The panel shown again when this one closes (the main menu); none: only this one hides.
     Ref<GameObject> returnTo;
     /// The back key closes the panel.
@@ -52,6 +56,7 @@ class Settings : public Component {
 
     void Set_Effect();
     void Set_CamVibrate();
+    void Set_Analytics();
     void Set_MusicVolume();
     void Set_FXVolume();
     void SelectThrottleMode(int value);
@@ -69,6 +74,7 @@ class Settings : public Component {
     void Opening();
     Routine Effect_Save();
     Routine Vibrate_Save();
+    Routine Analytics_Save();
     void ShowSwitch(const Ref<Image>& image, const Ref<Toggle>& toggle, bool on, const Sprite& onPicture,
                     const Sprite& offPicture);
     void ShowVolume(const Ref<Label>& text, float value);

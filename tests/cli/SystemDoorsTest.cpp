@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "cli/Ride.h"
+#include "data/PrefKeys.h"
+#include "platform/app/Paths.h"
 #include "platform/net/HttpClient.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/LocalAdNetwork.h"
@@ -59,6 +62,22 @@ TEST(HeadlessRide, ReachesNoNetworkOpensNothingAndEndsWhenTheShellIsAskedToQuit)
         EXPECT_EQ(event.error.code, ad_errors::kNoNetwork);
     }
     EXPECT_EQ(dependencies, 1);
+}
+
+TEST(HeadlessRide, TheReportSaysWhetherAnalyticsIsOnAndHowManyEventsWereWritten) {
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off ? "switched off" : "on");
+        TempDir data;
+        RideOptions options;
+        options.seconds = 2;
+        options.dataDir = data.path();
+        if (off) PrefStore::Open(PrefsFile(data.path()))->SetInt(keys::kAnalyticsOff, keys::kYes);
+        const nlohmann::json report = RunRide(options);
+        // a headless ride reaches no network, so its start-up never reports
+        EXPECT_EQ(report["services"]["analytics"],
+                  (nlohmann::json{{"enabled", !off}, {"events_written", 0}}));
+        EXPECT_FALSE(std::filesystem::exists(AnalyticsFile(data.path())));
+    }
 }
 
 }  // namespace

@@ -218,6 +218,29 @@ TEST_F(SettingsPanelTest, EachControlStoresItsKeyAtOnce) {
     EXPECT_EQ(QualitySettings::current().resolutionScale, QualityLevelAt(2).resolutionScale);
 }
 
+TEST_F(SettingsPanelTest, TheAnalyticsSwitchIsOnUntilThePlayerTurnsItOffAndTellsTheSinkAtOnce) {
+    SeedFirstRun(*scene.prefs, kStartingBalance, 1280, 720);
+    Open();
+    FakeAnalyticsSink& sink = *scene.system.analytics;
+    EXPECT_EQ(panel->AnalyticsImage->sprite().name, "UiSwitchOn");
+    EXPECT_TRUE(panel->analytics->isOn());
+    Press("Analytics/Toggle");
+    EXPECT_EQ(scene.prefs->GetInt(keys::kAnalyticsOff), keys::kYes);
+    EXPECT_EQ(panel->AnalyticsImage->sprite().name, "UiSwitchOff");
+    EXPECT_FALSE(sink.collectionEnabled());
+    sink.LogAppOpen();
+    EXPECT_TRUE(sink.lines.empty());
+    // shown again, it shows what is stored; a second press turns it back on
+    panel->Back();
+    panel->gameObject().SetActive(true);
+    EXPECT_FALSE(panel->analytics->isOn());
+    Press("Analytics/Toggle");
+    EXPECT_EQ(scene.prefs->GetInt(keys::kAnalyticsOff), 0);
+    EXPECT_TRUE(sink.collectionEnabled());
+    for (const Sprite* sprite : {&panel->analyticsOn, &panel->analyticsOff})
+        EXPECT_NE(sprite->texture(), nullptr) << sprite->name;
+}
+
 TEST_F(SettingsPanelTest, TwoPressesInOneFrameFlipTheSwitchTwiceAndRefusedValuesChangeNothing) {
     SeedFirstRun(*scene.prefs, kStartingBalance, 1280, 720);
     Open();
@@ -386,6 +409,8 @@ TEST(BuildSettingsFile, AMalformedFileIsRefusedWithOneLineNamingTheKey) {
         {R"({"developerCodes": []})", "settings.json: field 'developerCodes': expected an object"},
         {R"({"developerCodes": {"coins": {"X": -5}}})", "settings.json: field 'developerCodes.coins.X': "},
         {R"({"developerCodes": {"coins": {"X": 1.5}}})", "settings.json: field 'developerCodes.coins.X': "},
+        {R"({"developerCodes": {"coins": {"X": 0}}})",
+         "settings.json: field 'developerCodes.coins.X': number 0"},
         {R"({"developerCodes": {"levels": {"X": 100}}})", "settings.json: field 'developerCodes.levels.X': "},
         {R"({"developerCodes": {"cars": {"": 1}}})",
          "settings.json: field 'developerCodes.cars.': a code is"},
@@ -402,6 +427,44 @@ TEST(BuildSettingsFile, AMalformedFileIsRefusedWithOneLineNamingTheKey) {
         } catch (const ContentError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
             EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+        }
+    }
+}
+
+TEST(BuildSettingsFile, TheAnalyticsSectionNamesAnEndpointAndItsRetriesOrIsRefusedWithOneLine) {
+    const BuildSettings shipped = BuildSettings::Read(Json::object(), "settings.json");
+    EXPECT_EQ(shipped.analytics.endpoint, "");
+    const BuildSettings set = BuildSettings::Read(
+        Json::parse(R"({"analytics": {"endpoint": "http://127.0.0.1:9/collect", "batchLines": 5,
+                                      "retrySeconds": 1, "retryMaxSeconds": 30}})"),
+        "settings.json");
+    EXPECT_EQ(set.analytics.endpoint, "http://127.0.0.1:9/collect");
+    EXPECT_EQ(set.analytics.batchLines, 5);
+    EXPECT_EQ(set.analytics.retrySeconds, 1);
+    EXPECT_EQ(set.analytics.retryMaxSeconds, 30);
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"analytics": []})", "settings.json: field 'analytics': expected an object, got []"},
+        {R"({"analytics": {"endpoint": "file:///etc/passwd"}})",
+         "settings.json: field 'analytics.endpoint': only http and https addresses are fetched, got "},
+        {R"({"analytics": {"endpoint": 5}})", "settings.json: field 'analytics.endpoint': expected an http"},
+        {R"({"analytics": {"batchLines": 0}})", "settings.json: field 'analytics.batchLines': "},
+        {R"({"analytics": {"retrySeconds": -1}})",
+         "settings.json: field 'analytics.retrySeconds': expected a number from 0.1 to 86400, got -1"},
+        {R"({"analytics": {"retrySeconds": 10, "retryMaxSeconds": 5}})",
+         "settings.json: field 'analytics.retryMaxSeconds': is shorter than retrySeconds (10), got 5"},
+        {R"({"analytics": {"url": "http://x/"}})", "settings.json: field 'analytics.url': unknown key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            BuildSettings::Read(Json::parse(c.file), "settings.json");
+            ADD_FAILURE() << "read";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
     }
 }

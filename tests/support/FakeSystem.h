@@ -1,7 +1,8 @@
 #pragma once
 
 // Fakes of the doors to the system for tests: an HTTP client the test answers by hand, in any order,
-// a shell that records what it was asked, and an ad network the test plays by hand.
+// a shell that records what it was asked, an ad network the test plays by hand, and an analytics sink
+// that keeps what it is given.
 
 #include <filesystem>
 #include <functional>
@@ -145,11 +146,46 @@ class FakeAdNetwork final : public AdNetwork {
     std::vector<AdEvent> queued_;
 };
 
-/// The doors a test scene gets: the fakes above, and the null ad network and analytics sink.
+/// Keeps what it is given in memory and answers the dependency check, on the next frame, with what the
+/// test set (by default unavailable, as in a run with no analytics).
+class FakeAnalyticsSink final : public AnalyticsSink {
+  public:
+    struct Line {
+        std::string event;  // empty for a user property
+        std::vector<AnalyticsParameter> parameters;
+        std::string property, value;
+    };
+    std::vector<Line> lines;
+    int status = kAnalyticsUnavailable;
+    int checks = 0;
+
+    void CheckDependencies(std::function<void(int)> done) override {
+        ++checks;
+        if (done) due_.push_back(std::move(done));
+    }
+    void LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) override {
+        if (collectionEnabled())
+            lines.push_back({std::string(name), {parameters.begin(), parameters.end()}, {}, {}});
+    }
+    void LogAppOpen() override { LogEvent("app_open", {}); }
+    void SetUserProperty(std::string_view name, std::string_view value) override {
+        if (collectionEnabled()) lines.push_back({{}, {}, std::string(name), std::string(value)});
+    }
+    void BeginFrame(Engine&) override {
+        std::vector<std::function<void(int)>> due = std::exchange(due_, {});
+        for (auto& done : due) done(status);
+    }
+
+  private:
+    std::vector<std::function<void(int)>> due_;
+};
+
+/// The doors a test scene gets: the fakes above, and the null ad network (tests of ads hand theirs).
 struct FakeSystem {
     std::shared_ptr<FakeHttpClient> http = std::make_shared<FakeHttpClient>();
     std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
-    SystemServices services() const { return {http, shell, MakeNullAdNetwork(), MakeNullAnalyticsSink()}; }
+    std::shared_ptr<FakeAnalyticsSink> analytics = std::make_shared<FakeAnalyticsSink>();
+    SystemServices services() const { return {http, shell, MakeNullAdNetwork(), analytics}; }
 };
 
 }  // namespace ls::test

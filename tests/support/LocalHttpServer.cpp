@@ -6,8 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace ls::test {
 
@@ -78,6 +81,16 @@ std::vector<std::string> LocalHttpServer::requests() const {
     return requests_;
 }
 
+void LocalHttpServer::ScriptCollect(std::vector<int> statuses) {
+    std::lock_guard lock(mutex_);
+    collectStatuses_ = std::move(statuses);
+}
+
+std::vector<std::string> LocalHttpServer::collected() const {
+    std::lock_guard lock(mutex_);
+    return collected_;
+}
+
 void LocalHttpServer::Put(const std::string& path, std::string body, int status, double delaySeconds) {
     std::lock_guard lock(mutex_);
     routes_[path] = {std::move(body), status, delaySeconds};
@@ -113,6 +126,26 @@ void LocalHttpServer::Serve(int connection) {
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         head.append(buffer, static_cast<std::size_t>(n));
+    }
+    // a POST's body, as long as its Content-Length says (a megabyte at most)
+    std::string requestBody;
+    const std::size_t headEnd = head.find("\r\n\r\n");
+    if (headEnd != std::string::npos) {
+        requestBody = head.substr(headEnd + 4);
+        head.resize(headEnd + 4);
+        std::string lower = head;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::size_t length = lower.find("\r\ncontent-length:");
+        const std::size_t want = length == std::string::npos
+                                     ? 0
+                                     : std::min<std::size_t>(std::stoul(lower.substr(length + 17)), 1 << 20);
+        while (requestBody.size() < want && !stopping_) {
+            pollfd waiting{connection, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) <= 0) continue;
+            const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            requestBody.append(buffer, static_cast<std::size_t>(n));
+        }
     }
     const std::size_t first = head.find(' '), second = head.find(' ', first + 1);
     const std::string path = first == std::string::npos || second == std::string::npos
@@ -150,6 +183,17 @@ void LocalHttpServer::Serve(int connection) {
         answer = Answer(302, "Found", {}, "Location: /loop\r\n");
     } else if (path == "/to-file") {
         answer = Answer(302, "Found", {}, "Location: file:///etc/hostname\r\n");
+    } else if (path == "/collect") {
+        int status = 200;
+        {
+            std::lock_guard lock(mutex_);
+            if (!collectStatuses_.empty()) {
+                status = collectStatuses_.front();
+                collectStatuses_.erase(collectStatuses_.begin());
+            }
+            if (status >= 200 && status < 300) collected_.push_back(requestBody);
+        }
+        answer = Answer(status, status < 300 ? "OK" : "Internal Server Error", "{}\n");
     } else if (path == "/to-text") {
         answer = Answer(301, "Moved Permanently", {}, "Location: /text\r\n");
     } else {

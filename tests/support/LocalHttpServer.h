@@ -20,7 +20,8 @@ class LocalHttpServer {
     /// Routes: /text (200, a line of text), /bytes (200, the bytes 0 to 255), /missing (404),
     /// /broken (500), /slow (answers after `slowSeconds`), /big (a body of `bigBytes` with its length
     /// announced), /big-unannounced (the same without a length), /loop (redirects to itself),
-    /// /to-file (redirects to a file: address), /to-text (redirects to /text).
+    /// /to-file (redirects to a file: address), /to-text (redirects to /text), /collect (takes a POST's
+    /// body, see ScriptCollect).
     explicit LocalHttpServer(std::chrono::seconds lifetime = std::chrono::seconds(30));
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
@@ -44,6 +45,12 @@ class LocalHttpServer {
     /// A port on 127.0.0.1 that nothing listens on: connecting to it is refused.
     static int ClosedPort();
 
+    // ---- POST /collect: an analytics endpoint ----
+    /// The statuses /collect answers with, one per request in turn; 200 once they run out.
+    void ScriptCollect(std::vector<int> statuses);
+    /// The bodies of the POSTs /collect answered with a 2xx status, in the order they came.
+    std::vector<std::string> collected() const;
+
   private:
     void Accept();
     void Serve(int connection);
@@ -57,6 +64,8 @@ class LocalHttpServer {
     mutable std::mutex mutex_;
     std::vector<std::thread> connections_;
     std::vector<std::string> requests_;
+    std::vector<int> collectStatuses_;
+    std::vector<std::string> collected_;
     struct Route {
         std::string body;
         int status = 200;

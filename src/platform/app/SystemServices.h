@@ -29,9 +29,16 @@ enum class SystemMode {
     Loopback,  // as Null, but HTTP reaches this machine, each answer on the frame after its request
 };
 
-/// What each mode of running is handed; the one place that decides it. With `ads`, every mode gets the
-/// local ad network so set up (which fills nothing while the shell says the network is unreachable, as
-/// the null shell always does); without, the null network.
-SystemServices MakeSystemServices(SystemMode mode, std::optional<LocalAdNetworkSetup> ads = std::nullopt);
+/// What the doors are made with.
+struct SystemSetup {
+    /// The local ad network so set up, in every mode (it fills nothing while the shell says the network
+    /// is unreachable, as the null shell always does); none: the null network.
+    std::optional<LocalAdNetworkSetup> ads;
+    /// The analytics file and endpoint (the sink's `http` is the desktop client); no file: no analytics.
+    AnalyticsSinkSetup analytics;
+};
+
+/// What each mode of running is handed; the one place that decides it.
+SystemServices MakeSystemServices(SystemMode mode, SystemSetup setup = {});
 
 }  // namespace ls

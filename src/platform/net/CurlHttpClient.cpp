@@ -142,7 +142,22 @@ class CurlHttpClient final : public HttpClient {
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
+        // a POST's body and its type; libcurl does not copy the body, which the call keeps meanwhile
+        curl_slist* headers = nullptr;
+        if (call.post) {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.data());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(call.body.size()));
+            // no "Expect: 100-continue" round trip before the body
+            headers = curl_slist_append(headers, "Expect:");
+            if (!call.contentType.empty())
+                headers = curl_slist_append(headers, ("Content-Type: " + call.contentType).c_str());
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        }
+
         const CURLcode code = curl_easy_perform(curl);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(headers);
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);

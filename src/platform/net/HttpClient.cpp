@@ -55,11 +55,26 @@ HttpRequest HttpClient::GetBytes(std::string url, Done done, HttpLimits limits) 
     return Get(std::move(url), true, std::move(done), limits);
 }
 
+HttpRequest HttpClient::PostText(std::string url, std::string body, std::string contentType, Done done,
+                                 HttpLimits limits) {
+    auto call = std::make_shared<HttpCall>();
+    call->limits = limits;
+    call->done = std::move(done);
+    call->post = true;
+    call->body = std::move(body);
+    call->contentType = std::move(contentType);
+    return Send(std::move(call), std::move(url));
+}
+
 HttpRequest HttpClient::Get(std::string url, bool binary, Done done, HttpLimits limits) {
     auto call = std::make_shared<HttpCall>();
     call->limits = limits;
     call->done = std::move(done);
     call->response.binary = binary;
+    return Send(std::move(call), std::move(url));
+}
+
+HttpRequest HttpClient::Send(std::shared_ptr<HttpCall> call, std::string url) {
     std::string refusal = HttpUrlRefusal(url);
     call->response.url = std::move(url);
     {

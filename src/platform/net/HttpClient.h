@@ -44,6 +44,10 @@ struct HttpCall {
     uint64_t serial = 0;
     HttpLimits limits;
     HttpResponse response;
+    /// A POST sends this body with this content type; a GET has neither.
+    bool post = false;
+    std::string body;
+    std::string contentType;
     std::function<void(const HttpResponse&)> done;
     bool finished = false;   // the worker is done with it (guarded by the client's lock)
     bool delivered = false;  // handed to the main thread (main thread only)
@@ -64,8 +68,8 @@ class HttpRequest {
     std::shared_ptr<const HttpCall> call_;
 };
 
-/// Asynchronous HTTP GET. Requests are answered on the main thread at the start of a frame (the engine
-/// calls BeginFrame), in the order they were made, so that nothing of a frame depends on when a
+/// Asynchronous HTTP GET and POST. Requests are answered on the main thread at the start of a frame (the
+/// engine calls BeginFrame), in the order they were made, so that nothing of a frame depends on when a
 /// background transfer ended. Requests that are refused (a scheme other than http or https, a control
 /// character) are never sent and are answered with an error in the same way.
 class HttpClient : public EngineService {
@@ -78,6 +82,9 @@ class HttpClient : public EngineService {
     /// then is better served by awaiting the request in one of its routines, which end with it.
     HttpRequest GetText(std::string url, Done done = {}, HttpLimits limits = {});
     HttpRequest GetBytes(std::string url, Done done = {}, HttpLimits limits = {});
+    /// Sends `body` as `contentType`; the answer's body comes as text.
+    HttpRequest PostText(std::string url, std::string body, std::string contentType, Done done = {},
+                         HttpLimits limits = {});
 
     /// Hands every result that is ready, and whose earlier requests have all been handed over, to its
     /// request and its callback. The engine calls it at the start of each frame.
@@ -98,6 +105,7 @@ class HttpClient : public EngineService {
 
   private:
     HttpRequest Get(std::string url, bool binary, Done done, HttpLimits limits);
+    HttpRequest Send(std::shared_ptr<HttpCall> call, std::string url);
 
     mutable std::mutex mutex_;
     std::condition_variable finished_;

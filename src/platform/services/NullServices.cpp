@@ -44,8 +44,6 @@ class NullAdNetwork final : public AdNetwork {
     std::vector<AdEvent> queued_;
 };
 
-constexpr int kUnavailable = 1;
-
 /// Takes nothing: its dependency check says so on the next frame.
 class NullAnalyticsSink final : public AnalyticsSink {
   public:
@@ -58,7 +56,7 @@ class NullAnalyticsSink final : public AnalyticsSink {
 
     void BeginFrame(Engine&) override {
         std::vector<std::function<void(int)>> due = std::exchange(checks_, {});
-        for (auto& done : due) done(kUnavailable);
+        for (auto& done : due) done(kAnalyticsUnavailable);
     }
 
   private:

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/SmallFile.h"
 #include "platform/shell/Shell.h"
 
 namespace ls {
@@ -15,6 +16,8 @@ namespace ls {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::size_t kMaxRouteTable = 64 * 1024;
 
 bool SdlOpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
@@ -69,6 +72,8 @@ class DesktopShell final : public Shell {
         if (setup_.searchPath.empty())
             if (const char* path = std::getenv("PATH")) setup_.searchPath = path;
         if (setup_.cacheHome.empty()) setup_.cacheHome = DefaultCacheHome();
+        if (setup_.ipv4Routes.empty()) setup_.ipv4Routes = "/proc/net/route";
+        if (setup_.ipv6Routes.empty()) setup_.ipv6Routes = "/proc/net/ipv6_route";
     }
 
     bool OpenLink(std::string_view link) override {
@@ -99,7 +104,10 @@ class DesktopShell final : public Shell {
         return folder;
     }
     bool NetworkReachable() override {
-        return setup_.reachabilityHost.empty() ? InterfaceUp() : Resolvable(setup_.reachabilityHost);
+        if (!setup_.reachabilityHost.empty()) return Resolvable(setup_.reachabilityHost);
+        // an interface up is not yet a way out: a bridge for containers is up on a machine offline
+        return InterfaceUp() && DefaultRouteIn(ReadSmallFile(setup_.ipv4Routes, kMaxRouteTable).text,
+                                               ReadSmallFile(setup_.ipv6Routes, kMaxRouteTable).text);
     }
     void Quit() override {
         Shell::Quit();

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
@@ -72,6 +74,57 @@ std::string LinkRefusal(std::string_view link) {
         if (StartsWithNoCase(link, scheme))
             return link.size() > scheme.size() ? "" : "the store link names no page";
     return "only http, https and store links are opened";
+}
+
+namespace {
+
+// route flags of the kernel: the route is up; it rejects what it is given (an "unreachable" route)
+constexpr unsigned long kRouteUp = 0x1, kRouteReject = 0x200;
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos) break;
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool AllZeros(std::string_view hex) {
+    return !hex.empty() && hex.find_first_not_of('0') == std::string_view::npos;
+}
+
+/// Whether a line of a table (its words: interface, destination, prefix length or mask, flags) is a
+/// default route that is up and leads out of the machine.
+bool DefaultRouteLine(std::string_view interface, std::string_view destination, std::string_view prefix,
+                      std::string_view flags) {
+    if (interface.empty() || interface == "lo" || !AllZeros(destination) || !AllZeros(prefix)) return false;
+    const unsigned long bits = std::strtoul(std::string(flags).c_str(), nullptr, 16);
+    return (bits & kRouteUp) && !(bits & kRouteReject);
+}
+
+bool DefaultRouteInTable(std::string_view table, bool ipv6) {
+    while (!table.empty()) {
+        const std::size_t newline = table.find('\n');
+        const std::string_view line = table.substr(0, newline);
+        table = newline == std::string_view::npos ? std::string_view{} : table.substr(newline + 1);
+        const std::vector<std::string_view> w = Words(line);
+        // IPv4: Iface Destination Gateway Flags RefCnt Use Metric Mask ...;
+        // IPv6: destination prefix source prefix next-hop metric refcount use flags interface
+        if (!ipv6 && w.size() >= 8 && DefaultRouteLine(w[0], w[1], w[7], w[3])) return true;
+        if (ipv6 && w.size() >= 10 && DefaultRouteLine(w[9], w[0], w[1], w[8])) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DefaultRouteIn(std::string_view ipv4Routes, std::string_view ipv6Routes) {
+    return DefaultRouteInTable(ipv4Routes, false) || DefaultRouteInTable(ipv6Routes, true);
 }
 
 std::string WebShareLink(const ShareRequest& request) {

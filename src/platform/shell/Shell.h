@@ -74,8 +74,11 @@ struct DesktopShellSetup {
     /// The base of the cache folder; default: $XDG_CACHE_HOME, else $HOME/.cache.
     std::filesystem::path cacheHome;
     /// A host name whose resolving counts as the network being reachable; with none, a network
-    /// interface other than the loopback that is up with an address does.
+    /// interface other than the loopback that is up with an address and a default route through such
+    /// an interface do (a machine with only a virtual bridge up reaches nothing).
     std::string reachabilityHost;
+    /// The kernel's IPv4 and IPv6 route tables; default: /proc/net/route and /proc/net/ipv6_route.
+    std::filesystem::path ipv4Routes, ipv6Routes;
 };
 
 /// The desktop shell: links through SDL_OpenURL, native message boxes, quitting by the window's quit
@@ -84,6 +87,10 @@ std::shared_ptr<Shell> MakeDesktopShell(DesktopShellSetup setup = {});
 /// The shell of runs with no window: opens nothing, logs dialogs (their button counts as pressed), has
 /// no apps and no network, and a cache folder only when given one (made on demand).
 std::shared_ptr<Shell> MakeNullShell(std::filesystem::path cacheFolder = {});
+
+/// Whether the kernel's route tables (the text of /proc/net/route and /proc/net/ipv6_route) hold a
+/// default route that is up through an interface other than the loopback.
+bool DefaultRouteIn(std::string_view ipv4Routes, std::string_view ipv6Routes);
 
 /// The game's folder below a cache base.
 std::filesystem::path CacheFolderBelow(const std::filesystem::path& cacheHome);

@@ -113,6 +113,25 @@ TEST_F(CurlClient, AnswersEachRouteOfTheLocalServerInRequestOrder) {
     EXPECT_EQ(loops, 4u);
 }
 
+TEST_F(CurlClient, APostSendsItsBodyWholeAndIsAnsweredInRequestOrderWithTheGets) {
+    server.ScriptCollect({500});
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "{\"event\":\"line " + std::to_string(i) + "\"}\n";
+    std::vector<int> order;
+    HttpRequest failed = client->PostText(server.Url("/collect"), "{\"a\":1}\n", "application/x-ndjson",
+                                          [&](const HttpResponse&) { order.push_back(0); });
+    HttpRequest text = client->GetText(server.Url("/text"), [&](const HttpResponse&) { order.push_back(1); });
+    HttpRequest taken = client->PostText(server.Url("/collect"), lines, "application/x-ndjson",
+                                         [&](const HttpResponse&) { order.push_back(2); });
+    DeliverAll(*client);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(failed.response().status, 500);
+    EXPECT_FALSE(failed.response().ok());
+    EXPECT_TRUE(text.response().ok());
+    EXPECT_TRUE(taken.response().ok()) << taken.response().error;
+    EXPECT_EQ(server.collected(), (std::vector<std::string>{lines}));
+}
+
 TEST_F(CurlClient, RefusedAddressesAreAnsweredWithAnErrorAndNeverSent) {
     const std::string refused[] = {
         "file:///etc/passwd",

@@ -139,6 +139,38 @@ TEST(DesktopShell, TheNetworkIsReachableWhenTheConfiguredHostResolves) {
     EXPECT_TRUE(MakeDesktopShell(setup)->NetworkReachable());
 }
 
+TEST(DesktopShell, ReachableMeansADefaultRouteUpThroughAnInterfaceOtherThanTheLoopback) {
+    const std::string v4Head =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const std::string v4Default = v4Head + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+    const std::string v4Local = v4Head + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+    const std::string v4Down = v4Head + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n";
+    const std::string zeros(32, '0');
+    const std::string v6Default =
+        zeros + " 00 " + zeros +
+        " 00 fd000000000000000000000000000001 00000400 00000003 00000000 00000003 wlan0\n";
+    // the kernel's own "unreachable" default on the loopback
+    const std::string v6Unreachable =
+        zeros + " 00 " + zeros + " 00 " + zeros + " ffffffff 00000001 00000000 00200200       lo\n";
+    struct Case {
+        std::string v4, v6;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {v4Default, "", true},       {v4Local, "", false},
+        {v4Down, "", false},         {"", v6Default, true},
+        {"", v6Unreachable, false},  {v4Local, v6Unreachable, false},
+        {"garbage\n\n", "x", false}, {"", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DefaultRouteIn(c.v4, c.v6), c.reachable) << c.v4 << c.v6;
+    // the shell reads the tables it is given
+    TempDir dir;
+    DesktopShellSetup setup;
+    setup.ipv4Routes = dir.Write("route", v4Local);
+    setup.ipv6Routes = dir.Write("ipv6_route", v6Unreachable);
+    EXPECT_FALSE(MakeDesktopShell(setup)->NetworkReachable());
+}
+
 TEST(DesktopShell, QuitStopsTheWindowsLoopAsClosingTheWindowDoes) {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) GTEST_SKIP() << "no SDL events: " << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
