@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "data/Tags.h"
 #include "platform/core/Component.h"
 #include "platform/core/Matrix.h"
 #include "platform/render/MeshRenderer.h"
@@ -40,7 +41,7 @@ class PlanarRealtimeReflection : public Component, private RenderObserver {
     int m_ReflectLayers = -1;
 
     /// The layer that is never reflected: the small things that would only cost a reflection's time.
-    static constexpr int kNeverReflectedLayer = 4;
+    static constexpr int kNeverReflectedLayer = layers::kNeverReflected;
 
     void OnEnable() override;
     void OnDisable() override;
