@@ -59,4 +59,8 @@ void QualitySettings::SetPixelLightCount(int count) {
     Current().values.pixelLightCount = std::max(0, count);
 }
 
+void QualitySettings::SetReflections(bool on) {
+    Current().values.reflections = on;
+}
+
 }  // namespace ls

@@ -51,6 +51,8 @@ class QualitySettings {
     static const QualityLevel& current();
     /// A mirror's camera renders with no pixel lights and then puts the count back.
     static void SetPixelLightCount(int count);
+    /// Switches reflections alone, until the next level is set (the render benchmark weighs their cost).
+    static void SetReflections(bool on);
 };
 
 }  // namespace ls
