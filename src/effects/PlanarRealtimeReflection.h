@@ -7,12 +7,11 @@
 #include "data/Tags.h"
 #include "platform/core/Component.h"
 #include "platform/core/Matrix.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
 
 namespace ls {
-
-class Camera;
 
 /// A flat reflecting surface, such as a wet road: each time its object is about to be drawn for a
 /// camera, it renders the scene mirrored in the object's plane into a picture that the object's
