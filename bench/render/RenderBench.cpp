@@ -8,6 +8,8 @@
 //                                           seconds of the ride, behind the chase camera)
 //   lanesprinter_render_bench --run SCENE QUALITY FRAMES [PNG]   one run, as JSON (used by the above);
 //                                                                 keeps the last frame in PNG if given
+//   lanesprinter_render_bench --run-dry SCENE QUALITY FRAMES [PNG]  the same with reflections switched off,
+//                                                                 for what the wet road's reflection costs
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,7 +31,7 @@
 
 namespace {
 
-int RunOnce(const std::string& scene, int quality, int frames, const char* keep) {
+int RunOnce(const std::string& scene, int quality, int frames, const char* keep, bool reflections) {
     ls::Log::SetLevel(ls::LogLevel::Warning);
     ls::QualitySettings::SetLevel(quality);
     ls::AppOptions app;
@@ -50,6 +52,7 @@ int RunOnce(const std::string& scene, int quality, int frames, const char* keep)
             ls::bench::BuildCity(engine);
         else
             session.Start(engine);
+        if (!reflections) ls::QualitySettings::SetReflections(false);
     });
     std::filesystem::remove_all(ride.dataDir);
     if (!keep) std::filesystem::remove(picture);
@@ -73,7 +76,7 @@ struct Figures {
 
 /// Runs this program again for one figure, with `prefix` (e.g. taskset) in front, and reads its JSON.
 Figures RunChild(const std::string& self, const std::vector<std::string>& prefix, const std::string& scene,
-                 int quality, int frames) {
+                 int quality, int frames, bool reflections = true) {
     Figures f;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return f;
@@ -83,8 +86,8 @@ Figures RunChild(const std::string& self, const std::vector<std::string>& prefix
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         std::vector<std::string> words = prefix;
-        for (const std::string& w :
-             {self, std::string("--run"), scene, std::to_string(quality), std::to_string(frames)})
+        for (const std::string& w : {self, std::string(reflections ? "--run" : "--run-dry"), scene,
+                                     std::to_string(quality), std::to_string(frames)})
             words.push_back(w);
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
@@ -123,8 +126,9 @@ void Print(const char* label, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--run")
-        return RunOnce(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : nullptr);
+    if ((argc == 5 || argc == 6) && (std::string(argv[1]) == "--run" || std::string(argv[1]) == "--run-dry"))
+        return RunOnce(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : nullptr,
+                       std::string(argv[1]) == "--run");
     const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 120;
     // no display: the offscreen driver, as on a build machine
     unsetenv("DISPLAY");
@@ -139,6 +143,11 @@ int main(int argc, char** argv) {
             const std::string label = std::string(scene) + ", quality " + std::to_string(quality);
             Print(label.c_str(), RunChild(self, {}, scene, quality, frames));
         }
+    // the wet road's reflection: the same rides with it switched off
+    for (int quality : {2, 4}) {
+        const std::string label = "Level1, quality " + std::to_string(quality) + ", reflections off";
+        Print(label.c_str(), RunChild(self, {}, "Level1", quality, frames, false));
+    }
     // a two-core machine: two cores, and llvmpipe told to use two threads
     setenv("LP_NUM_THREADS", "2", 1);
     for (const char* scene : {"Level1", "City"}) {

@@ -21,5 +21,7 @@ inline constexpr int kTraffic = 8;
 inline constexpr int kRiderFigure = 9;
 /// The rider while it passes through traffic: its solids and the traffic's do not touch.
 inline constexpr int kPassingRider = 10;
+/// Small things a reflecting road never mirrors (the traffic's indicator lamps): not worth a draw each.
+inline constexpr int kNeverReflected = 4;
 
 }  // namespace ls::layers

@@ -178,8 +178,9 @@ void Settings::SetQualityLevel(int value) {
     if (!InRange(value, kQualityChoices, "quality level")) return;
     engine().prefs().SetInt(keys::kQuality, value);
     ShowSelected(QualityImage, kQualityChoices, QualitySpriteOn, QualitySpriteOff, value);
-    // all of it at once: the resolution scale too, whose render buffers a menu press can afford to remake
-    QualitySettings::SetLevel(value, true);
+    // at once, but without what is costly to remake (antialiasing, the resolution scale, the
+    // reflections' picture size): those follow at the next start, or from the simpler panel
+    QualitySettings::SetLevel(value, false);
     Log::Debug("settings panel: quality level ", value);
 }
 

@@ -14,8 +14,9 @@ class Toggle;
 
 /// The garage's settings panel: the effects and camera-shake switches, the music and effects volumes,
 /// the throttle and steer modes and the graphics quality. Every change is stored at once; the ride reads
-/// the keys when it starts. The quality takes effect at once. Sits on the panel's root: the panel shows
-/// the stored settings each time it opens.
+/// the keys when it starts. The quality takes effect at once, without its costly changes (antialiasing,
+/// resolution scale, reflection picture size), which come with the next start. Sits on the panel's root: the
+/// panel shows the stored settings each time it opens.
 class Settings : public Component {
     LS_COMPONENT(Settings)
   public:

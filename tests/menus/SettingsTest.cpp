@@ -215,7 +215,7 @@ TEST_F(SettingsPanelTest, EachControlStoresItsKeyAtOnce) {
     EXPECT_EQ(Pictures(panel->QualityImage),
               (Names{"QualityPreview0Off", "QualityPreview1Off", "QualityPreview2"}));
     EXPECT_EQ(QualitySettings::level(), 2) << "the quality takes effect at once";
-    EXPECT_EQ(QualitySettings::current().resolutionScale, QualityLevelAt(2).resolutionScale);
+    EXPECT_TRUE(QualitySettings::current().reflections);
 }
 
 TEST_F(SettingsPanelTest, TheAnalyticsSwitchIsOnUntilThePlayerTurnsItOffAndTellsTheSinkAtOnce) {
@@ -475,6 +475,41 @@ TEST(BuildSettingsFile, AMissingOrBrokenFileLeavesEverythingOff) {
     TestScene scene(content.path());
     EXPECT_THROW(BuildSettings::Of(scene->content()), ContentError);
     EXPECT_FALSE(BuildSettings::OfOrDefaults(scene->content())->activateCheats);
+}
+
+TEST(QualityPanels, TheGaragePanelSwitchesAtOnceWithoutTheCostlyPartsAndTheSimplerPanelWithThem) {
+    const int before = QualitySettings::level();
+    QualitySettings::SetLevel(5);
+    TestScene scene;
+    scene.prefs->SetInt(keys::kQuality, 2);
+    scene->LoadSceneNow("SettingsMenu");
+    scene.Run(1);
+    auto* panel = scene->FindObjectOfType<Settings>();
+    auto* menu = scene->FindObjectOfType<SettingsMenu>();
+    ASSERT_TRUE(panel && menu);
+
+    // the cheap parts follow the level at once; antialiasing, the resolution scale and the
+    // reflections' picture size stay as they were
+    panel->SetQualityLevel(0);
+    const QualityLevel& now = QualitySettings::current();
+    EXPECT_EQ(QualitySettings::level(), 0);
+    EXPECT_FALSE(now.reflections);
+    EXPECT_FALSE(now.shadows);
+    EXPECT_EQ(now.pixelLightCount, QualityLevelAt(0).pixelLightCount);
+    EXPECT_EQ(now.msaa, QualityLevelAt(5).msaa);
+    EXPECT_EQ(now.resolutionScale, QualityLevelAt(5).resolutionScale);
+    EXPECT_EQ(now.reflectionTextureSize, QualityLevelAt(5).reflectionTextureSize);
+    panel->SetQualityLevel(2);
+    EXPECT_TRUE(QualitySettings::current().reflections) << "reflections from level 2";
+
+    // the simpler panel applies everything
+    menu->SetQualityLevel(3);
+    EXPECT_EQ(QualitySettings::current().msaa, QualityLevelAt(3).msaa);
+    EXPECT_EQ(QualitySettings::current().reflectionTextureSize, QualityLevelAt(3).reflectionTextureSize);
+    menu->SetQualityLevel(0);
+    EXPECT_EQ(QualitySettings::current().resolutionScale, QualityLevelAt(0).resolutionScale);
+    EXPECT_FALSE(QualitySettings::current().reflections);
+    QualitySettings::SetLevel(before);
 }
 
 }  // namespace

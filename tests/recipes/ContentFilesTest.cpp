@@ -100,7 +100,8 @@ TEST(ContentFiles, EveryBikesPartsSitAtItsLayoutAndTheControllerReachesThem) {
 const std::map<std::string, float> kSegments = {{"Segment_Avenue", 240},
                                                 {"Segment_Bridge", 220},
                                                 {"Segment_Underpass", 200},
-                                                {"Segment_ShopStreet", 250}};
+                                                {"Segment_ShopStreet", 250},
+                                                {"Segment_WetShopStreet", 250}};
 
 TEST(ContentFiles, EverySegmentStartsAtItsPivotAndItsRootRendererGivesItsLength) {
     SceneLibrary content(DefaultContentDir());

@@ -32,6 +32,8 @@ class OffscreenGl {
     const std::string& problem() const { return problem_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    /// The GL framebuffer it draws into, for a renderer's output.
+    unsigned framebuffer() const { return target_ ? target_->framebuffer() : 0; }
 
     /// Clears colour and depth.
     void Clear(float r, float g, float b) const;

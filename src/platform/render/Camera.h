@@ -11,6 +11,8 @@
 
 namespace ls {
 
+struct SkyMaterial;
+
 /// What a camera's picture starts from before the scene is drawn over it.
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
@@ -66,11 +68,16 @@ class Camera : public Component {
     /// Does nothing without a renderer.
     void Render();
 
+    /// The sky it clears to: its own (a Skybox on its object), or null for the scene's.
+    const SkyMaterial* skyMaterial() const { return sky_; }
+
     void OnEnable() override;
     void OnDisable() override;
 
   private:
+    friend class Skybox;
     std::optional<Mat4> customView_, customProjection_;
+    const SkyMaterial* sky_ = nullptr;
 };
 
 }  // namespace ls

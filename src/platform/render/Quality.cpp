@@ -8,14 +8,15 @@ namespace ls {
 namespace {
 
 // name, resolution scale, MSAA samples, sun shadows, draw distance (m), lights per object, lit per vertex,
-// trilinear filtering; the finest level's shadows are sharper and reach further
+// trilinear filtering, shadow map size, shadow distance (m), reflections, reflection picture size; the
+// finest level's shadows are sharper and reach further
 constexpr std::array<QualityLevel, kQualityLevelCount> kLevels{{
-    {"Low", 0.75f, 0, false, 350, 2, true, false},
-    {"Basic", 1.0f, 0, false, 450, 2, true, false},
-    {"Simple", 1.0f, 0, false, 550, 2, false, false},
-    {"Medium", 1.0f, 2, false, 700, 4, false, true},
-    {"Fine", 1.0f, 4, true, 900, 4, false, true},
-    {"High", 1.0f, 4, true, 1200, 4, false, true, 2048, 100},
+    {"Low", 0.75f, 0, false, 350, 2, true, false, 2048, 70, false, 256},
+    {"Basic", 1.0f, 0, false, 450, 2, true, false, 2048, 70, false, 256},
+    {"Simple", 1.0f, 0, false, 550, 2, false, false, 2048, 70, true, 256},
+    {"Medium", 1.0f, 2, false, 700, 4, false, true, 2048, 70, true, 512},
+    {"Fine", 1.0f, 4, true, 900, 4, false, true, 2048, 70, true, 512},
+    {"High", 1.0f, 4, true, 1200, 4, false, true, 2048, 100, true, 1024},
 }};
 
 struct State {
@@ -46,6 +47,7 @@ void QualitySettings::SetLevel(int level, bool applyExpensiveChanges) {
     if (!applyExpensiveChanges) {
         s.values.msaa = previous.msaa;
         s.values.resolutionScale = previous.resolutionScale;
+        s.values.reflectionTextureSize = previous.reflectionTextureSize;
     }
 }
 
@@ -55,6 +57,10 @@ const QualityLevel& QualitySettings::current() {
 
 void QualitySettings::SetPixelLightCount(int count) {
     Current().values.pixelLightCount = std::max(0, count);
+}
+
+void QualitySettings::SetReflections(bool on) {
+    Current().values.reflections = on;
 }
 
 }  // namespace ls

@@ -25,6 +25,10 @@ struct QualityLevel {
     /// reach, in metres (they fade out towards there).
     int shadowMapSize = 2048;
     float shadowDistance = 70;
+    /// Reflecting surfaces (a wet road) mirror the scene in real time: one more view of the scene per
+    /// surface and camera, into a square picture at most this many pixels wide.
+    bool reflections = false;
+    int reflectionTextureSize = 256;
 };
 
 constexpr int kQualityLevelCount = 6;
@@ -40,12 +44,15 @@ class QualitySettings {
     static bool IsLevel(int level) { return level >= 0 && level < kQualityLevelCount; }
     static int level();
     /// Switches to `level` (clamped to the table). Without `applyExpensiveChanges` the costly parts
-    /// (antialiasing and resolution scale, which remake the render buffers) stay as they are.
+    /// (antialiasing, resolution scale and the reflections' picture size, which remake render buffers)
+    /// stay as they are.
     static void SetLevel(int level, bool applyExpensiveChanges = true);
     /// The values in effect: the level's, with any change made below.
     static const QualityLevel& current();
     /// A mirror's camera renders with no pixel lights and then puts the count back.
     static void SetPixelLightCount(int count);
+    /// Switches reflections alone, until the next level is set (the render benchmark weighs their cost).
+    static void SetReflections(bool on);
 };
 
 }  // namespace ls

@@ -1,5 +1,6 @@
 // The render data that scenes describe: meshes, materials, pictures, mesh renderers and lights.
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -147,6 +148,12 @@ std::vector<std::string> Textures::Names() {
 
 // ---- Material ----
 
+Material::Property Material::PropertyToID(std::string_view name) {
+    if (name == "_ReflectionTex") return kReflectionTex;
+    if (name == "_ProjMatrix") return kProjMatrix;
+    return kNoProperty;
+}
+
 namespace {
 
 // a picture named in a file: the empty name for none
@@ -186,10 +193,16 @@ void ReadValue(Material& v, const Json& j, LoadContext& ctx) {
                 ReadValue(v.lightMapScale, value, ctx);
             } else if (key == "lightMapOffset") {
                 ReadValue(v.lightMapOffset, value, ctx);
+            } else if (key == "shader") {
+                ReadValue(v.shader, value, ctx);
+            } else if (key == "reflectionStrength") {
+                ReadValue(v.reflectionStrength, value, ctx);
+                CheckRange(v.reflectionStrength, FieldRange{0, 1});
             } else {
                 throw ValueError(
                     "unknown key (a material has color, texture, textureScale, emission, "
-                    "transparent, unlit, smoothness, lightMap, lightMapScale or lightMapOffset)");
+                    "transparent, unlit, smoothness, lightMap, lightMapScale, lightMapOffset, shader or "
+                    "reflectionStrength)");
             }
         } catch (const ValueError& e) {
             throw ValueError(key + ": " + e.what());
@@ -198,6 +211,18 @@ void ReadValue(Material& v, const Json& j, LoadContext& ctx) {
 }
 
 // ---- components ----
+
+LS_REGISTER_COMPONENT(Skybox) {
+    t.Field("material", &Skybox::material);
+}
+
+void Skybox::OnEnable() {
+    if (Camera* camera = GetComponent<Camera>()) camera->sky_ = &material;
+}
+
+void Skybox::OnDisable() {
+    if (Camera* camera = GetComponent<Camera>(); camera && camera->sky_ == &material) camera->sky_ = nullptr;
+}
 
 LS_REGISTER_COMPONENT(MeshRenderer) {
     t.Field("mesh", &MeshRenderer::mesh)
@@ -210,6 +235,19 @@ LS_REGISTER_COMPONENT(MeshRenderer) {
 Bounds MeshRenderer::worldBounds() const {
     if (!mesh) return Bounds();
     return TransformBounds(mesh.mesh->bounds, transform().localToWorldMatrix());
+}
+
+void MeshRenderer::AddRenderObserver(RenderObserver& observer) {
+    if (std::find(observers_.begin(), observers_.end(), &observer) != observers_.end()) return;
+    observers_.push_back(&observer);
+    // each draw tells it which object it is about to draw: a merged one is drawn no more on its own
+    if (gameObject().engine())
+        if (RenderScene* scene = RenderScene::Of(engine())) scene->DrawOnItsOwn(*this);
+}
+
+void MeshRenderer::RemoveRenderObserver(RenderObserver& observer) {
+    auto it = std::find(observers_.begin(), observers_.end(), &observer);
+    if (it != observers_.end()) observers_.erase(it);
 }
 
 void MeshRenderer::OnEnable() {

@@ -16,7 +16,7 @@ int Slot(const shaders::SurfaceVariant& v) {
         std::find(std::begin(shaders::kLightCounts), std::end(shaders::kLightCounts), v.lights) -
         std::begin(shaders::kLightCounts));
     int slot = static_cast<int>(v.lighting) * static_cast<int>(std::size(shaders::kLightCounts)) + lightSlot;
-    for (bool flag : {v.textured, v.shadowed, v.lightMapped}) slot = slot * 2 + (flag ? 1 : 0);
+    for (bool flag : {v.textured, v.shadowed, v.lightMapped, v.reflective}) slot = slot * 2 + (flag ? 1 : 0);
     return slot;
 }
 
@@ -55,10 +55,14 @@ const RenderPrograms::Surface& RenderPrograms::Get(const shaders::SurfaceVariant
     s.lightColor = p.Uniform("uLightColor");
     s.lightDirection = p.Uniform("uLightDirection");
     s.lightMapPlacement = p.Uniform("uLightMapPlacement");
+    s.projMatrix = p.Uniform("uProjMatrix");
+    s.objectScale = p.Uniform("uObjectScale");
+    s.reflectionStrength = p.Uniform("uReflectionStrength");
     glUseProgram(p.id());
     glUniform1i(s.texture, 0);
     glUniform1i(p.Uniform("uShadowMap"), 1);
     glUniform1i(p.Uniform("uLightMap"), 2);
+    glUniform1i(p.Uniform("uReflectionTex"), 3);
     return s;
 }
 

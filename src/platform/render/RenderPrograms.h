@@ -16,7 +16,7 @@ class RenderPrograms {
     struct Surface {
         std::unique_ptr<GlProgram> program;
         int model, normal, textureScale, color, emission, shine, sunLit, texture, lightPosition, lightColor,
-            lightDirection, lightMapPlacement;
+            lightDirection, lightMapPlacement, projMatrix, objectScale, reflectionStrength;
         int lights = 0;  // how many near lights it takes
     };
 
@@ -30,7 +30,7 @@ class RenderPrograms {
     GlProgram present;
 
   private:
-    Surface surfaces_[3 * std::size(shaders::kLightCounts) * 2 * 2 * 2];
+    Surface surfaces_[3 * std::size(shaders::kLightCounts) * 2 * 2 * 2 * 2];
 };
 
 /// A unit sphere for the sky, its rings close together around the horizon where the sky's colours

@@ -171,7 +171,16 @@ void RenderScene::UpdateGlow() {
 }
 
 bool RenderScene::Batchable(const MeshRenderer& r) const {
-    return r.mesh && !r.material.transparent && r.mesh.mesh->vertexCount() > 0;
+    // a reflective surface projects its reflection through its own placement, and an observed one is
+    // told of its own draws: neither is merged
+    return r.mesh && !r.material.transparent && r.mesh.mesh->vertexCount() > 0 &&
+           r.material.shader == Material::Shader::Standard && r.observers_.empty();
+}
+
+void RenderScene::DrawOnItsOwn(MeshRenderer& r) {
+    if (r.renderSlot_ < 0) return;
+    RenderItem& item = items_[r.renderSlot_];
+    if (item.batch >= 0) Unbatch(item);
 }
 
 void RenderScene::UpdateBatches() {
@@ -358,6 +367,7 @@ void RenderScene::Collect(const CameraView& view, DrawList& out) {
         call.sunLit = hasSun_ && InMask(sun_.cullingMask, layer);
         call.lights = SelectLights(frameLights_, item.bounds, layer, maxLights);
         (item.renderer->material.transparent ? out.transparent : out.opaque).push_back(call);
+        if (!item.renderer->observers_.empty()) out.observed.push_back(item.renderer);
     }
     // solid surfaces front to back, so hidden pixels are rejected by depth before they are shaded;
     // see-through ones back to front, so each blends over what is behind it
@@ -365,6 +375,15 @@ void RenderScene::Collect(const CameraView& view, DrawList& out) {
               [](const DrawCall& a, const DrawCall& b) { return a.distance < b.distance; });
     std::sort(out.transparent.begin(), out.transparent.end(),
               [](const DrawCall& a, const DrawCall& b) { return a.distance > b.distance; });
+}
+
+void RenderScene::NotifyWillRender(const DrawList& list, const Camera& camera, const CameraView& view) {
+    // by index: an observer may draw another view, which collects into a list of its own
+    for (std::size_t i = 0; i < list.observed.size(); ++i) {
+        MeshRenderer* r = list.observed[i];
+        for (std::size_t k = 0; k < r->observers_.size(); ++k)
+            r->observers_[k]->OnWillRenderObject(camera, view);
+    }
 }
 
 void RenderScene::CollectCasters(const Frustum& box, int cullingMask, std::vector<DrawCall>& out) {

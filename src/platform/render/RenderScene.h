@@ -89,9 +89,12 @@ struct DrawCall {
 struct DrawList {
     std::vector<DrawCall> opaque;
     std::vector<DrawCall> transparent;
+    /// The drawn renderers that have observers (RenderObserver), to be told before the view is drawn.
+    std::vector<MeshRenderer*> observed;
     void clear() {
         opaque.clear();
         transparent.clear();
+        observed.clear();
     }
 };
 
@@ -144,6 +147,11 @@ class RenderScene : public EngineService {
     CameraView MakeView(const Camera& camera, float aspect) const;
     /// The draws of one view, culled and sorted.
     void Collect(const CameraView& view, DrawList& out);
+    /// Tells the observers of the renderers in `list` that they are about to be drawn for `camera`'s
+    /// `view`; they may draw other views meanwhile (a mirror's camera), which leave `list` as it is.
+    void NotifyWillRender(const DrawList& list, const Camera& camera, const CameraView& view);
+    /// Takes a renderer out of its static batch, if it is in one, and keeps it out.
+    void DrawOnItsOwn(MeshRenderer& renderer);
     /// What casts the sun's shadow inside `box`: the solid renderers and static batches that cast
     /// shadows, on a layer in `cullingMask`, in no particular order.
     void CollectCasters(const Frustum& box, int cullingMask, std::vector<DrawCall>& out);

@@ -23,6 +23,17 @@ struct SkyMaterial {
 };
 void ReadValue(SkyMaterial& v, const Json& j, LoadContext& ctx);
 
+/// A camera's own sky: a camera on the same object that clears to the sky shows this one instead of
+/// the scene's while it is enabled.
+class Skybox : public Component {
+    LS_COMPONENT(Skybox)
+  public:
+    SkyMaterial material;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 /// The scene's lighting and atmosphere: ambient light, distance fog, the sky and the sun. One per scene;
 /// without one the renderer uses these defaults.
 class RenderSettings : public Component {

@@ -25,6 +25,7 @@ std::string SurfaceDefines(const SurfaceVariant& variant) {
     if (v.textured) defines += "#define TEXTURED\n";
     if (v.shadowed) defines += "#define SHADOWED\n";
     if (v.lightMapped) defines += "#define LIGHT_MAPPED\n";
+    if (v.reflective) defines += "#define REFLECTIVE\n";
     // the light reaches the pixel apart from the colour, for the pixel to finish it
     if (v.lighting == Lighting::Pixel || v.shadowed || v.lightMapped) defines += "#define LIGHT_APART\n";
     return defines;
@@ -158,9 +159,17 @@ out vec3 vNormal;
 out vec3 vSun;
 out vec3 vShadow;
 #endif
+#if defined(REFLECTIVE)
+uniform mat4 uProjMatrix;   // the object's unscaled space to the reflection picture's coordinates
+uniform vec3 uObjectScale;  // the object's scale, which that space leaves out
+out vec4 vReflection;
+#endif
 
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+#if defined(REFLECTIVE)
+    vReflection = uProjMatrix * vec4(aPosition * uObjectScale, 1.0);
+#endif
     vTint = uColor * aColor;
 #if defined(TEXTURED)
     vUv = aUv * uTextureScale;
@@ -233,9 +242,15 @@ in vec3 vSun;
 in vec3 vShadow;
 #endif
 
+#if defined(REFLECTIVE)
+in vec4 vReflection;
+uniform sampler2D uReflectionTex;
+uniform float uReflectionStrength;
+#endif
+
 layout(location = 0) out vec4 fragColor;
 
-void main() {
+vec4 SurfaceColor() {
 #if defined(LIGHT_APART)
     vec4 base = vTint;
 #if defined(TEXTURED)
@@ -263,13 +278,23 @@ void main() {
 #else
     vec3 color = base.rgb * light + uEmission;
 #endif
-    fragColor = vec4(mix(uFogColor.rgb, color, FogClear(vDepth)), base.a);
+    return vec4(mix(uFogColor.rgb, color, FogClear(vDepth)), base.a);
 #elif defined(TEXTURED)
     vec4 picture = texture(uTexture, vUv);
-    fragColor = vec4(vTint.rgb * picture.rgb + vAdd, vTint.a * picture.a);
+    return vec4(vTint.rgb * picture.rgb + vAdd, vTint.a * picture.a);
 #else
-    fragColor = vTint;
+    return vTint;
 #endif
+}
+
+void main() {
+    vec4 color = SurfaceColor();
+#if defined(REFLECTIVE)
+    // the mirrored scene where this pixel lies on the screen, over the surface's own colour
+    vec3 mirrored = textureProj(uReflectionTex, vReflection).rgb;
+    color.rgb = mix(color.rgb, mirrored, uReflectionStrength);
+#endif
+    fragColor = color;
 }
 )";
 

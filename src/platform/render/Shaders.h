@@ -26,6 +26,8 @@ struct SurfaceVariant {
     bool shadowed = false;
     /// A lit one adds the light of the material's light map, at the mesh's second texture coordinates.
     bool lightMapped = false;
+    /// Mixes in the reflection picture (texture unit 3) projected through the object's "_ProjMatrix".
+    bool reflective = false;
 
     /// The same program with what its lighting ignores taken out: an unlit one takes no lights, shadow
     /// or light map, and the lights are rounded up to a count programs come for.
@@ -44,7 +46,8 @@ extern const char* const kLighting;
 /// VERTEX_LIT (per vertex: cheap), neither (unlit); TEXTURED samples the material's picture; SHADOWED
 /// (with either lighting) reads the sun's shadow map (block "Shadow" at binding point 1, texture unit 1);
 /// LIGHT_MAPPED (with either lighting) adds the light map's light (texture unit 2) read at the second
-/// texture coordinates (attribute 4).
+/// texture coordinates (attribute 4); REFLECTIVE mixes in a reflection picture (texture unit 3) projected
+/// onto the surface.
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 /// The gradient sky, a dome around the eye drawn behind everything: the colours are worked out at its

@@ -43,6 +43,12 @@ void FaceFront(const CameraView& view) {
     glFrontFace(view.invertCulling ? GL_CCW : GL_CW);
 }
 
+// the scale along one of a placement's axes
+float ColumnLength(const Mat4& m, int column) {
+    const float* c = m.m + 4 * column;
+    return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+}
+
 // surfaces less smooth than this show no highlight
 constexpr float kShinyEnough = 0.3f;
 
@@ -90,14 +96,19 @@ DrawnView ViewDrawer::Draw(const Camera& camera, unsigned framebuffer, int width
     const int y = std::clamp(static_cast<int>(std::floor(camera.viewportPosition.y * height)), 0, height - 1);
     const int w = std::clamp(static_cast<int>(std::lround(camera.viewportSize.x * width)), 1, width - x);
     const int h = std::clamp(static_cast<int>(std::lround(camera.viewportSize.y * height)), 1, height - y);
+    const CameraView view = scene_.MakeView(camera, static_cast<float>(w) / static_cast<float>(h));
+    DrawList& list = lists_[nesting_++];
+    scene_.Collect(view, list);
+    // what the drawn renderers' observers draw first (a mirror's reflection) is done before this view
+    // binds its target
+    if (!list.observed.empty()) scene_.NotifyWillRender(list, camera, view);
+
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-
-    const CameraView view = scene_.MakeView(camera, static_cast<float>(w) / static_cast<float>(h));
     currentView_ = &view;
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
@@ -115,8 +126,6 @@ DrawnView ViewDrawer::Draw(const Camera& camera, unsigned framebuffer, int width
             break;
     }
 
-    DrawList& list = lists_[nesting_++];
-    scene_.Collect(view, list);
     UploadFrame(view);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -125,7 +134,8 @@ DrawnView ViewDrawer::Draw(const Camera& camera, unsigned framebuffer, int width
     FaceFront(view);
     glDisable(GL_BLEND);
     DrawCalls(list.opaque);
-    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky();
+    if (camera.clearFlags == CameraClearFlags::Skybox)
+        DrawSky(camera.skyMaterial() ? *camera.skyMaterial() : scene_.settings().skybox);
     if (!list.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -149,7 +159,10 @@ void ViewDrawer::DrawNow(const Camera& camera) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     const CameraView* outer = currentView_;
     const GpuTarget& target = gpu_.Target(camera.targetTexture);
+    const RenderTexture* outerTarget = drawingInto_;
+    drawingInto_ = camera.targetTexture.get();
     Draw(camera, target.framebuffer, target.width, target.height);
+    drawingInto_ = outerTarget;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     currentView_ = outer;
@@ -206,6 +219,9 @@ void ViewDrawer::DrawCalls(const std::vector<DrawCall>& calls) {
             shadowMap_ && call.sunLit && call.receiveShadows() && shadowBox_.Reaches(call.bounds());
         // a light map only where the mesh says where it lies
         variant.lightMapped = variant.lighting != Lighting::None && m.lightMap && mesh.hasUvs2();
+        // a reflection where one was rendered, and not into the picture it reads
+        variant.reflective = m.shader == Material::Shader::Reflective && m.reflectionTexture &&
+                             m.reflectionTexture.get() != drawingInto_;
         const RenderPrograms::Surface& p = programs_.Get(variant);
         if (boundProgram_ != p.program->id()) {
             boundProgram_ = p.program->id();
@@ -239,6 +255,19 @@ void ViewDrawer::DrawCalls(const std::vector<DrawCall>& calls) {
                 // a map uploaded just now was bound to unit 0 on the way
                 boundTexture_ = 0;
             }
+        }
+        if (variant.reflective) {
+            glUniformMatrix4fv(p.projMatrix, 1, GL_FALSE, m.projMatrix.m);
+            const Mat4& model = call.item->renderer->transform().localToWorldMatrix();
+            glUniform3f(p.objectScale, ColumnLength(model, 0), ColumnLength(model, 1),
+                        ColumnLength(model, 2));
+            glUniform1f(p.reflectionStrength, m.reflectionStrength);
+            const unsigned picture = gpu_.Target(m.reflectionTexture).color;
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_2D, picture);
+            glActiveTexture(GL_TEXTURE0);
+            // storage made just now was bound to unit 0 on the way
+            boundTexture_ = 0;
         }
         if (variant.textured) {
             glUniform2f(p.textureScale, m.textureScale.x, m.textureScale.y);
@@ -308,8 +337,7 @@ const GpuMesh& ViewDrawer::MeshOf(const DrawCall& call) {
     return gpu_.mesh(item.gpuMesh);
 }
 
-void ViewDrawer::DrawSky() {
-    const SkyMaterial& sky = scene_.settings().skybox;
+void ViewDrawer::DrawSky(const SkyMaterial& sky) {
     boundProgram_ = programs_.sky.id();
     glUseProgram(boundProgram_);
     glUniform3f(programs_.skyTop, sky.top.r, sky.top.g, sky.top.b);

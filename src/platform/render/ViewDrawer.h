@@ -9,6 +9,8 @@
 namespace ls {
 
 class Camera;
+class RenderTexture;
+struct SkyMaterial;
 struct GpuMesh;
 
 /// A camera's view as drawn: the view and the size in pixels of the part of the target it covered.
@@ -54,7 +56,7 @@ class ViewDrawer {
   private:
     void UploadFrame(const CameraView& view);
     void DrawCalls(const std::vector<DrawCall>& calls);
-    void DrawSky();
+    void DrawSky(const SkyMaterial& sky);
 
     RenderScene& scene_;
     GpuResources& gpu_;
@@ -65,7 +67,8 @@ class ViewDrawer {
     std::vector<DrawList> lists_;  // one per nesting level of DrawNow
     int nesting_ = 0;
     const CameraView* currentView_ = nullptr;
-    unsigned frameBuffer_ = 0;  // the per-view uniform buffer
+    const RenderTexture* drawingInto_ = nullptr;  // the picture DrawNow draws into, or null
+    unsigned frameBuffer_ = 0;                    // the per-view uniform buffer
     int skyDome_ = -1;
     unsigned boundProgram_ = 0, boundTexture_ = 0, boundLightMap_ = 0;
     int unflushedTriangles_ = 0;  // drawn since the driver was last handed its work

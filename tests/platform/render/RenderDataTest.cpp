@@ -82,6 +82,30 @@ TEST(Material, HasNoLightMapUnlessItNamesOneWithItsPlacement) {
     EXPECT_THROW(ReadValue(m, Json::parse(R"({"lightMapScale": 2})"), ctx), ValueError);
 }
 
+TEST(Material, AReflectiveOneTakesItsReflectionByPropertyAndAStandardOneHasNone) {
+    LoadContext ctx(nullptr, "test.json");
+    Material m;
+    ReadValue(m, Json::parse(R"({"shader": "Reflective", "reflectionStrength": 0.25})"), ctx);
+    EXPECT_EQ(m.shader, Material::Shader::Reflective);
+    EXPECT_EQ(m.reflectionStrength, 0.25f);
+    const auto tex = Material::PropertyToID("_ReflectionTex");
+    const auto proj = Material::PropertyToID("_ProjMatrix");
+    EXPECT_EQ(Material::PropertyToID("_MainTex"), Material::kNoProperty);
+    ASSERT_TRUE(m.HasProperty(tex) && m.HasProperty(proj));
+    auto picture = std::make_shared<RenderTexture>(8, 8);
+    m.SetTexture(tex, picture);
+    m.SetMatrix(proj, Mat4::Scale({2, 2, 2}));
+    EXPECT_EQ(m.reflectionTexture, picture);
+    EXPECT_EQ(m.projMatrix, Mat4::Scale({2, 2, 2}));
+
+    Material standard;
+    EXPECT_FALSE(standard.HasProperty(tex));
+    standard.SetTexture(tex, picture);
+    EXPECT_EQ(standard.reflectionTexture, nullptr);
+    for (const char* bad : {R"({"shader": "Mirror"})", R"({"reflectionStrength": 1.5})"})
+        EXPECT_THROW(ReadValue(m, Json::parse(bad), ctx), ValueError) << bad;
+}
+
 TEST(Mesh, SecondTextureCoordinatesStayOnePerVertexWhenMeshesAreJoined) {
     const MeshPtr quad = MeshLibrary::Get(Json("TestQuad"));
     Mesh mapped = *quad;

@@ -234,5 +234,35 @@ TEST_F(RenderSceneTest, CamerasDrawIntoTexturesFirstThenByDepth) {
     EXPECT_EQ(render->cameras().size(), 3u);
 }
 
+// hears which camera is about to draw its renderer
+struct Observer : RenderObserver {
+    std::vector<const Camera*> told;
+    void OnWillRenderObject(const Camera& camera, const CameraView&) override { told.push_back(&camera); }
+};
+
+TEST_F(RenderSceneTest, ARendererWithAnObserverIsToldOfEachViewThatDrawsItAndIsNeverMerged) {
+    MeshRenderer& seen = Box("Seen", {0, 0, 10}, Color::White(), true);
+    MeshRenderer& behind = Box("Behind", {0, 0, -10}, Color::White(), true);
+    Box("Plain", {2, 0, 10}, Color::White(), true);
+    Observer observer;
+    seen.AddRenderObserver(observer);
+    behind.AddRenderObserver(observer);
+    DrawList list = Draws();
+    EXPECT_EQ(Names(list.opaque), (std::vector<std::string>{"Seen", "batch"}))
+        << "the observed one on its own";
+    ASSERT_EQ(list.observed.size(), 1u) << "only what the view draws";
+    render->NotifyWillRender(list, *camera, render->MakeView(*camera, 1));
+    EXPECT_EQ(observer.told, (std::vector<const Camera*>{camera}));
+
+    // an observer added once the renderer was merged takes it out of its batch
+    MeshRenderer& late = Box("Late", {-2, 0, 10}, Color::White(), true);
+    Draws();
+    Observer other;
+    late.AddRenderObserver(other);
+    EXPECT_EQ(Draws().observed.size(), 2u);
+    late.RemoveRenderObserver(other);
+    EXPECT_EQ(Draws().observed.size(), 1u);
+}
+
 }  // namespace
 }  // namespace ls::test

@@ -23,18 +23,19 @@ TEST(Shaders, EveryProgramCompilesAsGlslEs300) {
         for (bool textured : {false, true})
             for (bool shadowed : {false, true})
                 for (bool lightMapped : {false, true})
-                    for (int lights : shaders::kLightCounts) {
-                        const std::string defines =
-                            shaders::SurfaceDefines({lighting, textured, lights, shadowed, lightMapped});
-                        try {
-                            GlProgram program(defines, shaders::SurfacePrelude(lighting),
-                                              shaders::kSurfaceVertex, shaders::kSurfaceFragment,
-                                              GlslDialect::Es300);
-                            EXPECT_NE(program.id(), 0u);
-                        } catch (const std::runtime_error& e) {
-                            ADD_FAILURE() << defines << e.what();
+                    for (bool reflective : {false, true})
+                        for (int lights : shaders::kLightCounts) {
+                            const std::string defines = shaders::SurfaceDefines(
+                                {lighting, textured, lights, shadowed, lightMapped, reflective});
+                            try {
+                                GlProgram program(defines, shaders::SurfacePrelude(lighting),
+                                                  shaders::kSurfaceVertex, shaders::kSurfaceFragment,
+                                                  GlslDialect::Es300);
+                                EXPECT_NE(program.id(), 0u);
+                            } catch (const std::runtime_error& e) {
+                                ADD_FAILURE() << defines << e.what();
+                            }
                         }
-                    }
     EXPECT_NO_THROW(GlProgram("", "", shaders::kSkyVertex, shaders::kSkyFragment, GlslDialect::Es300));
     EXPECT_NO_THROW(
         GlProgram("", "", shaders::kPresentVertex, shaders::kPresentFragment, GlslDialect::Es300));
