@@ -31,8 +31,11 @@ cleanup() {
 trap cleanup EXIT
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/home/player LANG=C.UTF-8 "$@"; }
 
-find "$root" -xdev \( -path "$root/proc" -o -path "$root/dev" -o -path "$root/tmp" -o -path "$root/var" \) -prune -o -print \
-  | sort >"$pictures/before.list"
+# every file and folder of the system, but the kernel's, the devices' and the temporary ones
+list_files() {
+  find "$root" -xdev \( -path "$root/proc" -o -path "$root/dev" -o -path "$root/tmp" -o -path "$root/var/cache" \
+    -o -path "$root/var/lib/apt" -o -path "$root/var/log" \) -prune -o -print | sed "s|^$root||" | sort
+}
 cp "$deb" "$root/tmp/"
 echo "dpkg -i (its dependencies are missing on a fresh system):"
 in_root dpkg -i "/tmp/$(basename "$deb")" >"$pictures/dpkg-i.log" 2>&1 || tail -n 3 "$pictures/dpkg-i.log"
@@ -40,8 +43,9 @@ echo "apt-get -f install:"
 in_root apt-get update -qq
 in_root env DEBIAN_FRONTEND=noninteractive apt-get -f install -y -qq >"$pictures/apt-get.log" 2>&1
 in_root dpkg -s lanesprinter | grep -E '^(Status|Depends):'
+list_files >"$pictures/installed.list"
 
-mkdir -p "$root/home/player"
+rm -rf "$root/home/player" && mkdir -p "$root/home/player"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/com.quillmere.lanesprinter.desktop")
 echo "the menu entry's command: $exec_line"
 in_root env DISPLAY="$display" $exec_line >"$pictures/menu.log" 2>&1 &
@@ -54,12 +58,12 @@ in_root env DISPLAY="$display" $exec_line --scene Level1 --autopilot --screensho
   >>"$pictures/menu.log" 2>&1
 cp "$root/tmp/ride.png" "$pictures/ride.png"
 in_root lanesprinter --version
-ls -d "$root/home/player/.local/share/Quillmere/LaneSprinter"/*
 
 echo "dpkg -r:"
-in_root dpkg -r lanesprinter >"$pictures/dpkg-r.log" 2>&1
-find "$root" -xdev \( -path "$root/proc" -o -path "$root/dev" -o -path "$root/tmp" -o -path "$root/var" \) -prune -o -print \
-  | sort >"$pictures/after.list"
-# what apt-get brought for the game stays (apt-get autoremove takes it); the game's own files go
-echo "left by the package after removal (besides the libraries apt-get installed for it):"
-comm -13 "$pictures/before.list" "$pictures/after.list" | grep -i -e lanesprinter -e quillmere || echo "  nothing"
+in_root dpkg -r lanesprinter | tail -n 1
+list_files >"$pictures/removed.list"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' | sort >"$pictures/package.list"
+echo "the package's files left after removal:"
+comm -12 "$pictures/package.list" "$pictures/removed.list" | sed 's/^/  /' | grep . || echo "  none"
+echo "what the game and its removal left that was not there after the install (the player's data, and the GL driver's shader cache):"
+comm -13 "$pictures/installed.list" "$pictures/removed.list" | sed 's/^/  /'
