@@ -85,14 +85,20 @@ if ! (cd / && "$binary" --screenshot "$work/ride.png" --scene Level1 --frames 30
   cat "$work/shot.err" >&2
   fail "the unpacked game does not render"
 fi
-removed=$root/usr/share/lanesprinter/content/templates/RideDisplay.json
-rm "$removed"
-set +e
-(cd / && "$binary" --headless --scene Level1 --seconds 1 --data-dir "$data" --report -) >/dev/null 2>"$work/missing.err"
-status=$?
-set -e
-[[ $status -eq 1 ]] || fail "with $removed removed the game exits with status $status, not 1"
-grep -qF "$removed" "$work/missing.err" || fail "with $removed removed the game does not name it: $(cat "$work/missing.err")"
+# a file a ride needs, and one the garage needs, which the start screen then cannot load
+for check in "templates/RideDisplay.json --scene Level1" "templates/BikePanel.json"; do
+  read -r file scene <<<"$check"
+  removed=$root/usr/share/lanesprinter/content/$file
+  mv "$removed" "$work/kept.json"
+  set +e
+  # shellcheck disable=SC2086 # $scene is empty or two words
+  (cd / && "$binary" --headless $scene --seconds 1 --data-dir "$data" --report -) >/dev/null 2>"$work/missing.err"
+  status=$?
+  set -e
+  mv "$work/kept.json" "$removed"
+  [[ $status -eq 1 ]] || fail "with $removed removed the game exits with status $status, not 1"
+  grep -qF "$removed" "$work/missing.err" || fail "with $removed removed the game does not name it: $(cat "$work/missing.err")"
+done
 
 if [[ $failures -gt 0 ]]; then
   echo "check-package: $failures problem(s) in $deb" >&2

@@ -124,8 +124,9 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
     }
     // the doors to the system (HTTP, shell, ads, analytics), after the sound and before the renderer:
     // the window reaches the network and the browser; a picture, like a headless ride, reaches neither
-    for (auto& service : MakeSystemServices(window ? SystemMode::Desktop : SystemMode::Null).list())
-        services.push_back(std::move(service));
+    SystemServices system = MakeSystemServices(window ? SystemMode::Desktop : SystemMode::Null);
+    shell_ = system.shell;
+    for (auto& service : system.list()) services.push_back(std::move(service));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
     if (drawn) services.push_back(MakeWindowRenderer());
     return services;
@@ -220,6 +221,10 @@ std::string Session::ScriptFailure() const {
     if (script_) return script_->failure();
     if (replayer_) return replayer_->failure();
     return {};
+}
+
+std::string Session::GameFailure() const {
+    return shell_ ? shell_->failure() : std::string();
 }
 
 std::string Session::FinishRecording() {

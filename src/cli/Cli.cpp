@@ -408,6 +408,10 @@ int Play(const CommandLine& cl) {
         std::cerr << "lanesprinter: " << failure << "\n";
         return 1;
     }
+    if (const std::string failure = session.GameFailure(); !failure.empty()) {
+        std::cerr << "lanesprinter: " << failure << "\n";
+        return 1;
+    }
     switch (result.status) {
         case AppStatus::NoDisplay:
             if (cl.screenshot) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,9 +44,11 @@ struct InstalledGame {
                   0);
     }
 
+    /// A short headless run of `scene`, or from the start screen when it is empty.
     ProcessResult Ride(const std::string& scene) const {
-        return RunFromRoot(ShellQuote(binary.string()) + " --headless --scene " + scene +
-                           " --seconds 0.1 --data-dir " + ShellQuote(data.path().string()) + " --report -");
+        return RunFromRoot(ShellQuote(binary.string()) + " --headless" +
+                           (scene.empty() ? std::string() : " --scene " + scene) +
+                           " --seconds 1 --data-dir " + ShellQuote(data.path().string()) + " --report -");
     }
 };
 
@@ -87,27 +88,35 @@ TEST(Paths, TheGameHoldsNoPathOfTheSourceTree) {
     EXPECT_EQ(bytes.find(LS_SOURCE_DIR), std::string::npos) << LS_SOURCE_DIR << " is in " << LS_BINARY;
 }
 
-// A file missing from the installed content, or the whole folder, is named in one line and the run
-// fails with status 1; nothing is looked for elsewhere.
+// A file missing from the installed content, or the whole folder, is named and the run fails with
+// status 1, in a ride started directly and from the start screen, which cannot load the garage
+// without it; nothing is looked for elsewhere.
 TEST(Paths, InstalledGameNamesAMissingContentFileAndFails) {
     InstalledGame game;
     struct Case {
         const char* removed;  // under the content folder; "" removes the folder
-        const char* named;    // the file the error names, under the content folder
-    } cases[] = {{"templates/RideDisplay.json", "templates/RideDisplay.json"},
-                 {"scenes/Level1.json", "scenes/Level1.json"},
-                 {"", "scenes/Level1.json"}};
+        const char* named;    // the file every line of the error names, under the content folder
+        const char* scene;    // "" for the start screen
+    } cases[] = {{"templates/RideDisplay.json", "templates/RideDisplay.json", "Level1"},
+                 {"scenes/Level1.json", "scenes/Level1.json", "Level1"},
+                 {"", "scenes/Level1.json", "Level1"},
+                 {"templates/BikePanel.json", "templates/BikePanel.json", ""},
+                 {"", "scenes/Start.json", ""}};
     const fs::path kept = game.prefix.path() / "content-kept";
     fs::copy(game.content, kept, fs::copy_options::recursive);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.removed);
+        SCOPED_TRACE(std::string(c.removed) + " " + c.scene);
         fs::remove_all(game.content);
         fs::copy(kept, game.content, fs::copy_options::recursive);
         fs::remove_all(*c.removed ? game.content / c.removed : game.content);
-        const ProcessResult run = game.Ride("Level1");
+        const ProcessResult run = game.Ride(c.scene);
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find((game.content / c.named).string()), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        std::istringstream lines(run.err);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_NE(line.find((game.content / c.named).string()), std::string::npos) << line;
+        EXPECT_GE(count, 1);
+        EXPECT_LE(count, 2) << run.err;
     }
 }
 
