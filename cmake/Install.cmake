@@ -1,10 +1,11 @@
 # The installed game and its Debian package. Under a prefix (/usr in the package):
-#   bin/lanesprinter                                  the game; its content is ../share/lanesprinter/content
+#   games/lanesprinter                                the game (where Debian keeps games' binaries, on a
+#                                                     player's PATH); its content is ../share/lanesprinter/content
 #   share/lanesprinter/content/                       the whole content folder, whatever it holds
 #   share/applications/, share/metainfo/              the menu entry and the software centre's description
 #   share/icons/hicolor/SIZE/apps/lanesprinter.png    the icon, drawn from dist/lanesprinter.svg in the build
 #   share/man/man6/lanesprinter.6.gz                  the manual page
-#   share/doc/lanesprinter/copyright                  the licence notes of what the package ships
+#   share/doc/lanesprinter/copyright, changelog.gz    the licence notes of what the package ships, its changes
 # The package depends on the Debian packages of the libraries the binary links (dpkg-shlibdeps reads
 # them off the binary), on those the libraries open at run time and no package of theirs names (the
 # GL and EGL loaders that epoxy and SDL open), and on the font package the game draws its text with.
@@ -12,6 +13,7 @@ include(GNUInstallDirs)
 
 set(LS_APP_ID com.quillmere.lanesprinter)
 set(LS_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+set(LS_INSTALL_GAMESDIR games CACHE STRING "Where under the prefix the game's binary is installed")
 
 add_executable(lanesprinter_make_icon tools/MakeIcon.cpp)
 target_link_libraries(lanesprinter_make_icon PRIVATE ls_platform)
@@ -29,9 +31,13 @@ add_custom_command(OUTPUT ${LS_ICON_FILES}
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/lanesprinter.6.gz
                    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/dist/lanesprinter.6 > ${CMAKE_BINARY_DIR}/lanesprinter.6.gz
                    DEPENDS ${CMAKE_SOURCE_DIR}/dist/lanesprinter.6)
-add_custom_target(ls_dist_files ALL DEPENDS ${LS_ICON_FILES} ${CMAKE_BINARY_DIR}/lanesprinter.6.gz)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+                   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/dist/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+                   DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog)
+add_custom_target(ls_dist_files ALL DEPENDS ${LS_ICON_FILES} ${CMAKE_BINARY_DIR}/lanesprinter.6.gz
+                                            ${CMAKE_BINARY_DIR}/changelog.gz)
 
-install(TARGETS lanesprinter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lanesprinter RUNTIME DESTINATION ${LS_INSTALL_GAMESDIR})
 install(DIRECTORY content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lanesprinter/content)
 install(FILES dist/${LS_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES dist/${LS_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -41,7 +47,7 @@ foreach(size IN LISTS LS_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/lanesprinter.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES dist/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lanesprinter)
+install(FILES dist/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lanesprinter)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lanesprinter)

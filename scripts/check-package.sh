@@ -24,7 +24,8 @@ fail() {
 
 # the files: the binary, the whole content folder, menu entry, description, icons, manual, licence
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
-expected=(/usr/bin/lanesprinter
+expected=(/usr/games/lanesprinter
+  /usr/share/doc/lanesprinter/changelog.gz
   /usr/share/applications/com.quillmere.lanesprinter.desktop
   /usr/share/metainfo/com.quillmere.lanesprinter.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/lanesprinter.svg
@@ -39,8 +40,8 @@ done < <(git ls-files -z content)
 for file in "${expected[@]}"; do
   grep -qxF "$file" "$work/files" || fail "the package lacks $file"
 done
-outside=$(grep -v -e '^/usr/$' -e '^/usr/bin/' -e '^/usr/share/' "$work/files" || true)
-[[ -z $outside ]] || fail "the package installs outside /usr/bin and /usr/share: $outside"
+outside=$(grep -v -e '^/usr/$' -e '^/usr/games/' -e '^/usr/share/' "$work/files" || true)
+[[ -z $outside ]] || fail "the package installs outside /usr/games and /usr/share: $outside"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -49,10 +50,16 @@ desktop-file-validate "$root/usr/share/applications/com.quillmere.lanesprinter.d
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/com.quillmere.lanesprinter.metainfo.xml" \
   >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "the AppStream file does not pass appstreamcli validate"; }
 
+# Debian's own package checker, where it is installed (it is large, so CI goes without it)
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+    { grep -v 'running with root privileges' "$work/lintian" >&2; fail "lintian finds errors or warnings"; }
+fi
+
 # Depends: the packages of the libraries the binary names (NEEDED, found where ldd finds them), and
 # the three it needs that no library names: the GL and EGL loaders epoxy and SDL open at run time and
 # the font package the text is drawn with
-binary=$root/usr/bin/lanesprinter
+binary=$root/usr/games/lanesprinter
 objdump -p "$binary" | awk '/NEEDED/ {print $2}' | sort >"$work/needed"
 ldd "$binary" >"$work/ldd"
 while read -r library; do

@@ -29,7 +29,12 @@ cleanup() {
   umount "$root/dev" "$root/proc" 2>/dev/null || true
 }
 trap cleanup EXIT
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/home/player LANG=C.UTF-8 "$@"; }
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+# as a player, with a player's PATH, which holds /usr/games on Debian
+as_player() {
+  chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games HOME=/home/player \
+    XDG_CACHE_HOME=/home/player/.cache LANG=C.UTF-8 "$@"
+}
 
 # every file and folder of the system, but the kernel's, the devices' and the temporary ones
 list_files() {
@@ -43,21 +48,21 @@ echo "apt-get -f install:"
 in_root apt-get update -qq
 in_root env DEBIAN_FRONTEND=noninteractive apt-get -f install -y -qq >"$pictures/apt-get.log" 2>&1
 in_root dpkg -s lanesprinter | grep -E '^(Status|Depends):'
+rm -rf "$root/home/player" && mkdir -p "$root/home/player"
 list_files >"$pictures/installed.list"
 
-rm -rf "$root/home/player" && mkdir -p "$root/home/player"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/com.quillmere.lanesprinter.desktop")
 echo "the menu entry's command: $exec_line"
-in_root env DISPLAY="$display" $exec_line >"$pictures/menu.log" 2>&1 &
+as_player env DISPLAY="$display" $exec_line >"$pictures/menu.log" 2>&1 &
 game=$!
 sleep 12
 xwd -display "$display" -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$pictures/menu-entry.png"
 kill "$game" 2>/dev/null || true
 wait "$game" 2>/dev/null || true
-in_root env DISPLAY="$display" $exec_line --scene Level1 --autopilot --screenshot /tmp/ride.png --frames 300 \
+as_player env DISPLAY="$display" $exec_line --scene Level1 --autopilot --screenshot /tmp/ride.png --frames 300 \
   >>"$pictures/menu.log" 2>&1
 cp "$root/tmp/ride.png" "$pictures/ride.png"
-in_root lanesprinter --version
+as_player lanesprinter --version
 
 echo "dpkg -r:"
 in_root dpkg -r lanesprinter | tail -n 1
@@ -66,4 +71,4 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' | sort >"$pic
 echo "the package's files left after removal:"
 comm -12 "$pictures/package.list" "$pictures/removed.list" | sed 's/^/  /' | grep . || echo "  none"
 echo "what the game and its removal left that was not there after the install (the player's data, and the GL driver's shader cache):"
-comm -13 "$pictures/installed.list" "$pictures/removed.list" | sed 's/^/  /'
+comm -13 "$pictures/installed.list" "$pictures/removed.list" | grep -v 'mesa_shader_cache/.' | sed 's/^/  /'

@@ -35,7 +35,7 @@ ProcessResult RunFromRoot(const std::string& command) {
 struct InstalledGame {
     TempDir prefix;
     TempDir data;
-    fs::path binary = prefix.path() / "bin" / "lanesprinter";
+    fs::path binary = prefix.path() / "games" / "lanesprinter";
     fs::path content = prefix.path() / "share" / "lanesprinter" / "content";
 
     InstalledGame() {
