@@ -5,8 +5,9 @@
 # level and on two cores, the time from start to the first rendered frame (a first start on an empty
 # data folder and a later one), peak memory headless and rendered, and the package's installed and
 # file sizes. Rendering uses the machine's GL as the game would with no display (SDL's offscreen
-# driver; Mesa's llvmpipe where there is no GPU). Each figure is the median of RUNS runs (default 5);
-# the simulation runs SIM_SECONDS (default 600) of game time each.
+# driver; Mesa's llvmpipe where there is no GPU). Each figure is the median of RUNS runs (default 5),
+# but the traffic's, which are the mean over the frames of one run; the simulation runs SIM_SECONDS
+# (default 600) of game time each, a rendered run 120 frames.
 #
 #   scripts/figures.sh            CORES=12,13 picks the two cores of the two-core figures (default 0,1)
 #
@@ -53,16 +54,20 @@ while read -r cars ms per_car; do
   row "one frame's logic and physics, $cars live traffic cars (ms; ms per car)" "$ms; $per_car"
 done < <(sed -nE 's/^traffic +([0-9]+) cars: +([0-9.]+) ms per frame.*, +([0-9.]+) ms per car.*/\1 \2 \3/p' "$work/traffic")
 
-# rendered: the ride behind the chase camera, 1280x720, every quality; then on two cores
-LS_BENCH_CORES=$cores "$build_dir/lanesprinter_render_bench" 120 >"$work/render"
-device=$(head -n 1 "$work/render")
-while IFS='|' read -r label fps peak; do
+# rendered: the ride behind the chase camera, 1280x720, every quality; then on two cores; RUNS times
+: >"$work/render"
+for ((i = 0; i < runs; i++)); do
+  LS_BENCH_CORES=$cores "$build_dir/lanesprinter_render_bench" 120 >"$work/render-run"
+  device=$(head -n 1 "$work/render-run")
+  sed -nE 's/^(Level1, quality [0-9](, two cores \(taskset -c [0-9,]+\))?) +([0-9.]+) fps .* peak +([0-9.]+) MB.*/\1|\3|\4/p' \
+    "$work/render-run" >>"$work/render"
+done
+while IFS= read -r label; do
+  fps=$(grep -F "$label|" "$work/render" | cut -d'|' -f2 | median)
   row "rendered fps, $label" "$fps"
-  [[ $label == "Level1, quality 0" ]] && render_rss=$peak
-  [[ $label == "Level1, quality 5" ]] && render_rss5=$peak
-done < <(sed -nE 's/^(Level1[^ ]*[^0-9]*[0-9]+[^ ]*( two cores \(taskset -c [0-9,]+\))?) +([0-9.]+) fps .* peak +([0-9.]+) MB.*/\1|\3|\4/p' \
-  "$work/render")
-row "peak memory, rendered ride (MB, quality 0; quality 5)" "${render_rss:-n/a}; ${render_rss5:-n/a}"
+done < <(cut -d'|' -f1 "$work/render" | awk '!seen[$0]++')
+render_peak() { grep -F "Level1, quality $1|" "$work/render" | cut -d'|' -f3 | median; }
+row "peak memory, rendered ride (MB, quality 0; quality 5)" "$(render_peak 0); $(render_peak 5)"
 
 # start-up on two cores, the software renderer on two threads: from process start to the first drawn
 # frame (the start screen's) and the whole run to the third frame, where the garage is drawn. A first
@@ -96,7 +101,7 @@ deb=$(scripts/package.sh)
 row "package size (KiB)" "$(( $(stat -c %s "$deb") / 1024 ))"
 row "installed size (KiB)" "$(dpkg-deb -f "$deb" Installed-Size)"
 
-echo "Lane Sprinter $("$game" --version | head -n 1 | cut -d' ' -f2) ($("$game" --version | sed -n 's/^commit //p')), $(nproc) processors, ${device}; median of $runs runs"
+echo "Lane Sprinter $("$game" --version | head -n 1 | cut -d' ' -f2) ($("$game" --version | sed -n 's/^commit //p')), $(nproc) processors, ${device}; medians of $runs runs"
 echo
 echo "| figure | value |"
 echo "|---|---|"

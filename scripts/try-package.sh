@@ -70,5 +70,5 @@ list_files >"$pictures/removed.list"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' | sort >"$pictures/package.list"
 echo "the package's files left after removal:"
 comm -12 "$pictures/package.list" "$pictures/removed.list" | sed 's/^/  /' | grep . || echo "  none"
-echo "what the game and its removal left that was not there after the install (the player's data, and the GL driver's shader cache):"
+echo "what the game and its removal left that was not there after the install (the player's data; the GL driver's shader cache and PulseAudio's client link, made by those libraries):"
 comm -13 "$pictures/installed.list" "$pictures/removed.list" | grep -v 'mesa_shader_cache/.' | sed 's/^/  /'
