@@ -36,7 +36,7 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 while IFS= read -r -d '' file; do
   expected+=("/usr/share/lanesprinter/${file}")
-done < <(git ls-files -z content)
+done < <(find content -type f -print0)
 for file in "${expected[@]}"; do
   grep -qxF "$file" "$work/files" || fail "the package lacks $file"
 done

@@ -70,9 +70,10 @@ render_peak() { grep -F "Level1, quality $1|" "$work/render" | cut -d'|' -f3 | m
 row "peak memory, rendered ride (MB, quality 0; quality 5)" "$(render_peak 0); $(render_peak 5)"
 
 # start-up on two cores, the software renderer on two threads: from process start to the first drawn
-# frame (the start screen's) and the whole run to the third frame, where the garage is drawn. A first
-# start has an empty data folder and an empty GL shader cache (the driver compiles the shaders); a later
-# start has both from the run before. Then the first frame of a ride started directly.
+# frame (the start screen's), and the whole run to the third frame, where the garage is drawn, with its
+# picture written. A first start has an empty data folder; on a new machine the GL driver's shader
+# cache is empty too (the driver compiles the shaders); a later start has both from the run before.
+# Then the first frame of a ride started directly.
 startup() {  # data folder, shader cache folder, frames, more options -> first-frame seconds, whole-run seconds
   local data=$1 cache=$2 frames=$3 start end
   shift 3
@@ -83,18 +84,21 @@ startup() {  # data folder, shader cache folder, frames, more options -> first-f
   end=$(date +%s.%N)
   echo "$(field first_frame_seconds "$work/start.json") $(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}')"
 }
-: >"$work/cold" >"$work/warm" >"$work/ride"
+startup "$work/warm-up" "$work/cache" 3 >/dev/null
+: >"$work/cold" >"$work/warm" >"$work/new" >"$work/ride"
 for ((i = 0; i < runs; i++)); do
-  startup "$work/start-$i" "$work/cache-$i" 3 >>"$work/cold"
-  startup "$work/start-$i" "$work/cache-$i" 3 >>"$work/warm"
-  startup "$work/start-$i" "$work/cache-$i" 1 --scene Level1 >>"$work/ride"
+  startup "$work/start-$i" "$work/cache" 3 >>"$work/cold"
+  startup "$work/start-$i" "$work/cache" 3 >>"$work/warm"
+  startup "$work/new-$i" "$work/cache-$i" 3 >>"$work/new"
+  startup "$work/start-$i" "$work/cache" 1 --scene Level1 >>"$work/ride"
 done
 seconds() { awk '{printf "%.3f\n", $1}' | median; }
-row "start to first frame; to the garage drawn (s), first start: empty data folder and GL shader cache, two cores" \
-  "$(cut -d' ' -f1 "$work/cold" | seconds); $(cut -d' ' -f2 "$work/cold" | seconds)"
-row "start to first frame; to the garage drawn (s), later start, two cores" \
-  "$(cut -d' ' -f1 "$work/warm" | seconds); $(cut -d' ' -f2 "$work/warm" | seconds)"
-row "start to first frame of a ride (--scene Level1; s), later start, two cores" "$(cut -d' ' -f1 "$work/ride" | seconds)"
+both() { echo "$(cut -d' ' -f1 "$1" | seconds); $(cut -d' ' -f2 "$1" | seconds)"; }
+row "start to first frame; to the garage drawn (s), two cores, first start: empty data folder" "$(both "$work/cold")"
+row "start to first frame; to the garage drawn (s), two cores, later start" "$(both "$work/warm")"
+row "start to first frame; to the garage drawn (s), two cores, new machine: empty data folder and GL shader cache" \
+  "$(both "$work/new")"
+row "start to first frame of a ride (--scene Level1; s), two cores, later start" "$(cut -d' ' -f1 "$work/ride" | seconds)"
 
 # the package
 deb=$(scripts/package.sh)
