@@ -183,6 +183,7 @@ std::vector<std::shared_ptr<EngineService>> Session::Services(SceneLibrary& cont
         system.analytics.retryMaxSeconds = analytics.retryMaxSeconds;
     }
     SystemServices doors = MakeSystemServices(mode, system);
+    shell_ = doors.shell;
     doors.analytics->SetCollectionEnabled(prefs_->GetInt(keys::kAnalyticsOff) != keys::kYes);
     for (auto& service : doors.list()) services.push_back(std::move(service));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
@@ -281,6 +282,10 @@ std::string Session::ScriptFailure() const {
     if (script_) return script_->failure();
     if (replayer_) return replayer_->failure();
     return {};
+}
+
+std::string Session::GameFailure() const {
+    return shell_ ? shell_->failure() : std::string();
 }
 
 std::string Session::FinishRecording() {

@@ -11,6 +11,7 @@
 #include "menus/CarRotate.h"
 #include "menus/MainMenu.h"
 #include "menus/SettingsLoader.h"
+#include "menus/StartScreen.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Json.h"
 #include "platform/input/Input.h"
@@ -317,6 +318,24 @@ TEST(StartScreen, TheStartSceneLoadsTheGarage) {
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end())) << "the bar only rises";
     scene.Run(1);
     EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 500);
+}
+
+// Without its garage the start screen has nothing to offer: the game stops, and its shell says which
+// scene could not be loaded and why (the run then ends with status 1).
+TEST(StartScreen, AGarageThatCannotBeLoadedStopsTheGameAndSaysWhy) {
+    TestScene scene;
+    scene->LoadSceneNow("Start");
+    scene->FindObjectOfType<StartScreen>()->levelName = "NoSuchGarage";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!scene.system.shell->quitRequested() && std::chrono::steady_clock::now() < giveUp) {
+        scene.Run(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(scene.system.shell->quitRequested());
+    const std::string& failure = scene.system.shell->failure();
+    EXPECT_NE(failure.find("cannot load \"NoSuchGarage\""), std::string::npos) << failure;
+    EXPECT_NE(failure.find("NoSuchGarage.json"), std::string::npos) << failure;
+    EXPECT_EQ(scene->sceneName(), "Start");
 }
 
 TEST(BuildSettingsFile, TheDeveloperModeIsOffAndTheStoreLinksAreCheckedLinks) {
