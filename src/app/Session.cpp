@@ -17,6 +17,7 @@
 #include "platform/input/ControlSettings.h"
 #include "platform/input/SdlInput.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/BakedLightFolder.h"
 #include "platform/render/Quality.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenes/SceneLibrary.h"
@@ -126,6 +127,8 @@ std::vector<std::shared_ptr<EngineService>> Session::Services() {
     // the window reaches the network and the browser; a picture, like a headless ride, reaches neither
     for (auto& service : MakeSystemServices(window ? SystemMode::Desktop : SystemMode::Null).list())
         services.push_back(std::move(service));
+    // light baked while a scene loads is kept in the data folder, so the next start reads it
+    if (drawn) services.push_back(std::make_shared<BakedLightFolder>(options_.dataDir / "lightmaps"));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
     if (drawn) services.push_back(MakeWindowRenderer());
     return services;

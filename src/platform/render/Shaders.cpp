@@ -129,6 +129,7 @@ layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec2 aUv2;
 uniform vec4 uLightMapPlacement;  // the second texture coordinates' scale (xy) and offset (zw)
 out vec2 vUv2;
+out vec3 vAmbient;  // the sky's and the ground's light, of which the map's alpha says the share
 #endif
 
 uniform mat4 uModel;
@@ -174,7 +175,12 @@ void main() {
 #if defined(LIGHT_APART)
     // the even light of the sky and the sun changes little across a face: worked out here
     vDepth = ViewDepth(world.xyz);
+#if defined(LIGHT_MAPPED)
+    vAmbient = Ambient(n);
+    vLight = vec3(0.0);
+#else
     vLight = Ambient(n);
+#endif
 #if defined(SHADOWED)
     // the sun's share is kept apart, for the shadow to take away per pixel; the map is looked up a
     // little out from the surface, so it does not shadow itself
@@ -214,6 +220,7 @@ uniform sampler2D uTexture;
 #endif
 #if defined(LIGHT_MAPPED)
 in vec2 vUv2;
+in vec3 vAmbient;
 uniform sampler2D uLightMap;
 #endif
 #if defined(LIGHT_APART)
@@ -249,7 +256,10 @@ void main() {
     vec3 light = vLight;
 #endif
 #if defined(LIGHT_MAPPED)
-    light += texture(uLightMap, vUv2).rgb;
+    // baked light: the lamps' in the colour (at a quarter of its strength, so a pool may be brighter than white),
+    // and in the alpha how much of the ambient light gets there
+    vec4 baked = texture(uLightMap, vUv2);
+    light += vAmbient * baked.a + baked.rgb * 4.0;
 #endif
 #if defined(PIXEL_LIT)
     // the lights' pools and the sun's highlight need every pixel

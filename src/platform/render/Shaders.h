@@ -43,8 +43,10 @@ extern const char* const kLighting;
 /// Surfaces. Variants by the defines in front: PIXEL_LIT (lighting per pixel with the sun's highlight),
 /// VERTEX_LIT (per vertex: cheap), neither (unlit); TEXTURED samples the material's picture; SHADOWED
 /// (with either lighting) reads the sun's shadow map (block "Shadow" at binding point 1, texture unit 1);
-/// LIGHT_MAPPED (with either lighting) adds the light map's light (texture unit 2) read at the second
-/// texture coordinates (attribute 4).
+/// LIGHT_MAPPED (with either lighting) adds four times the light map's colour (texture unit 2: light kept
+/// at a quarter of its strength, so that it may reach 4) read at the second texture coordinates (attribute
+/// 4), and takes its alpha as the share of the ambient light that reaches the surface (1: all of it; shade
+/// near walls and under bridges is less).
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 /// The gradient sky, a dome around the eye drawn behind everything: the colours are worked out at its

@@ -205,7 +205,9 @@ void ViewDrawer::DrawCalls(const std::vector<DrawCall>& calls) {
         variant.shadowed =
             shadowMap_ && call.sunLit && call.receiveShadows() && shadowBox_.Reaches(call.bounds());
         // a light map only where the mesh says where it lies
-        variant.lightMapped = variant.lighting != Lighting::None && m.lightMap && mesh.hasUvs2();
+        Vec2 lightMapScale, lightMapOffset;
+        const TexturePtr* lightMap = scene_.LightMapOf(call, lightMapScale, lightMapOffset);
+        variant.lightMapped = variant.lighting != Lighting::None && lightMap && mesh.hasUvs2();
         const RenderPrograms::Surface& p = programs_.Get(variant);
         if (boundProgram_ != p.program->id()) {
             boundProgram_ = p.program->id();
@@ -228,9 +230,9 @@ void ViewDrawer::DrawCalls(const std::vector<DrawCall>& calls) {
         glUniform3f(p.emission, m.emission.r * emissionFactor, m.emission.g * emissionFactor,
                     m.emission.b * emissionFactor);
         if (variant.lightMapped) {
-            glUniform4f(p.lightMapPlacement, m.lightMapScale.x, m.lightMapScale.y, m.lightMapOffset.x,
-                        m.lightMapOffset.y);
-            const unsigned map = gpu_.Texture(m.lightMap);
+            glUniform4f(p.lightMapPlacement, lightMapScale.x, lightMapScale.y, lightMapOffset.x,
+                        lightMapOffset.y);
+            const unsigned map = gpu_.Texture(*lightMap);
             if (boundLightMap_ != map) {
                 boundLightMap_ = map;
                 glActiveTexture(GL_TEXTURE2);
