@@ -201,7 +201,8 @@ TEST_F(LitPiece, TheSecondRunReadsTheCacheAndADamagedFileIsRefusedWithOneLineAnd
 // A ride scene's baker and a road template copied during the ride, as a segment's trigger lays it: the
 // copy's renderers take the places of the base's, the deck its part of the scene's map.
 TEST(LightmapBaker, ARoadTemplateCopiedDuringTheRideTakesItsBasesLightMap) {
-    TestScene scene(FixtureDir(), 1, {std::make_shared<RenderScene>()});
+    auto render = std::make_shared<RenderScene>();
+    TestScene scene(FixtureDir(), 1, {render});
     GameObject& lightmaps =
         scene->Instantiate(*scene.content->GetTemplate("LevelLightmaps"), {}, Quat::Identity());
     lightmaps.GetComponent<LightmapBaker>()->lampIntensity = 6;
@@ -218,7 +219,10 @@ TEST(LightmapBaker, ARoadTemplateCopiedDuringTheRideTakesItsBasesLightMap) {
         SCOPED_TRACE(name);
         GameObject& copy =
             scene->Instantiate(*scene.content->GetTemplate(name), {0, 0, 235}, Quat::Identity());
+        // laid in the middle of a frame, it is drawn (and its static parts merged) before it starts
+        render->PrepareFrame();
         scene.Run(2);
+        render->PrepareFrame();
         const int id = copy.GetComponent<LightmapPrefab>()->lightmapID;
         GameObject* base = nullptr;
         for (LightmapBase* b : scene->FindObjectsOfType<LightmapBase>())
@@ -235,6 +239,12 @@ TEST(LightmapBaker, ARoadTemplateCopiedDuringTheRideTakesItsBasesLightMap) {
             EXPECT_EQ(own[k]->lightmapIndex, baked[k]->lightmapIndex) << k;
             EXPECT_EQ(own[k]->lightmapOffset, baked[k]->lightmapOffset) << k;
         }
+        // and is drawn on it: the deck's merged batch lies on the deck's map
+        bool deckDrawnOnItsMap = false;
+        for (const auto& batch : render->batches())
+            for (const MeshRenderer* member : batch->members)
+                if (member == own[0]) deckDrawnOnItsMap = batch->lightmapIndex == own[0]->lightmapIndex;
+        EXPECT_TRUE(deckDrawnOnItsMap);
         // what its trigger did on the way (the group of cars set free) left the road's renderers alone
         int mapped = 0;
         for (const MeshRenderer* r : own) mapped += r->lightmapIndex >= 0 ? 1 : 0;

@@ -218,7 +218,16 @@ bool RenderScene::Batchable(const MeshRenderer& r) const {
 
 void RenderScene::UpdateBatches() {
     for (RenderItem& item : items_) {
-        // each static renderer is looked at once, the first frame it is drawn
+        // each static renderer is looked at once, the first frame it is drawn, and again should it be
+        // given another place on the light maps
+        if (item.batch >= 0) {
+            const MeshRenderer& r = *item.renderer;
+            if (r.lightmapIndex == item.mergedLightmapIndex && r.lightmapScale == item.mergedLightmapScale &&
+                r.lightmapOffset == item.mergedLightmapOffset)
+                continue;
+            Unbatch(item);
+            item.staticChecked = false;
+        }
         if (item.staticChecked || !item.renderer->isStatic) continue;
         item.staticChecked = true;
         MeshRenderer* r = item.renderer;
@@ -253,6 +262,9 @@ void RenderScene::UpdateBatches() {
         batch.members.push_back(r);
         batch.dirty = true;
         item.batch = found;
+        item.mergedLightmapIndex = r->lightmapIndex;
+        item.mergedLightmapScale = r->lightmapScale;
+        item.mergedLightmapOffset = r->lightmapOffset;
     }
     for (auto& batch : batches_)
         if (batch->dirty) RebuildBatch(*batch);

@@ -36,6 +36,10 @@ struct RenderItem {
     bool glowDriven = false;
     /// Its static flag has been seen (and the renderer merged, when it could be).
     bool staticChecked = false;
+    /// The light-map place it was merged with: a change (a copy handed its base's light maps after it
+    /// was first drawn) merges it again.
+    int mergedLightmapIndex = -1;
+    Vec2 mergedLightmapScale{1, 1}, mergedLightmapOffset{0, 0};
     /// Left to the drawing backend: its handle for the mesh last drawn, and which mesh that was.
     int gpuMesh = -1;
     const Mesh* gpuMeshOf = nullptr;

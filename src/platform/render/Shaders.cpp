@@ -25,8 +25,9 @@ std::string SurfaceDefines(const SurfaceVariant& variant) {
     if (v.textured) defines += "#define TEXTURED\n";
     if (v.shadowed) defines += "#define SHADOWED\n";
     if (v.lightMapped) defines += "#define LIGHT_MAPPED\n";
-    // the light reaches the pixel apart from the colour, for the pixel to finish it
-    if (v.lighting == Lighting::Pixel || v.shadowed || v.lightMapped) defines += "#define LIGHT_APART\n";
+    // the light reaches the pixel apart from the colour, for the pixel to finish it; lit per vertex, a
+    // light map's light is added at the pixel to what the vertices worked out, fog included
+    if (v.lighting == Lighting::Pixel || v.shadowed) defines += "#define LIGHT_APART\n";
     return defines;
 }
 
@@ -148,6 +149,9 @@ out vec2 vUv;
 #if defined(LIGHT_APART)
 out float vDepth;
 out vec3 vLight;
+#elif defined(LIGHT_MAPPED)
+out vec3 vLight;  // the sun's and the near lights', for the map's to join at the pixel
+out vec3 vAdd;    // emission and fog, added over the lit picture
 #elif defined(TEXTURED)
 out vec3 vAdd;  // emission and fog, added over the lit picture
 #endif
@@ -196,6 +200,14 @@ void main() {
     vWorld = world.xyz;
     vNormal = n;
 #endif
+#elif defined(LIGHT_MAPPED)
+    // lit per vertex with a light map: the scene's light and the fog worked out here, the map's light
+    // and its share of the ambient light taken at the pixel
+    vLight = SunDiffuse(n) + NearLights(n, world.xyz);
+    vAmbient = Ambient(n);
+    float clear = FogClear(ViewDepth(world.xyz));
+    vTint.rgb *= clear;
+    vAdd = uEmission * clear + uFogColor.rgb * (1.0 - clear);
 #else
 #if defined(VERTEX_LIT)
     vTint.rgb *= Ambient(n) + SunDiffuse(n) + NearLights(n, world.xyz);
@@ -227,6 +239,9 @@ uniform sampler2D uLightMap;
 in float vDepth;
 in vec3 vLight;
 uniform vec3 uEmission;
+#elif defined(LIGHT_MAPPED)
+in vec3 vLight;
+in vec3 vAdd;
 #elif defined(TEXTURED)
 in vec3 vAdd;
 #endif
@@ -274,6 +289,13 @@ void main() {
     vec3 color = base.rgb * light + uEmission;
 #endif
     fragColor = vec4(mix(uFogColor.rgb, color, FogClear(vDepth)), base.a);
+#elif defined(LIGHT_MAPPED)
+    vec4 base = vTint;
+#if defined(TEXTURED)
+    base *= texture(uTexture, vUv);
+#endif
+    vec4 baked = texture(uLightMap, vUv2);
+    fragColor = vec4(base.rgb * (vLight + vAmbient * baked.a + baked.rgb * 4.0) + vAdd, base.a);
 #elif defined(TEXTURED)
     vec4 picture = texture(uTexture, vUv);
     fragColor = vec4(vTint.rgb * picture.rgb + vAdd, vTint.a * picture.a);
