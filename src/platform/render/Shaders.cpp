@@ -13,6 +13,8 @@ int LightCountFor(int lights) {
 SurfaceVariant SurfaceVariant::Normalized() const {
     SurfaceVariant v = *this;
     if (v.lighting == Lighting::None) v.lights = 0, v.shadowed = false, v.lightMapped = false;
+    v.lightMapAtVertices =
+        v.lightMapAtVertices && v.lightMapped && v.lighting == Lighting::Vertex && !v.shadowed;
     v.lights = v.lighting == Lighting::None ? 0 : LightCountFor(v.lights);
     return v;
 }
@@ -25,9 +27,9 @@ std::string SurfaceDefines(const SurfaceVariant& variant) {
     if (v.textured) defines += "#define TEXTURED\n";
     if (v.shadowed) defines += "#define SHADOWED\n";
     if (v.lightMapped) defines += "#define LIGHT_MAPPED\n";
-    // the light reaches the pixel apart from the colour, for the pixel to finish it; lit per vertex, a
-    // light map's light is added at the pixel to what the vertices worked out, fog included
-    if (v.lighting == Lighting::Pixel || v.shadowed) defines += "#define LIGHT_APART\n";
+    // the light reaches the pixel apart from the colour, for the pixel to finish it
+    const bool mapAtPixels = v.lightMapped && !v.lightMapAtVertices;
+    if (v.lighting == Lighting::Pixel || v.shadowed || mapAtPixels) defines += "#define LIGHT_APART\n";
     return defines;
 }
 
@@ -129,8 +131,12 @@ layout(location = 3) in vec2 aUv;
 #if defined(LIGHT_MAPPED)
 layout(location = 4) in vec2 aUv2;
 uniform vec4 uLightMapPlacement;  // the second texture coordinates' scale (xy) and offset (zw)
+#if defined(LIGHT_APART)
 out vec2 vUv2;
 out vec3 vAmbient;  // the sky's and the ground's light, of which the map's alpha says the share
+#else
+uniform sampler2D uLightMap;  // lit per vertex, read at the vertices
+#endif
 #endif
 
 uniform mat4 uModel;
@@ -149,9 +155,6 @@ out vec2 vUv;
 #if defined(LIGHT_APART)
 out float vDepth;
 out vec3 vLight;
-#elif defined(LIGHT_MAPPED)
-out vec3 vLight;  // the sun's and the near lights', for the map's to join at the pixel
-out vec3 vAdd;    // emission and fog, added over the lit picture
 #elif defined(TEXTURED)
 out vec3 vAdd;  // emission and fog, added over the lit picture
 #endif
@@ -170,7 +173,7 @@ void main() {
 #if defined(TEXTURED)
     vUv = aUv * uTextureScale;
 #endif
-#if defined(LIGHT_MAPPED)
+#if defined(LIGHT_MAPPED) && defined(LIGHT_APART)
     vUv2 = aUv2 * uLightMapPlacement.xy + uLightMapPlacement.zw;
 #endif
 #if defined(PIXEL_LIT) || defined(VERTEX_LIT)
@@ -200,16 +203,15 @@ void main() {
     vWorld = world.xyz;
     vNormal = n;
 #endif
-#elif defined(LIGHT_MAPPED)
-    // lit per vertex with a light map: the scene's light and the fog worked out here, the map's light
-    // and its share of the ambient light taken at the pixel
-    vLight = SunDiffuse(n) + NearLights(n, world.xyz);
-    vAmbient = Ambient(n);
-    float clear = FogClear(ViewDepth(world.xyz));
-    vTint.rgb *= clear;
-    vAdd = uEmission * clear + uFogColor.rgb * (1.0 - clear);
 #else
-#if defined(VERTEX_LIT)
+#if defined(VERTEX_LIT) && defined(LIGHT_MAPPED)
+    // the light map too is read here, a little blurred (a vertex stands for the faces round it): the
+    // lamps' light in its colour (a quarter of it), the share of the ambient light in its alpha. A
+    // lamp's pool on a wall is far smaller than the wall's faces, so walls take only the shade here
+    vec4 baked = textureLod(uLightMap, aUv2 * uLightMapPlacement.xy + uLightMapPlacement.zw, 1.0);
+    float pools = step(0.5, n.y) * 4.0;
+    vTint.rgb *= Ambient(n) * baked.a + SunDiffuse(n) + NearLights(n, world.xyz) + baked.rgb * pools;
+#elif defined(VERTEX_LIT)
     vTint.rgb *= Ambient(n) + SunDiffuse(n) + NearLights(n, world.xyz);
 #endif
     float clear = FogClear(ViewDepth(world.xyz));
@@ -230,7 +232,7 @@ in vec4 vTint;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-#if defined(LIGHT_MAPPED)
+#if defined(LIGHT_MAPPED) && defined(LIGHT_APART)
 in vec2 vUv2;
 in vec3 vAmbient;
 uniform sampler2D uLightMap;
@@ -239,9 +241,6 @@ uniform sampler2D uLightMap;
 in float vDepth;
 in vec3 vLight;
 uniform vec3 uEmission;
-#elif defined(LIGHT_MAPPED)
-in vec3 vLight;
-in vec3 vAdd;
 #elif defined(TEXTURED)
 in vec3 vAdd;
 #endif
@@ -289,13 +288,6 @@ void main() {
     vec3 color = base.rgb * light + uEmission;
 #endif
     fragColor = vec4(mix(uFogColor.rgb, color, FogClear(vDepth)), base.a);
-#elif defined(LIGHT_MAPPED)
-    vec4 base = vTint;
-#if defined(TEXTURED)
-    base *= texture(uTexture, vUv);
-#endif
-    vec4 baked = texture(uLightMap, vUv2);
-    fragColor = vec4(base.rgb * (vLight + vAmbient * baked.a + baked.rgb * 4.0) + vAdd, base.a);
 #elif defined(TEXTURED)
     vec4 picture = texture(uTexture, vUv);
     fragColor = vec4(vTint.rgb * picture.rgb + vAdd, vTint.a * picture.a);

@@ -26,6 +26,9 @@ struct SurfaceVariant {
     bool shadowed = false;
     /// A lit one adds the light of the material's light map, at the mesh's second texture coordinates.
     bool lightMapped = false;
+    /// Lit per vertex with no shadow to look up, it reads the light map at the vertices too, so that its
+    /// pixels cost what an unmapped surface's do (the lowest qualities); otherwise at every pixel.
+    bool lightMapAtVertices = false;
 
     /// The same program with what its lighting ignores taken out: an unlit one takes no lights, shadow
     /// or light map, and the lights are rounded up to a count programs come for.

@@ -208,6 +208,8 @@ void ViewDrawer::DrawCalls(const std::vector<DrawCall>& calls) {
         Vec2 lightMapScale, lightMapOffset;
         const TexturePtr* lightMap = scene_.LightMapOf(call, lightMapScale, lightMapOffset);
         variant.lightMapped = variant.lighting != Lighting::None && lightMap && mesh.hasUvs2();
+        // lit per vertex, a light-mapped surface reads its map at the vertices; otherwise at its pixels
+        variant.lightMapAtVertices = vertexLit;
         const RenderPrograms::Surface& p = programs_.Get(variant);
         if (boundProgram_ != p.program->id()) {
             boundProgram_ = p.program->id();

@@ -473,11 +473,12 @@ TEST_F(RendererTest, ALightMapLightsASurfaceAtItsSecondTextureCoordinatesAndOnly
     // the scene gives no light: the floor shows only what its light map adds
     settings->ambientColor = settings->ambientGroundColor = {0, 0, 0, 1};
     auto lightMap = std::make_shared<Texture>(LeftRedRightGreen());
-    const MeshPtr plain = MeshLibrary::Get(Plane(40, 40));
-    // the plane's first coordinates run along z; its second ones across it, so the map's left half lies on
-    // the left of the floor and its right half on the right
+    // cut fine enough for a map read at the vertices (lit per vertex) to fall on each half as it is
+    const MeshPtr plain = MeshLibrary::Get(Plane(40, 40, 64));
+    // its second coordinates run across it, so the map's left half lies on the left of the floor and its
+    // right half on the right
     auto mapped = std::make_shared<Mesh>(*plain);
-    for (const Vec2& uv : plain->uvs) mapped->uvs2.push_back({uv.y, 0.5f});
+    for (const Vec3& p : plain->positions) mapped->uvs2.push_back({(p.x + 20) / 40, 0.5f});
     struct Case {
         const char* name;
         int quality;
@@ -541,10 +542,11 @@ TEST_F(RendererTest, ARendererLitFromTheScenesLightMapsReadsItsOwnPlaceThereAtEv
     lightmaps.lightmaps = {std::make_shared<Texture>(FourTexels({{0, 0, 255, 255}})),
                            std::make_shared<Texture>(
                                FourTexels({{64, 0, 0, 255}, {0, 64, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 0}}))};
-    const MeshPtr plain = MeshLibrary::Get(Plane(40, 40));
+    // cut fine enough for a map read at the vertices (lit per vertex) to fall on each texel as it is
+    const MeshPtr plain = MeshLibrary::Get(Plane(40, 40, 64));
     // the second coordinates run across the floor from 0 on the left to 1 on the right
     auto mapped = std::make_shared<Mesh>(*plain);
-    for (const Vec2& uv : plain->uvs) mapped->uvs2.push_back({uv.y, 0.5f});
+    for (const Vec3& p : plain->positions) mapped->uvs2.push_back({(p.x + 20) / 40, 0.5f});
     for (int quality : {0, 2, 4})
         for (bool isStatic : {false, true}) {
             SCOPED_TRACE(std::to_string(quality) + (isStatic ? " static" : " on its own"));
@@ -582,7 +584,7 @@ TEST_F(RendererTest, AMixedLightLeavesLightMappedSurfacesToTheirMapsAndLightsThe
     lightmaps.lightmaps = {std::make_shared<Texture>(FourTexels({{0, 0, 0, 255}}))};
     const MeshPtr plain = MeshLibrary::Get(Plane(40, 40));
     auto mapped = std::make_shared<Mesh>(*plain);
-    for (const Vec2& uv : plain->uvs) mapped->uvs2.push_back({uv.y, 0.5f});
+    for (const Vec3& p : plain->positions) mapped->uvs2.push_back({(p.x + 20) / 40, 0.5f});
     auto& lamp = (*scene)->CreateObject("Lamp").AddComponent<Light>();
     lamp.transform().SetPosition({0, 3, 2});
     lamp.range = 30;
