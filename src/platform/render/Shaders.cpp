@@ -206,11 +206,13 @@ void main() {
 #else
 #if defined(VERTEX_LIT) && defined(LIGHT_MAPPED)
     // the light map too is read here, a little blurred (a vertex stands for the faces round it): the
-    // lamps' light in its colour (a quarter of it), the share of the ambient light in its alpha. A
-    // lamp's pool on a wall is far smaller than the wall's faces, so walls take only the shade here
+    // lamps' light in its colour (a quarter of it), the share of the ambient light in its alpha. Faces
+    // are far larger than a lamp's pool on a wall or the shade along a kerb, so here the ground takes
+    // only the pools and walls only the shade
     vec4 baked = textureLod(uLightMap, aUv2 * uLightMapPlacement.xy + uLightMapPlacement.zw, 1.0);
-    float pools = step(0.5, n.y) * 4.0;
-    vTint.rgb *= Ambient(n) * baked.a + SunDiffuse(n) + NearLights(n, world.xyz) + baked.rgb * pools;
+    float ground = step(0.5, n.y);
+    vTint.rgb *= Ambient(n) * mix(baked.a, 1.0, ground) + SunDiffuse(n) + NearLights(n, world.xyz) +
+                 baked.rgb * (ground * 4.0);
 #elif defined(VERTEX_LIT)
     vTint.rgb *= Ambient(n) + SunDiffuse(n) + NearLights(n, world.xyz);
 #endif
