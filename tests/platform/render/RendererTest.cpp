@@ -555,10 +555,12 @@ TEST_F(RendererTest, ARendererLitFromTheScenesLightMapsReadsItsOwnPlaceThereAtEv
                 float scale, offset;  // the renderer's place: which of the four texels lie across it
                 Color left, right;
             };
-            // lamp light four times the texel, plus the ambient 0.5 times the alpha
+            // lamp light four times the texel, plus the ambient 0.5 times the alpha; lit per vertex (quality
+            // 0) the ground takes all the ambient light, the shade being for walls there
+            const Color shade = quality == 0 ? Color{0.5f, 0.5f, 0.5f, 1} : Color{0, 0, 0, 1};
             const Case cases[] = {
                 {0.5f, 0.0f, Color{1, 0.5f, 0.5f, 1}, Color{0.5f, 1, 0.5f, 1}},
-                {0.5f, 0.5f, Color{0.5f, 0.5f, 0.5f, 1}, Color{0, 0, 0, 1}},
+                {0.5f, 0.5f, Color{0.5f, 0.5f, 0.5f, 1}, shade},
             };
             for (const Case& c : cases) {
                 GameObject& go = (*scene)->CreateObject("Floor");
