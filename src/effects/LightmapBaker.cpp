@@ -27,7 +27,7 @@ LS_REGISTER_COMPONENT(LightmapBaker) {
     t.Field("pieces", &LightmapBaker::pieces)
         .Field("lightmapIds", &LightmapBaker::lightmapIds)
         .Field("lampIntensity", &LightmapBaker::lampIntensity, FieldRange{0, 10})
-        .Field("texelsPerMetre", &LightmapBaker::texelsPerMetre, FieldRange{0.1, 8});
+        .Field("texelsPerMetre", &LightmapBaker::texelsPerMetre, FieldRange{0.1, 4});
 }
 
 namespace {
@@ -39,7 +39,7 @@ constexpr std::size_t kHeaderBytes = 8 + 8 + 4 + 4 + 8;
 // texels of room round each renderer's part of the map, filled from its edge, so that filtering and
 // the smaller mipmaps do not blend in a neighbour's light
 constexpr int kGutter = 3;
-constexpr int kMaxSide = 2048;
+constexpr int kMaxSide = 1024;
 // how much of the ambient light the surroundings may take away at most
 constexpr float kShadeStrength = 0.6f;
 // the ambient shade looks this far (m) for what stands over a point, in these steps
