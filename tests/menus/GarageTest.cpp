@@ -25,6 +25,7 @@
 #include "ride/GameManager.h"
 #include "ride/PauseMenu.h"
 #include "support/MenuScene.h"
+#include "support/SettingsRefusals.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -345,11 +346,7 @@ TEST(BuildSettingsFile, TheDeveloperModeIsOffAndTheStoreLinksAreCheckedLinks) {
     EXPECT_FALSE(shipped->appLink.empty());
     EXPECT_FALSE(shipped->developerLinkWeb.empty());
     EXPECT_FALSE(shipped->developerLinkApp.empty());
-    struct Case {
-        const char* file;
-        const char* message;
-    };
-    const Case cases[] = {
+    const SettingsRefusal cases[] = {
         {R"({"developerMode": 1})", "settings.json: field 'developerMode': expected true or false, got 1"},
         {R"({"links": {"OpenAPP": "file:///etc/passwd"}})",
          "settings.json: field 'links.OpenAPP': only http, https and store links are opened"},
@@ -366,15 +363,7 @@ TEST(BuildSettingsFile, TheDeveloperModeIsOffAndTheStoreLinksAreCheckedLinks) {
         {R"({"share": {"webSharePage": "javascript:alert(1)//?u="}})",
          "settings.json: field 'share.webSharePage': only http, https and store links are opened"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        try {
-            BuildSettings::Read(Json::parse(c.file), "settings.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
-    }
+    ExpectEachRefused(cases);
     BuildSettings on = BuildSettings::Read(Json::parse(R"({"developerMode": true})"), "settings.json");
     EXPECT_TRUE(on.developerMode);
 }
