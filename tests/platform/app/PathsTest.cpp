@@ -82,6 +82,9 @@ TEST(Paths, InstalledGameFindsItsContentBesideItsBinary) {
 // No path of the source tree is compiled into the game: an installed game never reaches back into a
 // checkout, wherever that checkout is.
 TEST(Paths, TheGameHoldsNoPathOfTheSourceTree) {
+#if defined(LS_SANITIZED)
+    GTEST_SKIP() << "a sanitized build carries its source paths for the sanitizers' reports";
+#endif
     std::ifstream in(LS_BINARY, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(bytes.empty());
