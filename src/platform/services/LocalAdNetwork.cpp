@@ -96,7 +96,7 @@ class LocalAdNetwork final : public AdNetwork {
         if (interstitial_ != Stage::Idle) return;
         interstitial_ = Stage::Loading;
         After(setup_.latency, [this] {
-            Answer answer = Draw();
+            Answer answer = DrawFill();
             interstitial_ = answer.filled() ? Stage::Ready : Stage::Idle;
             Report(answer.filled() ? Event(AdEventKind::InterstitialReady)
                                    : Failure(AdEventKind::InterstitialLoadFailed, answer.error));
@@ -132,7 +132,7 @@ class LocalAdNetwork final : public AdNetwork {
         const int load = bannerLoads_;
         After(setup_.latency, [this, load] {
             if (load != bannerLoads_) return;  // a later load replaces this one
-            Answer answer = Draw();
+            Answer answer = DrawFill();
             if (answer.filled()) answer.error = PlaceBanner();
             Report(answer.filled() ? Event(AdEventKind::BannerLoaded)
                                    : Failure(AdEventKind::BannerLoadFailed, answer.error));
@@ -215,7 +215,7 @@ class LocalAdNetwork final : public AdNetwork {
     }
 
     /// Whether a load fills, drawn from the network's own stream (never the game's).
-    Answer Draw() {
+    Answer DrawFill() {
         if (!initialised_) return {{ad_errors::kNotInitialised, "the network is not initialised"}};
         if (setup_.requireNetwork) {
             Shell* shell = engine_ ? engine_->FindService<Shell>() : nullptr;
@@ -234,7 +234,7 @@ class LocalAdNetwork final : public AdNetwork {
         videoLoading_ = true;
         After(setup_.latency, [this] {
             videoLoading_ = false;
-            const Answer answer = Draw();
+            const Answer answer = DrawFill();
             if (answer.filled()) {
                 videoAvailable_ = true;
                 Report(Availability(true));
