@@ -28,6 +28,7 @@ std::filesystem::path ScratchDir() {
 
 void RideFigures(const std::filesystem::path& data, double seconds) {
     ls::RideOptions options;
+    options.scene = "Level1";
     options.seconds = seconds;
     options.autopilot = true;
     options.dataDir = data;

@@ -8,6 +8,7 @@ packages=(
   libepoxy-dev libgl1-mesa-dri libegl-dev libgl-dev libgles-dev libopenal-dev libstb-dev zlib1g-dev
   libcurl4-openssl-dev
   fonts-dejavu-core xvfb xauth
+  desktop-file-utils appstream
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   clang-14 libclang-rt-14-dev
 )

@@ -1,8 +1,10 @@
-// Rendered-ride figures on this machine's GL (llvmpipe with no GPU): frames per second at quality 0, 2
-// and 4 (the first with sun shadows) at 1280×720 with no display (SDL's offscreen driver), the processor time
-// a frame takes over all threads (what the frame costs however busy the machine is), the time from process
-// start to the first drawn frame, and the peak resident memory. Each figure comes from a fresh process.
-// Prints figures; never fails on a time.
+// Rendered-ride figures on this machine's GL (llvmpipe with no GPU), all at 1280×720 with no display
+// (SDL's offscreen driver): frames per second of Level1 at every quality and of a stand-in city at
+// quality 0, 2 and 4 (4 and up with sun shadows), then on two cores (LS_BENCH_CORES, default 0,1)
+// Level1 at quality 0, 2 and 4 and the city at 0; the processor time a frame takes over all threads
+// (what the frame costs however busy the machine is), the time from process start to the first drawn
+// frame, and the peak resident memory. Each figure comes from a fresh process. Prints figures; never
+// fails on a time.
 //
 //   lanesprinter_render_bench [FRAMES]      all figures (FRAMES per run, default 120: the first two
 //                                           seconds of the ride, behind the chase camera)
@@ -138,21 +140,30 @@ int main(int argc, char** argv) {
     const Figures probe = RunChild(self, {}, "City", 0, 2);
     std::printf("1280x720, offscreen, %s, %d frames per run\n",
                 probe.ok ? probe.run["device"].get<std::string>().c_str() : "no GL", frames);
-    for (const char* scene : {"Level1", "City"})
-        for (int quality : {0, 2, 4}) {
-            const std::string label = std::string(scene) + ", quality " + std::to_string(quality);
-            Print(label.c_str(), RunChild(self, {}, scene, quality, frames));
-        }
+    // the game's own level at every quality, the stand-in city at three
+    for (int quality = 0; quality < ls::kQualityLevelCount; ++quality) {
+        const std::string label = "Level1, quality " + std::to_string(quality);
+        Print(label.c_str(), RunChild(self, {}, "Level1", quality, frames));
+    }
+    for (int quality : {0, 2, 4}) {
+        const std::string label = "City, quality " + std::to_string(quality);
+        Print(label.c_str(), RunChild(self, {}, "City", quality, frames));
+    }
     // the wet road's reflection: the same rides with it switched off
     for (int quality : {2, 4}) {
         const std::string label = "Level1, quality " + std::to_string(quality) + ", reflections off";
         Print(label.c_str(), RunChild(self, {}, "Level1", quality, frames, false));
     }
-    // a two-core machine: two cores, and llvmpipe told to use two threads
+    // a two-core machine: two cores (LS_BENCH_CORES, default 0,1), and llvmpipe told to use two threads
+    const char* chosen = std::getenv("LS_BENCH_CORES");
+    const std::string cores = chosen && *chosen ? chosen : "0,1";
     setenv("LP_NUM_THREADS", "2", 1);
-    for (const char* scene : {"Level1", "City"}) {
-        const std::string label = std::string(scene) + ", quality 0, two cores (taskset -c 0,1)";
-        Print(label.c_str(), RunChild(self, {"taskset", "-c", "0,1"}, scene, 0, frames));
+    for (int quality : {0, 2, 4}) {
+        const std::string label =
+            "Level1, quality " + std::to_string(quality) + ", two cores (taskset -c " + cores + ")";
+        Print(label.c_str(), RunChild(self, {"taskset", "-c", cores}, "Level1", quality, frames));
     }
+    Print(("City, quality 0, two cores (taskset -c " + cores + ")").c_str(),
+          RunChild(self, {"taskset", "-c", cores}, "City", 0, frames));
     return 0;
 }

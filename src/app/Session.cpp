@@ -18,6 +18,7 @@
 #include "platform/input/ControlSettings.h"
 #include "platform/input/SdlInput.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/BakedLightFolder.h"
 #include "platform/render/Quality.h"
 #include "platform/render/Renderer.h"
 #include "platform/scenes/SceneLibrary.h"
@@ -183,8 +184,11 @@ std::vector<std::shared_ptr<EngineService>> Session::Services(SceneLibrary& cont
         system.analytics.retryMaxSeconds = analytics.retryMaxSeconds;
     }
     SystemServices doors = MakeSystemServices(mode, system);
+    shell_ = doors.shell;
     doors.analytics->SetCollectionEnabled(prefs_->GetInt(keys::kAnalyticsOff) != keys::kYes);
     for (auto& service : doors.list()) services.push_back(std::move(service));
+    // light baked while a scene loads is kept in the data folder, so the next start reads it
+    if (drawn) services.push_back(std::make_shared<BakedLightFolder>(options_.dataDir / "lightmaps"));
     // the renderer draws after every other service's step, with the UI painted over the 3D picture
     if (drawn) services.push_back(MakeWindowRenderer());
     return services;
@@ -281,6 +285,10 @@ std::string Session::ScriptFailure() const {
     if (script_) return script_->failure();
     if (replayer_) return replayer_->failure();
     return {};
+}
+
+std::string Session::GameFailure() const {
+    return shell_ ? shell_->failure() : std::string();
 }
 
 std::string Session::FinishRecording() {

@@ -18,6 +18,7 @@ class AudioDevice;
 class SceneLibrary;
 class EngineService;
 class ScriptPlayer;
+class Shell;
 class RideRecorder;
 class RideReplayer;
 struct RideRecording;
@@ -115,6 +116,9 @@ class Session {
     /// Why a line of the script, or an action of the replayed recording, could not be carried out;
     /// empty while all were.
     std::string ScriptFailure() const;
+    /// Why the game itself could not go on (its shell's failure(): the start screen could not load the
+    /// garage); empty while it could.
+    std::string GameFailure() const;
     /// Ends the ride's recording and puts it in place; why it could not be, else empty (also without one).
     std::string FinishRecording();
 
@@ -138,6 +142,7 @@ class Session {
     std::vector<std::shared_ptr<EngineService>> callerServices_;
     std::shared_ptr<AudioDevice> sound_;
     std::shared_ptr<ScriptPlayer> script_;
+    std::shared_ptr<Shell> shell_;
     std::vector<PrefEntry> prefsAtStart_;
     std::shared_ptr<RideRecorder> recorder_;
     std::shared_ptr<RideReplayer> replayer_;

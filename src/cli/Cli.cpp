@@ -16,6 +16,7 @@
 #include "cli/Ride.h"
 #include "data/PrefKeys.h"
 #include "platform/app/App.h"
+#include "platform/app/AppInfo.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Paths.h"
 #include "platform/app/RideRecording.h"
@@ -407,6 +408,10 @@ int Play(const CommandLine& cl) {
         std::cerr << "lanesprinter: " << failure << "\n";
         return 1;
     }
+    if (const std::string failure = session.GameFailure(); !failure.empty()) {
+        std::cerr << "lanesprinter: " << failure << "\n";
+        return 1;
+    }
     switch (result.status) {
         case AppStatus::NoDisplay:
             if (cl.screenshot) {
@@ -466,7 +471,9 @@ int RunCommandLine(int argc, char** argv) {
         return 0;
     }
     if (cl.version) {
-        std::cout << "lanesprinter " LS_VERSION "\n";
+        std::cout << "lanesprinter " << VersionText() << "\ncommit " << CommitText() << "\n";
+        for (const auto& [library, version] : LibraryVersions())
+            std::cout << library << " " << version << "\n";
         return 0;
     }
     std::filesystem::path dataDir = cl.ride.dataDir.empty() ? DefaultDataDir() : cl.ride.dataDir;

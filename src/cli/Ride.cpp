@@ -12,6 +12,7 @@
 #include "platform/app/InputScript.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldValues.h"
 #include "platform/core/Json.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/services/AnalyticsSink.h"
@@ -202,6 +203,8 @@ nlohmann::json RunRide(const RideOptions& options, const std::function<bool(Engi
         tally.AfterFrame(engine);
         return !keepGoing || keepGoing(engine);
     });
+    // a game that could not go on (the start screen without its garage) fails the run like a broken scene
+    if (const std::string failure = session.GameFailure(); !failure.empty()) throw ContentError(failure);
     // held so that it can end, and the recording with it, before the report says how that went
     std::unique_ptr<Engine>& running = run.engine;
     Engine& engine = *running;

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 
@@ -21,7 +22,12 @@ void StartScreen::Start() {
 void StartScreen::Update() {
     if (!load_) return;
     if (!load_->error.empty()) {
-        Log::Error("start screen: cannot load \"", levelName, "\": ", load_->error);
+        // without the garage there is nothing to play: the game stops and says why
+        const std::string failure = "start screen: cannot load \"" + levelName + "\": " + load_->error;
+        if (Shell* shell = engine().FindService<Shell>())
+            shell->Fail(failure);
+        else
+            Log::Error(failure);
         load_.reset();
         return;
     }

@@ -51,6 +51,8 @@ const StyleRules& RulesOf(BlockStyle style) {
 }
 
 const Color kRoof{0.36f, 0.36f, 0.38f, 1};
+// how high up a front the street lamps' light is kept on its light map, in metres
+constexpr float kLampReach = 40;
 const Vec2 kPlainWall{0.05f, 0.05f};  // a spot of the facade picture with no window in it
 const Color kLitColours[] = {{1.0f, 0.82f, 0.5f, 1},  {1.0f, 0.9f, 0.66f, 1}, {0.78f, 0.86f, 1.0f, 1},
                              {0.85f, 0.56f, 0.3f, 1}, {0.5f, 0.6f, 0.95f, 1}, {1.0f, 0.74f, 0.42f, 1}};
@@ -281,8 +283,10 @@ Mesh CityBlock(MeshParams& p) {
                 {depth / 2, 0.01f, 0}, Color{0, 0, 0, 1});
     }
     out.RecalculateBounds();
-    if (left) return Placed(std::move(out), Pose({}, Quat::Identity(), {-1, 1, 1}));
-    return std::move(out);
+    if (left) out = Placed(std::move(out), Pose({}, Quat::Identity(), {-1, 1, 1}));
+    // the fronts take the street lamps' light: as far up as a lamp reaches
+    if (!wantLights) AddLightmapUvs(out, LightmapProjection::Across, kLampReach);
+    return out;
 }
 
 const bool kRegistered = RegisterMesh("CityBlock", CityBlock);

@@ -70,7 +70,7 @@ Mesh RoadDeck(MeshParams& p) {
         }
     }
     for (float x : {-hw + 0.6f, hw - 0.6f}) AddLine(deck, x, 0.3f, length, 0, 0, paint);
-    deck.RecalculateBounds();
+    AddLightmapUvs(deck, LightmapProjection::Down);
     return deck;
 }
 
@@ -86,7 +86,9 @@ Mesh Pavement(MeshParams& p) {
     Mesh stones = Painted(SlabShape({0, -0.3f, 0}, {0.35f, height + 0.01f, length}), kerb);
     FlattenUvs(stones, {0.5f, 0.5f});
     m.Append(stones);
-    return ForSide(std::move(m), p);
+    Mesh placed = ForSide(std::move(m), p);
+    AddLightmapUvs(placed, LightmapProjection::Down);
+    return placed;
 }
 
 /// Posts every `spacing` metres from z = 0 to `length`.

@@ -1,5 +1,6 @@
 #include "recipes/Shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ls {
@@ -359,6 +360,23 @@ Mesh Placed(Mesh mesh, const Pose& pose) {
             std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
     mesh.RecalculateBounds();
     return mesh;
+}
+
+void AddLightmapUvs(Mesh& mesh, LightmapProjection projection, float reach) {
+    mesh.RecalculateBounds();
+    const Vec3 lo = mesh.bounds.min;
+    Vec3 size = mesh.bounds.max - mesh.bounds.min;
+    if (projection == LightmapProjection::Across && reach > 0) size.y = std::min(size.y, reach);
+    auto share = [](float v, float from, float extent) {
+        return extent > 0 ? std::clamp((v - from) / extent, 0.0f, 1.0f) : 0.5f;
+    };
+    mesh.uvs2.clear();
+    mesh.uvs2.reserve(mesh.positions.size());
+    for (const Vec3& p : mesh.positions) {
+        const float u =
+            projection == LightmapProjection::Down ? share(p.x, lo.x, size.x) : share(p.y, lo.y, size.y);
+        mesh.uvs2.push_back({u, share(p.z, lo.z, size.z)});
+    }
 }
 
 Mesh Painted(Mesh mesh, const Color& color) {

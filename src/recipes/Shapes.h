@@ -79,6 +79,15 @@ Mesh Placed(Mesh mesh, const Pose& pose);
 Mesh Painted(Mesh mesh, const Color& color);
 /// Sets every texture coordinate to one point: parts that should show one plain spot of a picture.
 void FlattenUvs(Mesh& mesh, Vec2 uv);
+/// How a road piece's second texture coordinates (its place on a light map, 0 to 1 both ways) are
+/// projected from its bounds: looking down (u across x, v along z: a deck, a pavement) or looking across
+/// the road at a row of fronts (u up y, v along z). Faces the projection sees edge-on get the
+/// coordinates of their edges; where two faces overlap (a slab's top and bottom), the light baker keeps
+/// the one that faces up or towards the road.
+/// Looking across, only the first `reach` metres up are spread over the map (0: all of it); what stands
+/// higher, out of the lamps' reach, shares the top edge.
+enum class LightmapProjection { Down, Across };
+void AddLightmapUvs(Mesh& mesh, LightmapProjection projection, float reach = 0);
 /// Scales a colour's red, green and blue.
 Color Shade(const Color& c, float factor);
 /// A colour between two others.

@@ -324,6 +324,22 @@ TEST(CommandLine, BadWordsExitWithTwoAndSayWhatIsWrong) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
+// --version: the game's version, the commit it was built from and the libraries it runs with, one
+// line each, as a bug report quotes them.
+TEST(CommandLine, VersionNamesTheBuildAndEachLibraryOnItsOwnLine) {
+    ProcessResult version = RunGame({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    const std::regex lines(std::string("lanesprinter ") + LS_VERSION +
+                           "\n"
+                           "commit ([0-9a-f]{7,40}|unknown)\n"
+                           "SDL 2\\.[0-9]+\\.[0-9]+\n"
+                           "Bullet [0-9]+\\.[0-9]+\n"
+                           "OpenAL [^\n]*[0-9]+\\.[0-9]+[^\n]*\n"
+                           "SQLite 3\\.[0-9]+\\.[0-9]+\n"
+                           "curl [0-9]+\\.[0-9]+\\.[0-9]+\n");
+    EXPECT_TRUE(std::regex_match(version.out, lines)) << version.out;
+}
+
 TEST(CommandLine, TheLowestAndHighestAcceptedRatesAndLengthsRun) {
     TempDir data;
     EXPECT_EQ(Ride(data, "1", {"--fps", "3"})["frames"], 3);

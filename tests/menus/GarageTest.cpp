@@ -11,6 +11,7 @@
 #include "menus/CarRotate.h"
 #include "menus/MainMenu.h"
 #include "menus/SettingsLoader.h"
+#include "menus/StartScreen.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Json.h"
 #include "platform/input/Input.h"
@@ -24,6 +25,7 @@
 #include "ride/GameManager.h"
 #include "ride/PauseMenu.h"
 #include "support/MenuScene.h"
+#include "support/SettingsRefusals.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -319,6 +321,24 @@ TEST(StartScreen, TheStartSceneLoadsTheGarage) {
     EXPECT_EQ(scene.prefs->GetInt(keys::kDollars), 500);
 }
 
+// Without its garage the start screen has nothing to offer: the game stops, and its shell says which
+// scene could not be loaded and why (the run then ends with status 1).
+TEST(StartScreen, AGarageThatCannotBeLoadedStopsTheGameAndSaysWhy) {
+    TestScene scene;
+    scene->LoadSceneNow("Start");
+    scene->FindObjectOfType<StartScreen>()->levelName = "NoSuchGarage";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!scene.system.shell->quitRequested() && std::chrono::steady_clock::now() < giveUp) {
+        scene.Run(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(scene.system.shell->quitRequested());
+    const std::string& failure = scene.system.shell->failure();
+    EXPECT_NE(failure.find("cannot load \"NoSuchGarage\""), std::string::npos) << failure;
+    EXPECT_NE(failure.find("NoSuchGarage.json"), std::string::npos) << failure;
+    EXPECT_EQ(scene->sceneName(), "Start");
+}
+
 TEST(BuildSettingsFile, TheDeveloperModeIsOffAndTheStoreLinksAreCheckedLinks) {
     TestScene scene;
     auto shipped = BuildSettings::Of(scene->content());
@@ -326,11 +346,7 @@ TEST(BuildSettingsFile, TheDeveloperModeIsOffAndTheStoreLinksAreCheckedLinks) {
     EXPECT_FALSE(shipped->appLink.empty());
     EXPECT_FALSE(shipped->developerLinkWeb.empty());
     EXPECT_FALSE(shipped->developerLinkApp.empty());
-    struct Case {
-        const char* file;
-        const char* message;
-    };
-    const Case cases[] = {
+    const SettingsRefusal cases[] = {
         {R"({"developerMode": 1})", "settings.json: field 'developerMode': expected true or false, got 1"},
         {R"({"links": {"OpenAPP": "file:///etc/passwd"}})",
          "settings.json: field 'links.OpenAPP': only http, https and store links are opened"},
@@ -347,15 +363,7 @@ TEST(BuildSettingsFile, TheDeveloperModeIsOffAndTheStoreLinksAreCheckedLinks) {
         {R"({"share": {"webSharePage": "javascript:alert(1)//?u="}})",
          "settings.json: field 'share.webSharePage': only http, https and store links are opened"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        try {
-            BuildSettings::Read(Json::parse(c.file), "settings.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
-    }
+    ExpectEachRefused(cases);
     BuildSettings on = BuildSettings::Read(Json::parse(R"({"developerMode": true})"), "settings.json");
     EXPECT_TRUE(on.developerMode);
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "rider/InputSystem.h"
+#include "support/SettingsRefusals.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -398,11 +399,7 @@ TEST(BuildSettingsFile, TheShippedFileListsTheCodesWithTheCodesSwitchedOff) {
 }
 
 TEST(BuildSettingsFile, AMalformedFileIsRefusedWithOneLineNamingTheKey) {
-    struct Case {
-        const char* file;
-        const char* message;
-    };
-    const Case cases[] = {
+    const SettingsRefusal cases[] = {
         {R"([])", "settings.json: the build's settings are one object, got []"},
         {R"({"activateCheat": true})", "settings.json: field 'activateCheat': unknown key"},
         {R"({"activateCheats": 1})", "settings.json: field 'activateCheats': expected true or false, got 1"},
@@ -419,16 +416,7 @@ TEST(BuildSettingsFile, AMalformedFileIsRefusedWithOneLineNamingTheKey) {
         {R"({"developerCodes": {"secret": "X"}})",
          "settings.json: field 'developerCodes.secret': unknown key"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        try {
-            BuildSettings::Read(Json::parse(c.file), "settings.json");
-            ADD_FAILURE() << "read";
-        } catch (const ContentError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
-        }
-    }
+    ExpectEachRefused(cases);
 }
 
 TEST(BuildSettingsFile, TheAnalyticsSectionNamesAnEndpointAndItsRetriesOrIsRefusedWithOneLine) {
@@ -442,11 +430,7 @@ TEST(BuildSettingsFile, TheAnalyticsSectionNamesAnEndpointAndItsRetriesOrIsRefus
     EXPECT_EQ(set.analytics.batchLines, 5);
     EXPECT_EQ(set.analytics.retrySeconds, 1);
     EXPECT_EQ(set.analytics.retryMaxSeconds, 30);
-    struct Case {
-        const char* file;
-        const char* message;
-    };
-    const Case cases[] = {
+    const SettingsRefusal cases[] = {
         {R"({"analytics": []})", "settings.json: field 'analytics': expected an object, got []"},
         {R"({"analytics": {"endpoint": "file:///etc/passwd"}})",
          "settings.json: field 'analytics.endpoint': only http and https addresses are fetched, got "},
@@ -458,15 +442,7 @@ TEST(BuildSettingsFile, TheAnalyticsSectionNamesAnEndpointAndItsRetriesOrIsRefus
          "settings.json: field 'analytics.retryMaxSeconds': is shorter than retrySeconds (10), got 5"},
         {R"({"analytics": {"url": "http://x/"}})", "settings.json: field 'analytics.url': unknown key"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        try {
-            BuildSettings::Read(Json::parse(c.file), "settings.json");
-            ADD_FAILURE() << "read";
-        } catch (const ContentError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-        }
-    }
+    ExpectEachRefused(cases);
 }
 
 TEST(BuildSettingsFile, AMissingOrBrokenFileLeavesEverythingOff) {

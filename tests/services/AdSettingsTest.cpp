@@ -4,6 +4,7 @@
 
 #include "data/BuildSettings.h"
 #include "platform/core/Json.h"
+#include "support/SettingsRefusals.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -24,11 +25,7 @@ TEST(AdSettings, AFileWithoutTheSectionHasNoAdNetwork) {
 }
 
 TEST(AdSettings, ABadValueIsRefusedWithOneLineThatNeverRepeatsTheKey) {
-    struct Case {
-        const char* file;
-        const char* message;
-    };
-    const Case cases[] = {
+    const SettingsRefusal cases[] = {
         {R"({"ads": []})", "settings.json: field 'ads': expected an object"},
         {R"({"ads": {}})", "settings.json: field 'ads.appKey': missing"},
         {R"({"ads": {"appKey": 5}})", "settings.json: field 'ads.appKey': expected 8 hexadecimal characters"},
@@ -45,18 +42,7 @@ TEST(AdSettings, ABadValueIsRefusedWithOneLineThatNeverRepeatsTheKey) {
          "settings.json: field 'ads.requireNetwork': expected true or false"},
         {R"({"ads": {"appKey": "5f3c9a1e", "fill": 1}})", "settings.json: field 'ads.fill': unknown key"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        try {
-            BuildSettings::Read(Json::parse(c.file), "settings.json");
-            ADD_FAILURE() << "read";
-        } catch (const ContentError& e) {
-            const std::string what = e.what();
-            EXPECT_EQ(what.rfind(c.message, 0), 0u) << what;
-            EXPECT_EQ(what.find('\n'), std::string::npos);
-            EXPECT_EQ(what.find("5f3c9a1"), std::string::npos) << what;
-        }
-    }
+    ExpectEachRefused(cases);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "services/MarketingScript.h"
 #include "services/VersionInfo.h"
 #include "support/LocalHttpServer.h"
+#include "support/SettingsRefusals.h"
 #include "support/TempDir.h"
 #include "support/TestScene.h"
 
@@ -522,11 +523,7 @@ TEST(BuildSettingsFile, TheRemoteSectionHoldsAddressesAndCapsWithinTheirRanges) 
     EXPECT_NE(shipped->storePage.find("id=com.quillmere.lanesprinter"), std::string::npos);
     EXPECT_TRUE(HttpUrlRefusal(shipped->remote.base_urlget).empty());
     EXPECT_TRUE(HttpUrlRefusal(shipped->remote.versionLink).empty());
-    struct Case {
-        const char* file;
-        const char* message;
-    };
-    const Case cases[] = {
+    const SettingsRefusal cases[] = {
         {R"({"remote": {"base_urlget": "file:///etc/passwd"}})",
          "settings.json: field 'remote.base_urlget': only http and https addresses are fetched"},
         {R"({"remote": {"versionLink": 7}})",
@@ -540,15 +537,7 @@ TEST(BuildSettingsFile, TheRemoteSectionHoldsAddressesAndCapsWithinTheirRanges) 
         {R"({"remote": {"base_url": ""}})", "settings.json: field 'remote.base_url': unknown key"},
         {R"({"links": {"storePage": "sh -c x"}})", "settings.json: field 'links.storePage'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        try {
-            BuildSettings::Read(Json::parse(c.file), "settings.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
-    }
+    ExpectEachRefused(cases);
 }
 
 }  // namespace

@@ -28,14 +28,21 @@ fs::path DefaultDataDir() {
     return base / kOrganisation / kApplication;
 }
 
+// Beside the binary: an installed game's ../share/lanesprinter/content, or in a build tree the link
+// "content" that CMake makes next to the binaries. Nothing else: a folder that is not there is named
+// by the first file the game cannot read from it.
 fs::path DefaultContentDir() {
-    if (char* base = SDL_GetBasePath()) {
-        fs::path installed = fs::path(base) / ".." / "share" / "lanesprinter" / "content";
-        SDL_free(base);
-        std::error_code ec;
-        if (fs::is_directory(installed / "scenes", ec)) return installed.lexically_normal();
+    fs::path base = ".";
+    if (char* found = SDL_GetBasePath()) {
+        base = found;
+        SDL_free(found);
     }
-    return LS_SOURCE_CONTENT_DIR;
+    const fs::path installed = (base / ".." / "share" / "lanesprinter" / "content").lexically_normal();
+    const fs::path built = base / "content";
+    std::error_code ec;
+    if (!fs::is_directory(installed, ec) && fs::is_directory(built / "scenes", ec))
+        return built.lexically_normal();
+    return installed;
 }
 
 fs::path PrefsFile(const fs::path& dataDir) {

@@ -8,8 +8,8 @@ namespace ls {
 /// naming it creates nothing.
 std::filesystem::path DefaultDataDir();
 
-/// The content folder (scenes/, templates/): an installed game's ../share/lanesprinter/content beside
-/// its binary, else the source tree's.
+/// The content folder (scenes/, templates/), found from the binary's own place: an installed game's
+/// ../share/lanesprinter/content, or a build tree's link "content" beside its binaries.
 std::filesystem::path DefaultContentDir();
 
 /// The preference store file inside a data folder.

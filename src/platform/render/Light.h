@@ -12,6 +12,10 @@ class MeshRenderer;
 
 enum class LightType { Directional, Point, Spot };
 enum class LightRenderMode { Auto, ForcePixel, ForceVertex };
+/// Whether a light's light is baked into the scene's light maps: not at all (it lights everything as
+/// it goes), for light-mapped surfaces only (Mixed: it still lights the others, such as cars, as it
+/// goes), or wholly (Baked: it lights nothing as it goes, though its lamp still glows).
+enum class LightmapBakeType { Realtime, Mixed, Baked };
 
 template <>
 struct EnumNames<LightType> {
@@ -20,6 +24,10 @@ struct EnumNames<LightType> {
 template <>
 struct EnumNames<LightRenderMode> {
     static constexpr std::array<std::string_view, 3> names{"Auto", "ForcePixel", "ForceVertex"};
+};
+template <>
+struct EnumNames<LightmapBakeType> {
+    static constexpr std::array<std::string_view, 3> names{"Realtime", "Mixed", "Baked"};
 };
 
 /// A light source at the object's transform; a directional light shines along the object's forward axis,
@@ -38,6 +46,7 @@ class Light : public Component {
     /// Layers the light illuminates, one bit per layer; 0 lights nothing (a lamp that only glows).
     int cullingMask = -1;
     bool shadows = false;
+    LightmapBakeType lightmapBakeType = LightmapBakeType::Realtime;
 
     /// The lamp's own mesh: its emission follows this light's intensity, fully lit at `glowIntensity`,
     /// so a lamp glows even when it lights nothing.

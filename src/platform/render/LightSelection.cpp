@@ -6,7 +6,8 @@
 
 namespace ls {
 
-LightPick SelectLights(std::span<const LightInfo> lights, const Bounds& bounds, int layer, int maxCount) {
+LightPick SelectLights(std::span<const LightInfo> lights, const Bounds& bounds, int layer, int maxCount,
+                       bool lightMapped) {
     LightPick pick;
     maxCount = std::clamp(maxCount, 0, kMaxDrawLights);
     if (maxCount == 0 || bounds.empty() || layer < 0 || layer >= 32) return pick;
@@ -14,6 +15,7 @@ LightPick SelectLights(std::span<const LightInfo> lights, const Bounds& bounds, 
     for (std::size_t i = 0; i < lights.size() && i <= 0xFFFF; ++i) {
         const LightInfo& light = lights[i];
         if (!(static_cast<uint32_t>(light.cullingMask) >> layer & 1u)) continue;
+        if (lightMapped && light.inLightMaps) continue;
         float distance = 0;
         if (light.kind != LightInfo::Kind::Directional) {
             distance = DistanceToBounds(light.position, bounds);

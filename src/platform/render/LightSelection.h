@@ -26,6 +26,8 @@ struct LightInfo {
     int priority = 0;
     /// Casts shadows (only the sun's are drawn).
     bool shadows = false;
+    /// Its light on light-mapped surfaces is in their maps already (a Mixed light).
+    bool inLightMaps = false;
 };
 
 /// The lights picked for one object: indices into the frame's list, best first.
@@ -36,7 +38,9 @@ struct LightPick {
 
 /// Picks up to `maxCount` (at most kMaxDrawLights) lights for an object on `layer` with these world
 /// bounds: only lights whose culling mask holds the layer and whose range reaches the box; by priority,
-/// then nearest first (directional lights count as nearest).
-LightPick SelectLights(std::span<const LightInfo> lights, const Bounds& bounds, int layer, int maxCount);
+/// then nearest first (directional lights count as nearest). A light-mapped object takes no light
+/// that its map holds already.
+LightPick SelectLights(std::span<const LightInfo> lights, const Bounds& bounds, int layer, int maxCount,
+                       bool lightMapped = false);
 
 }  // namespace ls

@@ -48,9 +48,11 @@ struct Material {
     float smoothness = 0.2f;
     /// A camera's picture, sampled instead of `texture` when set (made at run time, not in files).
     RenderTexturePtr renderTexture;
-    /// Light baked into a picture, added to the light a lit surface gets from the scene; read at the
-    /// mesh's second texture coordinates (Mesh::uvs2) times the scale plus the offset. Used only where
-    /// both the map and those coordinates are there; unlit surfaces take no light from it.
+    /// Light baked into a picture at a quarter of its strength, added (times four) to the light a lit surface
+    /// gets from the scene; read at the mesh's second texture coordinates (Mesh::uvs2) times the scale plus
+    /// the offset. Used only where both the map and those coordinates are there; unlit surfaces take no light
+    /// from it. Its alpha is the share of the ambient light that reaches the surface. A renderer's
+    /// `lightmapIndex` into the scene's light maps takes its place.
     TexturePtr lightMap;
     Vec2 lightMapScale{1, 1};
     Vec2 lightMapOffset{0, 0};

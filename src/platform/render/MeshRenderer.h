@@ -34,6 +34,14 @@ class MeshRenderer : public Component {
     /// Never moves after it is created, so the renderer may merge it with its neighbours.
     bool isStatic = false;
 
+    /// Light baked for this renderer: the entry of the scene's light maps (LightmapSettings) it lies in,
+    /// −1 for none, read at the mesh's second texture coordinates times `lightmapScale` plus
+    /// `lightmapOffset`. It takes the place of the material's own light map; set before the renderer is
+    /// first drawn (a static renderer is merged then).
+    int lightmapIndex = -1;
+    Vec2 lightmapScale{1, 1};
+    Vec2 lightmapOffset{0, 0};
+
     /// Scales the material's emission; a lamp's light sets it from its intensity (see Light::glowMesh).
     float emissionFactor = 1;
 

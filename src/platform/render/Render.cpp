@@ -8,6 +8,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LightmapSettings.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/RenderSettings.h"
@@ -229,7 +230,10 @@ LS_REGISTER_COMPONENT(MeshRenderer) {
         .Field("material", &MeshRenderer::material)
         .Field("castShadows", &MeshRenderer::castShadows)
         .Field("receiveShadows", &MeshRenderer::receiveShadows)
-        .Field("isStatic", &MeshRenderer::isStatic);
+        .Field("isStatic", &MeshRenderer::isStatic)
+        .Field("lightmapIndex", &MeshRenderer::lightmapIndex, FieldRange{-1, 65535})
+        .Field("lightmapScale", &MeshRenderer::lightmapScale)
+        .Field("lightmapOffset", &MeshRenderer::lightmapOffset);
 }
 
 Bounds MeshRenderer::worldBounds() const {
@@ -268,6 +272,7 @@ LS_REGISTER_COMPONENT(Light) {
         .Field("renderMode", &Light::renderMode)
         .Field("cullingMask", &Light::cullingMask)
         .Field("shadows", &Light::shadows)
+        .Field("lightmapBakeType", &Light::lightmapBakeType)
         .Field("glowMesh", &Light::glowMesh)
         .Field("glowIntensity", &Light::glowIntensity);
 }
@@ -322,6 +327,17 @@ LS_REGISTER_COMPONENT(RenderSettings) {
         .Field("fogEnd", &RenderSettings::fogEnd)
         .Field("skybox", &RenderSettings::skybox)
         .Field("sun", &RenderSettings::sun);
+}
+
+// the list is baked at run time, not written in files
+LS_REGISTER_COMPONENT(LightmapSettings) {}
+
+void LightmapSettings::OnEnable() {
+    if (RenderScene* scene = RenderScene::Of(engine())) scene->Add(*this);
+}
+
+void LightmapSettings::OnDisable() {
+    if (RenderScene* scene = RenderScene::Of(engine())) scene->Remove(*this);
 }
 
 void RenderSettings::OnEnable() {

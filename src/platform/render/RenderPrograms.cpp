@@ -16,7 +16,8 @@ int Slot(const shaders::SurfaceVariant& v) {
         std::find(std::begin(shaders::kLightCounts), std::end(shaders::kLightCounts), v.lights) -
         std::begin(shaders::kLightCounts));
     int slot = static_cast<int>(v.lighting) * static_cast<int>(std::size(shaders::kLightCounts)) + lightSlot;
-    for (bool flag : {v.textured, v.shadowed, v.lightMapped, v.reflective}) slot = slot * 2 + (flag ? 1 : 0);
+    for (bool flag : {v.textured, v.shadowed, v.lightMapped, v.lightMapAtVertices, v.reflective})
+        slot = slot * 2 + (flag ? 1 : 0);
     return slot;
 }
 

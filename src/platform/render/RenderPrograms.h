@@ -30,7 +30,7 @@ class RenderPrograms {
     GlProgram present;
 
   private:
-    Surface surfaces_[3 * std::size(shaders::kLightCounts) * 2 * 2 * 2 * 2];
+    Surface surfaces_[3 * std::size(shaders::kLightCounts) * 2 * 2 * 2 * 2 * 2];
 };
 
 /// A unit sphere for the sky, its rings close together around the horizon where the sky's colours

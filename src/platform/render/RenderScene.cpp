@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LightmapSettings.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Quality.h"
 #include "platform/render/RenderSettings.h"
@@ -130,6 +131,47 @@ void RenderScene::Remove(RenderSettings& settings) {
     EraseValue(settingsComponents_, &settings);
 }
 
+void RenderScene::Add(LightmapSettings& lightmaps) {
+    if (std::find(lightmapComponents_.begin(), lightmapComponents_.end(), &lightmaps) ==
+        lightmapComponents_.end())
+        lightmapComponents_.push_back(&lightmaps);
+}
+
+void RenderScene::Remove(LightmapSettings& lightmaps) {
+    EraseValue(lightmapComponents_, &lightmaps);
+}
+
+const TexturePtr* RenderScene::lightmap(int index) const {
+    if (index < 0 || lightmapComponents_.empty()) return nullptr;
+    const std::vector<TexturePtr>& list = lightmapComponents_.back()->lightmaps;
+    if (index >= static_cast<int>(list.size()) || !list[index]) return nullptr;
+    return &list[index];
+}
+
+const TexturePtr* RenderScene::LightMapOf(const DrawCall& call, Vec2& scale, Vec2& offset) const {
+    const Material& m = call.material();
+    scale = m.lightMapScale;
+    offset = m.lightMapOffset;
+    if (call.batch) {
+        if (!call.batch->uvs2) return nullptr;
+        // the members' placements are in the merged coordinates already
+        if (const TexturePtr* baked = lightmap(call.batch->lightmapIndex)) {
+            scale = {1, 1};
+            offset = {0, 0};
+            return baked;
+        }
+    } else {
+        const MeshRenderer& r = *call.item->renderer;
+        if (!r.mesh || r.mesh.mesh->uvs2.empty()) return nullptr;
+        if (const TexturePtr* baked = lightmap(r.lightmapIndex)) {
+            scale = r.lightmapScale;
+            offset = r.lightmapOffset;
+            return baked;
+        }
+    }
+    return m.lightMap ? &m.lightMap : nullptr;
+}
+
 const RenderSettings& RenderScene::settings() const {
     // the latest enabled one wins, so a loaded scene's settings replace a surviving object's
     return settingsComponents_.empty() ? *defaultSettings_ : *settingsComponents_.back();
@@ -185,7 +227,16 @@ void RenderScene::DrawOnItsOwn(MeshRenderer& r) {
 
 void RenderScene::UpdateBatches() {
     for (RenderItem& item : items_) {
-        // each static renderer is looked at once, the first frame it is drawn
+        // each static renderer is looked at once, the first frame it is drawn, and again should it be
+        // given another place on the light maps
+        if (item.batch >= 0) {
+            const MeshRenderer& r = *item.renderer;
+            if (r.lightmapIndex == item.mergedLightmapIndex && r.lightmapScale == item.mergedLightmapScale &&
+                r.lightmapOffset == item.mergedLightmapOffset)
+                continue;
+            Unbatch(item);
+            item.staticChecked = false;
+        }
         if (item.staticChecked || !item.renderer->isStatic) continue;
         item.staticChecked = true;
         MeshRenderer* r = item.renderer;
@@ -195,12 +246,13 @@ void RenderScene::UpdateBatches() {
         const int layer = r->gameObject().layer();
         const int64_t cell = CellOf(item.bounds);
         const bool uvs2 = !r->mesh.mesh->uvs2.empty();
+        const int lightmapIndex = uvs2 && r->lightmapIndex >= 0 ? r->lightmapIndex : -1;
         int found = -1;
         auto [begin, end] = batchesByCell_.equal_range(cell);
         for (auto it = begin; it != end && found < 0; ++it) {
             const StaticBatch& b = *batches_[it->second];
             if (b.layer == layer && b.material == material && b.receiveShadows == r->receiveShadows &&
-                b.uvs2 == uvs2)
+                b.uvs2 == uvs2 && b.lightmapIndex == lightmapIndex)
                 found = it->second;
         }
         if (found < 0) {
@@ -211,6 +263,7 @@ void RenderScene::UpdateBatches() {
             batch->cell = cell;
             batch->receiveShadows = r->receiveShadows;
             batch->uvs2 = uvs2;
+            batch->lightmapIndex = lightmapIndex;
             batches_.push_back(std::move(batch));
             batchesByCell_.emplace(cell, found);
         }
@@ -218,6 +271,9 @@ void RenderScene::UpdateBatches() {
         batch.members.push_back(r);
         batch.dirty = true;
         item.batch = found;
+        item.mergedLightmapIndex = r->lightmapIndex;
+        item.mergedLightmapScale = r->lightmapScale;
+        item.mergedLightmapOffset = r->lightmapOffset;
     }
     for (auto& batch : batches_)
         if (batch->dirty) RebuildBatch(*batch);
@@ -250,13 +306,20 @@ void RenderScene::RebuildBatch(StaticBatch& batch) {
         const Mesh& m = *r->mesh.mesh;
         const Mat4& world = r->transform().localToWorldMatrix();
         const auto base = static_cast<uint32_t>(out.positions.size());
+        // each member's own place in the scene's light map goes into its coordinates
+        const bool placed = batch.lightmapIndex >= 0;
+        const Vec2 scale = placed ? r->lightmapScale : Vec2{1, 1},
+                   offset = placed ? r->lightmapOffset : Vec2{};
         for (std::size_t v = 0; v < m.positions.size(); ++v) {
             out.positions.push_back(world.MultiplyPoint3x4(m.positions[v]));
             out.normals.push_back(v < m.normals.size() ? MulNormal(item.normalMatrix, m.normals[v])
                                                        : Vec3::Up());
             out.colors.push_back(v < m.colors.size() ? m.colors[v] : Color::White());
             out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2{});
-            if (batch.uvs2) out.uvs2.push_back(v < m.uvs2.size() ? m.uvs2[v] : Vec2{});
+            if (batch.uvs2) {
+                const Vec2 uv = v < m.uvs2.size() ? m.uvs2[v] : Vec2{};
+                out.uvs2.push_back({uv.x * scale.x + offset.x, uv.y * scale.y + offset.y});
+            }
         }
         for (uint32_t i : m.indices) out.indices.push_back(base + i);
         if (r->castShadows) batch.casterIndexCount = static_cast<int>(out.indices.size());
@@ -275,6 +338,8 @@ void RenderScene::GatherLights() {
     if (sun && !(sun->isActiveAndEnabled() && sun->type == LightType::Directional)) sun = nullptr;
     for (Light* light : lightComponents_) {
         if (!(light->intensity > 0) || light->cullingMask == 0) continue;
+        // a wholly baked light is in the light maps alone
+        if (light->lightmapBakeType == LightmapBakeType::Baked) continue;
         if (!sun && light->type == LightType::Directional) sun = light;
         LightInfo info;
         const Transform& t = light->transform();
@@ -292,6 +357,7 @@ void RenderScene::GatherLights() {
                         : light->renderMode == LightRenderMode::ForceVertex ? -1
                                                                             : 0;
         info.shadows = light->shadows;
+        info.inLightMaps = light->lightmapBakeType == LightmapBakeType::Mixed;
         if (light == sun) {
             sun_ = info;
             hasSun_ = true;
@@ -342,6 +408,7 @@ CameraView RenderScene::MakeView(const Camera& camera, float aspect) const {
 void RenderScene::Collect(const CameraView& view, DrawList& out) {
     out.clear();
     const int maxLights = std::clamp(QualitySettings::current().pixelLightCount, 0, kMaxDrawLights);
+    Vec2 scale, offset;
     auto visible = [&](const Bounds& b, int layer, float& distance) {
         // the frustum's far plane lies at the cull distance: past it, by depth, as the fog goes
         if (!InMask(view.cullingMask, layer) || b.empty()) return false;
@@ -354,7 +421,8 @@ void RenderScene::Collect(const CameraView& view, DrawList& out) {
         if (batch->members.empty() || !visible(batch->bounds, batch->layer, call.distance)) continue;
         call.batch = batch.get();
         call.sunLit = hasSun_ && InMask(sun_.cullingMask, batch->layer);
-        call.lights = SelectLights(frameLights_, batch->bounds, batch->layer, maxLights);
+        call.lightMapped = LightMapOf(call, scale, offset) != nullptr;
+        call.lights = SelectLights(frameLights_, batch->bounds, batch->layer, maxLights, call.lightMapped);
         out.opaque.push_back(call);
     }
     for (RenderItem& item : items_) {
@@ -365,7 +433,8 @@ void RenderScene::Collect(const CameraView& view, DrawList& out) {
         if (!visible(item.bounds, layer, call.distance)) continue;
         call.item = &item;
         call.sunLit = hasSun_ && InMask(sun_.cullingMask, layer);
-        call.lights = SelectLights(frameLights_, item.bounds, layer, maxLights);
+        call.lightMapped = LightMapOf(call, scale, offset) != nullptr;
+        call.lights = SelectLights(frameLights_, item.bounds, layer, maxLights, call.lightMapped);
         (item.renderer->material.transparent ? out.transparent : out.opaque).push_back(call);
         if (!item.renderer->observers_.empty()) out.observed.push_back(item.renderer);
     }

@@ -17,6 +17,7 @@ namespace ls {
 
 class Camera;
 class Light;
+class LightmapSettings;
 class MeshRenderer;
 class RenderScene;
 class RenderSettings;
@@ -35,6 +36,10 @@ struct RenderItem {
     bool glowDriven = false;
     /// Its static flag has been seen (and the renderer merged, when it could be).
     bool staticChecked = false;
+    /// The light-map place it was merged with: a change (a copy handed its base's light maps after it
+    /// was first drawn) merges it again.
+    int mergedLightmapIndex = -1;
+    Vec2 mergedLightmapScale{1, 1}, mergedLightmapOffset{0, 0};
     /// Left to the drawing backend: its handle for the mesh last drawn, and which mesh that was.
     int gpuMesh = -1;
     const Mesh* gpuMeshOf = nullptr;
@@ -48,6 +53,9 @@ struct StaticBatch {
     int64_t cell = 0;
     bool receiveShadows = true;
     bool uvs2 = false;
+    /// The entry of the scene's light maps its members lie in (their placements are in the merged second
+    /// coordinates), or −1.
+    int lightmapIndex = -1;
     /// The mesh's first this many indices are the members that cast shadows.
     int casterIndexCount = 0;
     std::vector<MeshRenderer*> members;
@@ -78,6 +86,8 @@ struct DrawCall {
     StaticBatch* batch = nullptr;
     float distance = 0;  // from the camera to the bounds' centre
     bool sunLit = false;
+    /// Lit by a light map: lights already in the maps are not picked for it.
+    bool lightMapped = false;
     LightPick lights;
     const Material& material() const;
     const Bounds& bounds() const;
@@ -139,6 +149,8 @@ class RenderScene : public EngineService {
     void Remove(Camera& camera);
     void Add(RenderSettings& settings);
     void Remove(RenderSettings& settings);
+    void Add(LightmapSettings& lightmaps);
+    void Remove(LightmapSettings& lightmaps);
 
     /// Brings the frame's data up to date: lamp glow, static batches, the lights, the camera order.
     void PrepareFrame();
@@ -162,6 +174,11 @@ class RenderScene : public EngineService {
     const LightInfo* sun() const { return hasSun_ ? &sun_ : nullptr; }
     /// The other lights of this frame that light anything; DrawCall::lights index these.
     std::span<const LightInfo> lights() const { return frameLights_; }
+    /// Entry `index` of the scene's light maps, or null (no such entry, or no list).
+    const TexturePtr* lightmap(int index) const;
+    /// The light map a draw is lit by and where its second coordinates put it (scale, offset): the scene's
+    /// map its renderer names, else its material's own; null for none.
+    const TexturePtr* LightMapOf(const DrawCall& call, Vec2& scale, Vec2& offset) const;
     std::span<const std::unique_ptr<StaticBatch>> batches() const { return batches_; }
     std::size_t rendererCount() const { return items_.size(); }
 
@@ -195,6 +212,7 @@ class RenderScene : public EngineService {
     bool hasSun_ = false;
     std::vector<Camera*> cameraComponents_, cameraOrder_;
     std::vector<RenderSettings*> settingsComponents_;
+    std::vector<LightmapSettings*> lightmapComponents_;
     std::unique_ptr<RenderSettings> defaultSettings_;
     CameraDrawer* drawer_ = nullptr;
 };

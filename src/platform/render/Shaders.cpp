@@ -13,6 +13,8 @@ int LightCountFor(int lights) {
 SurfaceVariant SurfaceVariant::Normalized() const {
     SurfaceVariant v = *this;
     if (v.lighting == Lighting::None) v.lights = 0, v.shadowed = false, v.lightMapped = false;
+    v.lightMapAtVertices =
+        v.lightMapAtVertices && v.lightMapped && v.lighting == Lighting::Vertex && !v.shadowed;
     v.lights = v.lighting == Lighting::None ? 0 : LightCountFor(v.lights);
     return v;
 }
@@ -27,7 +29,8 @@ std::string SurfaceDefines(const SurfaceVariant& variant) {
     if (v.lightMapped) defines += "#define LIGHT_MAPPED\n";
     if (v.reflective) defines += "#define REFLECTIVE\n";
     // the light reaches the pixel apart from the colour, for the pixel to finish it
-    if (v.lighting == Lighting::Pixel || v.shadowed || v.lightMapped) defines += "#define LIGHT_APART\n";
+    const bool mapAtPixels = v.lightMapped && !v.lightMapAtVertices;
+    if (v.lighting == Lighting::Pixel || v.shadowed || mapAtPixels) defines += "#define LIGHT_APART\n";
     return defines;
 }
 
@@ -129,7 +132,12 @@ layout(location = 3) in vec2 aUv;
 #if defined(LIGHT_MAPPED)
 layout(location = 4) in vec2 aUv2;
 uniform vec4 uLightMapPlacement;  // the second texture coordinates' scale (xy) and offset (zw)
+#if defined(LIGHT_APART)
 out vec2 vUv2;
+out vec3 vAmbient;  // the sky's and the ground's light, of which the map's alpha says the share
+#else
+uniform sampler2D uLightMap;  // lit per vertex, read at the vertices
+#endif
 #endif
 
 uniform mat4 uModel;
@@ -174,7 +182,7 @@ void main() {
 #if defined(TEXTURED)
     vUv = aUv * uTextureScale;
 #endif
-#if defined(LIGHT_MAPPED)
+#if defined(LIGHT_MAPPED) && defined(LIGHT_APART)
     vUv2 = aUv2 * uLightMapPlacement.xy + uLightMapPlacement.zw;
 #endif
 #if defined(PIXEL_LIT) || defined(VERTEX_LIT)
@@ -183,7 +191,12 @@ void main() {
 #if defined(LIGHT_APART)
     // the even light of the sky and the sun changes little across a face: worked out here
     vDepth = ViewDepth(world.xyz);
+#if defined(LIGHT_MAPPED)
+    vAmbient = Ambient(n);
+    vLight = vec3(0.0);
+#else
     vLight = Ambient(n);
+#endif
 #if defined(SHADOWED)
     // the sun's share is kept apart, for the shadow to take away per pixel; the map is looked up a
     // little out from the surface, so it does not shadow itself
@@ -200,7 +213,16 @@ void main() {
     vNormal = n;
 #endif
 #else
-#if defined(VERTEX_LIT)
+#if defined(VERTEX_LIT) && defined(LIGHT_MAPPED)
+    // the light map too is read here, a little blurred (a vertex stands for the faces round it): the
+    // lamps' light in its colour (a quarter of it), the share of the ambient light in its alpha. Faces
+    // are far larger than a lamp's pool on a wall or the shade along a kerb, so here the ground takes
+    // only the pools and walls only the shade
+    vec4 baked = textureLod(uLightMap, aUv2 * uLightMapPlacement.xy + uLightMapPlacement.zw, 1.0);
+    float ground = step(0.5, n.y);
+    vTint.rgb *= Ambient(n) * mix(baked.a, 1.0, ground) + SunDiffuse(n) + NearLights(n, world.xyz) +
+                 baked.rgb * (ground * 4.0);
+#elif defined(VERTEX_LIT)
     vTint.rgb *= Ambient(n) + SunDiffuse(n) + NearLights(n, world.xyz);
 #endif
     float clear = FogClear(ViewDepth(world.xyz));
@@ -221,8 +243,9 @@ in vec4 vTint;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-#if defined(LIGHT_MAPPED)
+#if defined(LIGHT_MAPPED) && defined(LIGHT_APART)
 in vec2 vUv2;
+in vec3 vAmbient;
 uniform sampler2D uLightMap;
 #endif
 #if defined(LIGHT_APART)
@@ -264,7 +287,10 @@ vec4 SurfaceColor() {
     vec3 light = vLight;
 #endif
 #if defined(LIGHT_MAPPED)
-    light += texture(uLightMap, vUv2).rgb;
+    // baked light: the lamps' in the colour (at a quarter of its strength, so a pool may be brighter than white),
+    // and in the alpha how much of the ambient light gets there
+    vec4 baked = texture(uLightMap, vUv2);
+    light += vAmbient * baked.a + baked.rgb * 4.0;
 #endif
 #if defined(PIXEL_LIT)
     // the lights' pools and the sun's highlight need every pixel

@@ -26,6 +26,9 @@ struct SurfaceVariant {
     bool shadowed = false;
     /// A lit one adds the light of the material's light map, at the mesh's second texture coordinates.
     bool lightMapped = false;
+    /// Lit per vertex with no shadow to look up, it reads the light map at the vertices too, so that its
+    /// pixels cost what an unmapped surface's do (the lowest qualities); otherwise at every pixel.
+    bool lightMapAtVertices = false;
     /// Mixes in the reflection picture (texture unit 3) projected through the object's "_ProjMatrix".
     bool reflective = false;
 
@@ -45,9 +48,11 @@ extern const char* const kLighting;
 /// Surfaces. Variants by the defines in front: PIXEL_LIT (lighting per pixel with the sun's highlight),
 /// VERTEX_LIT (per vertex: cheap), neither (unlit); TEXTURED samples the material's picture; SHADOWED
 /// (with either lighting) reads the sun's shadow map (block "Shadow" at binding point 1, texture unit 1);
-/// LIGHT_MAPPED (with either lighting) adds the light map's light (texture unit 2) read at the second
-/// texture coordinates (attribute 4); REFLECTIVE mixes in a reflection picture (texture unit 3) projected
-/// onto the surface.
+/// LIGHT_MAPPED (with either lighting) adds four times the light map's colour (texture unit 2: light kept
+/// at a quarter of its strength, so that it may reach 4) read at the second texture coordinates (attribute
+/// 4), and takes its alpha as the share of the ambient light that reaches the surface (1: all of it; shade
+/// near walls and under bridges is less); REFLECTIVE mixes in a
+/// reflection picture (texture unit 3) projected onto the surface.
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 /// The gradient sky, a dome around the eye drawn behind everything: the colours are worked out at its

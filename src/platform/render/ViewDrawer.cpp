@@ -218,7 +218,11 @@ void ViewDrawer::DrawCalls(const std::vector<DrawCall>& calls) {
         variant.shadowed =
             shadowMap_ && call.sunLit && call.receiveShadows() && shadowBox_.Reaches(call.bounds());
         // a light map only where the mesh says where it lies
-        variant.lightMapped = variant.lighting != Lighting::None && m.lightMap && mesh.hasUvs2();
+        Vec2 lightMapScale, lightMapOffset;
+        const TexturePtr* lightMap = scene_.LightMapOf(call, lightMapScale, lightMapOffset);
+        variant.lightMapped = variant.lighting != Lighting::None && lightMap && mesh.hasUvs2();
+        // lit per vertex, a light-mapped surface reads its map at the vertices; otherwise at its pixels
+        variant.lightMapAtVertices = vertexLit;
         // a reflection where one was rendered, and not into the picture it reads
         variant.reflective = m.shader == Material::Shader::Reflective && m.reflectionTexture &&
                              m.reflectionTexture.get() != drawingInto_;
@@ -244,9 +248,9 @@ void ViewDrawer::DrawCalls(const std::vector<DrawCall>& calls) {
         glUniform3f(p.emission, m.emission.r * emissionFactor, m.emission.g * emissionFactor,
                     m.emission.b * emissionFactor);
         if (variant.lightMapped) {
-            glUniform4f(p.lightMapPlacement, m.lightMapScale.x, m.lightMapScale.y, m.lightMapOffset.x,
-                        m.lightMapOffset.y);
-            const unsigned map = gpu_.Texture(m.lightMap);
+            glUniform4f(p.lightMapPlacement, lightMapScale.x, lightMapScale.y, lightMapOffset.x,
+                        lightMapOffset.y);
+            const unsigned map = gpu_.Texture(*lightMap);
             if (boundLightMap_ != map) {
                 boundLightMap_ = map;
                 glActiveTexture(GL_TEXTURE2);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/EngineService.h"
@@ -56,9 +57,18 @@ class Shell : public EngineService {
     /// Asks the main loop to stop after this frame.
     virtual void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    /// The game cannot go on (the start screen cannot load the garage): the main loop stops as on Quit,
+    /// and the run ends with status 1 and this line.
+    void Fail(std::string message) {
+        failure_ = std::move(message);
+        Quit();
+    }
+    /// Why the game could not go on; empty while it could.
+    const std::string& failure() const { return failure_; }
 
   private:
     bool quitRequested_ = false;
+    std::string failure_;
 };
 
 /// How the desktop shell reaches the system; each part can be replaced, so tests see what would be

@@ -153,6 +153,45 @@ TEST_F(RenderSceneTest, StaticRenderersWithSecondTextureCoordinatesMergeApartAnd
     EXPECT_EQ(withUvs2.mesh.uvs2, std::vector<Vec2>(16, Vec2{0.25f, 0.75f}));
 }
 
+TEST_F(RenderSceneTest, StaticRenderersMergeByTheirPlaceOnTheScenesLightMapsAndAgainWhenItChanges) {
+    auto mapped = std::make_shared<Mesh>(*MeshLibrary::Get(Json("RenderSceneCube")));
+    for (std::size_t v = 0; v < mapped->vertexCount(); ++v) mapped->uvs2.push_back({1, 1});
+    MeshRenderer& a = Box("A", {0, 0, 20}, Color::Red(), true);
+    MeshRenderer& b = Box("B", {2, 0, 20}, Color::Red(), true);
+    a.mesh.mesh = b.mesh.mesh = mapped;
+    // both merged as they were first drawn, on no light map
+    Draws();
+    ASSERT_EQ(render->batches().size(), 1u);
+    EXPECT_EQ(render->batches()[0]->lightmapIndex, -1);
+    // then handed their places on map 0 (a copy taking its base's light maps): merged again, each
+    // one's place in the merged coordinates
+    a.lightmapIndex = b.lightmapIndex = 0;
+    a.lightmapScale = b.lightmapScale = {0.5f, 0.25f};
+    a.lightmapOffset = {0, 0};
+    b.lightmapOffset = {0.5f, 0.5f};
+    Draws();
+    const StaticBatch* onMap = nullptr;
+    for (const auto& batch : render->batches())
+        if (!batch->members.empty()) {
+            EXPECT_EQ(onMap, nullptr) << "one batch holds both";
+            onMap = batch.get();
+        }
+    ASSERT_NE(onMap, nullptr);
+    EXPECT_EQ(onMap->lightmapIndex, 0);
+    ASSERT_EQ(onMap->members.size(), 2u);
+    const std::size_t half = mapped->vertexCount();
+    const Vec2 first = onMap->members[0] == &a ? Vec2{0.5f, 0.25f} : Vec2{1, 0.75f};
+    const Vec2 second = onMap->members[0] == &a ? Vec2{1, 0.75f} : Vec2{0.5f, 0.25f};
+    EXPECT_EQ(onMap->mesh.uvs2[0], first);
+    EXPECT_EQ(onMap->mesh.uvs2[half], second);
+    // a place on a map apart from another's keeps them apart
+    b.lightmapIndex = 1;
+    Draws();
+    int live = 0;
+    for (const auto& batch : render->batches()) live += batch->members.empty() ? 0 : 1;
+    EXPECT_EQ(live, 2);
+}
+
 TEST_F(RenderSceneTest, ShadowCastersAreTheSolidCastersInsideTheBoxStaticOnesFirstInTheirBatch) {
     Box("Caster", {0, 0, 10});
     Box("NoCaster", {1, 0, 10}).castShadows = false;

@@ -2,12 +2,14 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <set>
 
 #include "platform/core/Json.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GpuResources.h"
 #include "platform/render/Light.h"
+#include "platform/render/LightmapSettings.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Quality.h"
 #include "platform/render/RenderPass.h"
@@ -471,11 +473,12 @@ TEST_F(RendererTest, ALightMapLightsASurfaceAtItsSecondTextureCoordinatesAndOnly
     // the scene gives no light: the floor shows only what its light map adds
     settings->ambientColor = settings->ambientGroundColor = {0, 0, 0, 1};
     auto lightMap = std::make_shared<Texture>(LeftRedRightGreen());
-    const MeshPtr plain = MeshLibrary::Get(Plane(40, 40));
-    // the plane's first coordinates run along z; its second ones across it, so the map's left half lies on
-    // the left of the floor and its right half on the right
+    // cut fine enough for a map read at the vertices (lit per vertex) to fall on each half as it is
+    const MeshPtr plain = MeshLibrary::Get(Plane(40, 40, 64));
+    // its second coordinates run across it, so the map's left half lies on the left of the floor and its
+    // right half on the right
     auto mapped = std::make_shared<Mesh>(*plain);
-    for (const Vec2& uv : plain->uvs) mapped->uvs2.push_back({uv.y, 0.5f});
+    for (const Vec3& p : plain->positions) mapped->uvs2.push_back({(p.x + 20) / 40, 0.5f});
     struct Case {
         const char* name;
         int quality;
@@ -516,6 +519,99 @@ TEST_F(RendererTest, ALightMapLightsASurfaceAtItsSecondTextureCoordinatesAndOnly
         picture(mapped, lightMap);
         EXPECT_TRUE(Near(At(kWidth / 4, kHeight - 5), Color::Red()));
         EXPECT_TRUE(Near(At(3 * kWidth / 4, kHeight - 5), Color::Green()));
+    }
+}
+
+// a picture of four pixels in a row, each of one colour and alpha
+Texture FourTexels(std::initializer_list<std::array<uint8_t, 4>> texels) {
+    Texture t;
+    t.width = static_cast<int>(texels.size());
+    t.height = 1;
+    for (const auto& texel : texels) t.rgba.insert(t.rgba.end(), texel.begin(), texel.end());
+    t.repeat = false;
+    t.mipmaps = false;
+    return t;
+}
+
+TEST_F(RendererTest, ARendererLitFromTheScenesLightMapsReadsItsOwnPlaceThereAtEveryQuality) {
+    // no sun: the floor shows the map's lamp light and the share of the ambient light its alpha lets in
+    settings->ambientColor = settings->ambientGroundColor = {0.5f, 0.5f, 0.5f, 1};
+    auto& lightmaps = (*scene)->CreateObject("Lightmaps").AddComponent<LightmapSettings>();
+    // entry 0 is a decoy; entry 1: quarter-strength red, then green, then no lamp light in the open
+    // (alpha 255) and in the shade (alpha 0)
+    lightmaps.lightmaps = {std::make_shared<Texture>(FourTexels({{0, 0, 255, 255}})),
+                           std::make_shared<Texture>(
+                               FourTexels({{64, 0, 0, 255}, {0, 64, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 0}}))};
+    // cut fine enough for a map read at the vertices (lit per vertex) to fall on each texel as it is
+    const MeshPtr plain = MeshLibrary::Get(Plane(40, 40, 64));
+    // the second coordinates run across the floor from 0 on the left to 1 on the right
+    auto mapped = std::make_shared<Mesh>(*plain);
+    for (const Vec3& p : plain->positions) mapped->uvs2.push_back({(p.x + 20) / 40, 0.5f});
+    for (int quality : {0, 2, 4})
+        for (bool isStatic : {false, true}) {
+            SCOPED_TRACE(std::to_string(quality) + (isStatic ? " static" : " on its own"));
+            QualitySettings::SetLevel(quality);
+            struct Case {
+                float scale, offset;  // the renderer's place: which of the four texels lie across it
+                Color left, right;
+            };
+            // lamp light four times the texel, plus the ambient 0.5 times the alpha; lit per vertex (quality
+            // 0) the ground takes all the ambient light, the shade being for walls there
+            const Color shade = quality == 0 ? Color{0.5f, 0.5f, 0.5f, 1} : Color{0, 0, 0, 1};
+            const Case cases[] = {
+                {0.5f, 0.0f, Color{1, 0.5f, 0.5f, 1}, Color{0.5f, 1, 0.5f, 1}},
+                {0.5f, 0.5f, Color{0.5f, 0.5f, 0.5f, 1}, shade},
+            };
+            for (const Case& c : cases) {
+                GameObject& go = (*scene)->CreateObject("Floor");
+                auto& floor = go.AddComponent<MeshRenderer>();
+                floor.mesh.mesh = mapped;
+                floor.isStatic = isStatic;
+                floor.lightmapIndex = 1;
+                floor.lightmapScale = {c.scale, 1};
+                floor.lightmapOffset = {c.offset, 0};
+                Draw();
+                const Pixel left = At(kWidth / 4, kHeight - 5), right = At(3 * kWidth / 4, kHeight - 5);
+                EXPECT_TRUE(Near(left, c.left, 6)) << left.r << " " << left.g << " " << left.b;
+                EXPECT_TRUE(Near(right, c.right, 6)) << right.r << " " << right.g << " " << right.b;
+                (*scene)->Destroy(&go);
+                scene->Run(1);
+            }
+        }
+}
+
+TEST_F(RendererTest, AMixedLightLeavesLightMappedSurfacesToTheirMapsAndLightsTheRest) {
+    settings->ambientColor = settings->ambientGroundColor = {0, 0, 0, 1};
+    auto& lightmaps = (*scene)->CreateObject("Lightmaps").AddComponent<LightmapSettings>();
+    lightmaps.lightmaps = {std::make_shared<Texture>(FourTexels({{0, 0, 0, 255}}))};
+    const MeshPtr plain = MeshLibrary::Get(Plane(40, 40));
+    auto mapped = std::make_shared<Mesh>(*plain);
+    for (const Vec3& p : plain->positions) mapped->uvs2.push_back({(p.x + 20) / 40, 0.5f});
+    auto& lamp = (*scene)->CreateObject("Lamp").AddComponent<Light>();
+    lamp.transform().SetPosition({0, 3, 2});
+    lamp.range = 30;
+    lamp.intensity = 2;
+    struct Case {
+        LightmapBakeType bake;
+        bool mapped, lit;
+    };
+    const Case cases[] = {
+        {LightmapBakeType::Realtime, true, true}, {LightmapBakeType::Mixed, true, false},
+        {LightmapBakeType::Mixed, false, true},   {LightmapBakeType::Baked, false, false},
+        {LightmapBakeType::Baked, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.bake)) + (c.mapped ? " mapped" : " plain"));
+        lamp.lightmapBakeType = c.bake;
+        GameObject& go = (*scene)->CreateObject("Floor");
+        auto& floor = go.AddComponent<MeshRenderer>();
+        floor.mesh.mesh = c.mapped ? mapped : plain;
+        floor.lightmapIndex = 0;
+        Draw();
+        const Pixel p = At(kWidth / 2, kHeight - 5);
+        EXPECT_EQ(p.r + p.g + p.b > 30, c.lit) << p.r << " " << p.g << " " << p.b;
+        (*scene)->Destroy(&go);
+        scene->Run(1);
     }
 }
 

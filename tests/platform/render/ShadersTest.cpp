@@ -22,11 +22,12 @@ TEST(Shaders, EveryProgramCompilesAsGlslEs300) {
     for (Lighting lighting : {Lighting::Pixel, Lighting::Vertex, Lighting::None})
         for (bool textured : {false, true})
             for (bool shadowed : {false, true})
-                for (bool lightMapped : {false, true})
+                for (int lightMapped : {0, 1, 2})  // none, read at the pixels, read at the vertices
                     for (bool reflective : {false, true})
                         for (int lights : shaders::kLightCounts) {
-                            const std::string defines = shaders::SurfaceDefines(
-                                {lighting, textured, lights, shadowed, lightMapped, reflective});
+                            const std::string defines =
+                                shaders::SurfaceDefines({lighting, textured, lights, shadowed,
+                                                         lightMapped > 0, lightMapped == 2, reflective});
                             try {
                                 GlProgram program(defines, shaders::SurfacePrelude(lighting),
                                                   shaders::kSurfaceVertex, shaders::kSurfaceFragment,
