@@ -8,10 +8,10 @@ namespace ls {
 namespace {
 
 // name, resolution scale, MSAA samples, sun shadows, draw distance (m), lights per object, lit per vertex,
-// trilinear filtering, shadow map size, shadow distance (m), reflections, reflection picture size; the
-// finest level's shadows are sharper and reach further
+// trilinear filtering, shadow map size, shadow distance (m), reflections, reflection picture size, sharp
+// stretch; the finest level's shadows are sharper and reach further
 constexpr std::array<QualityLevel, kQualityLevelCount> kLevels{{
-    {"Low", 0.75f, 0, false, 350, 2, true, false, 2048, 70, false, 256},
+    {"Low", 0.75f, 0, false, 350, 2, true, false, 2048, 70, false, 256, true},
     {"Basic", 1.0f, 0, false, 450, 2, true, false, 2048, 70, false, 256},
     {"Simple", 1.0f, 0, false, 550, 2, false, false, 2048, 70, true, 256},
     {"Medium", 1.0f, 2, false, 700, 4, false, true, 2048, 70, true, 512},
@@ -47,6 +47,7 @@ void QualitySettings::SetLevel(int level, bool applyExpensiveChanges) {
     if (!applyExpensiveChanges) {
         s.values.msaa = previous.msaa;
         s.values.resolutionScale = previous.resolutionScale;
+        s.values.sharpStretch = previous.sharpStretch;
         s.values.reflectionTextureSize = previous.reflectionTextureSize;
     }
 }

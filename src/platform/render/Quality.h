@@ -29,6 +29,10 @@ struct QualityLevel {
     /// surface and camera, into a square picture at most this many pixels wide.
     bool reflections = false;
     int reflectionTextureSize = 256;
+    /// A picture drawn smaller is stretched by giving each screen pixel its nearest picture pixel,
+    /// rather than a blend of the four around it: edges a little crisper and steppier, and much less
+    /// work a frame for a software renderer.
+    bool sharpStretch = false;
 };
 
 constexpr int kQualityLevelCount = 6;

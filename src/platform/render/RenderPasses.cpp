@@ -65,6 +65,7 @@ struct ScenePass::Target {
     unsigned framebuffer = 0, color = 0, depth = 0;  // colour: a multisampled renderbuffer, or a texture
     int width = 0, height = 0, samples = 0;
     bool active = false;
+    int filter = 0;  // how a texture is stretched
 
     void Release() {
         glDeleteFramebuffers(1, &framebuffer);
@@ -83,8 +84,6 @@ unsigned PictureTexture(int width, int height) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return id;
@@ -166,7 +165,10 @@ void ScenePass::PrepareTarget(const RenderFrame& frame) {
         if (t.framebuffer) t.Release();
         return;
     }
-    if (t.framebuffer && t.width == width && t.height == height && t.samples == samples) return;
+    if (t.framebuffer && t.width == width && t.height == height && t.samples == samples) {
+        SetStretch(quality);
+        return;
+    }
     t.Release();
     t.width = width;
     t.height = height;
@@ -187,6 +189,17 @@ void ScenePass::PrepareTarget(const RenderFrame& frame) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     t.active = true;
+    SetStretch(quality);
+}
+
+void ScenePass::SetStretch(const QualityLevel& quality) {
+    Target& t = *target_;
+    const int filter = quality.sharpStretch ? GL_NEAREST : GL_LINEAR;
+    if (t.samples > 0 || t.filter == filter) return;
+    t.filter = filter;
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 void ScenePass::ResolveTarget(const RenderFrame& frame) {

@@ -41,6 +41,8 @@ class ScenePass : public RenderPass {
     struct Target;
     void PrepareTarget(const RenderFrame& frame);
     void ResolveTarget(const RenderFrame& frame);
+    /// Nearest or blended stretching, as the quality asks.
+    void SetStretch(const QualityLevel& quality);
     void PaintWorld(RenderFrame& frame, const DrawnView& drawn);
 
     std::unique_ptr<Target> target_;

@@ -380,8 +380,17 @@ void main() {
 }
 )";
 
-const char* const kPresentVertex = R"(
-out vec2 vUv;
+// the picture is stretched flat over the screen: its coordinates need no perspective, which spares a
+// software renderer a division at every pixel (GLSL ES has no such choice)
+#define LS_FLAT_ON_SCREEN                    \
+    "#if defined(GL_ES)\n"                   \
+    "#define FLAT_ON_SCREEN\n"               \
+    "#else\n"                                \
+    "#define FLAT_ON_SCREEN noperspective\n" \
+    "#endif\n"
+
+const char* const kPresentVertex = LS_FLAT_ON_SCREEN R"(
+FLAT_ON_SCREEN out vec2 vUv;
 void main() {
     vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vUv = corner * 0.5 + 0.5;
@@ -389,8 +398,8 @@ void main() {
 }
 )";
 
-const char* const kPresentFragment = R"(
-in vec2 vUv;
+const char* const kPresentFragment = LS_FLAT_ON_SCREEN R"(
+FLAT_ON_SCREEN in vec2 vUv;
 uniform sampler2D uPicture;
 layout(location = 0) out vec4 fragColor;
 void main() {

@@ -122,15 +122,24 @@ void Ortho(float width, float height, float* m) {
 
 }  // namespace
 
-const char* const UiPainter::kVertexShader = R"(
+// On the screen nothing is in perspective: the shapes' values go across them flat, which spares a software
+// renderer a division at every pixel (GLSL ES has no such choice). Labels in the world keep perspective.
+#define LS_UI_INTERPOLATION                    \
+    "#if defined(SCREEN) && !defined(GL_ES)\n" \
+    "#define INTERPOLATED noperspective\n"     \
+    "#else\n"                                  \
+    "#define INTERPOLATED\n"                   \
+    "#endif\n"
+
+const char* const UiPainter::kVertexShader = LS_UI_INTERPOLATION R"(
 uniform mat4 uTransform;
 uniform vec2 uAtlasSize;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aKind;
-out vec2 vUv;
-out vec4 vColor;
+INTERPOLATED out vec2 vUv;
+INTERPOLATED out vec4 vColor;
 flat out float vKind;
 void main() {
     vUv = aUv / uAtlasSize;
@@ -141,11 +150,11 @@ void main() {
 )";
 
 // pictures are premultiplied; glyphs keep a distance field in alpha, sharp (kind 1) or soft (kind 2)
-const char* const UiPainter::kFragmentShader = R"(
+const char* const UiPainter::kFragmentShader = LS_UI_INTERPOLATION R"(
 precision mediump float;
 uniform sampler2D uAtlas;
-in vec2 vUv;
-in vec4 vColor;
+INTERPOLATED in vec2 vUv;
+INTERPOLATED in vec4 vColor;
 flat in float vKind;
 out vec4 fragColor;
 void main() {
@@ -164,11 +173,11 @@ void main() {
 )";
 
 // pictures only: the first branch above
-const char* const UiPainter::kPictureFragmentShader = R"(
+const char* const UiPainter::kPictureFragmentShader = LS_UI_INTERPOLATION R"(
 precision mediump float;
 uniform sampler2D uAtlas;
-in vec2 vUv;
-in vec4 vColor;
+INTERPOLATED in vec2 vUv;
+INTERPOLATED in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = texture(uAtlas, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
@@ -176,9 +185,9 @@ void main() {
 )";
 
 // white texels: the colour alone
-const char* const UiPainter::kFlatFragmentShader = R"(
+const char* const UiPainter::kFlatFragmentShader = LS_UI_INTERPOLATION R"(
 precision mediump float;
-in vec4 vColor;
+INTERPOLATED in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
@@ -186,11 +195,11 @@ void main() {
 )";
 
 // opaque texels under an opaque colour: the colour's alpha is 1, so nothing to premultiply or blend
-const char* const UiPainter::kSolidFragmentShader = R"(
+const char* const UiPainter::kSolidFragmentShader = LS_UI_INTERPOLATION R"(
 precision mediump float;
 uniform sampler2D uAtlas;
-in vec2 vUv;
-in vec4 vColor;
+INTERPOLATED in vec2 vUv;
+INTERPOLATED in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(texture(uAtlas, vUv).rgb * vColor.rgb, 1.0);
@@ -205,6 +214,7 @@ struct UiPainter::Gl {
         GLint uTransform = -1, uAtlasSize = -1, uAtlas = -1;
     };
     Program full, picture, solid, flat;
+    Program world;  // labels standing in the world, in perspective
     GLuint atlasTexture = 0;
     GLuint screenVao = 0, screenBuffer = 0, worldVao = 0, worldBuffer = 0;
     std::size_t screenCapacity = 0, worldCapacity = 0;  // bytes
@@ -247,20 +257,22 @@ bool UiPainter::Gl::Build() {
     if (ready || failed) return ready;
     const char* version = VersionLine(GlslDialect::Desktop330);
     try {
-        auto make = [&](const char* fragment) {
-            return GlProgram(version + std::string(kVertexShader), version + std::string(fragment));
+        auto make = [&](const char* fragment, bool screen) {
+            const std::string head = version + std::string(screen ? "#define SCREEN\n" : "");
+            return GlProgram(head + kVertexShader, head + fragment);
         };
-        full.program = make(kFragmentShader);
-        picture.program = make(kPictureFragmentShader);
-        solid.program = make(kSolidFragmentShader);
-        flat.program = make(kFlatFragmentShader);
+        full.program = make(kFragmentShader, true);
+        picture.program = make(kPictureFragmentShader, true);
+        solid.program = make(kSolidFragmentShader, true);
+        flat.program = make(kFlatFragmentShader, true);
+        world.program = make(kFragmentShader, false);
     } catch (const std::runtime_error& e) {
         failed = true;
         Log::Error("UI ", e.what());
         Log::Error("the UI is not drawn");
         return false;
     }
-    for (Program* p : {&full, &picture, &solid, &flat}) {
+    for (Program* p : {&full, &picture, &solid, &flat, &world}) {
         p->uTransform = p->program.Uniform("uTransform");
         p->uAtlasSize = p->program.Uniform("uAtlasSize");
         p->uAtlas = p->program.Uniform("uAtlas");
@@ -298,7 +310,7 @@ bool UiPainter::Gl::Build() {
 
 void UiPainter::Gl::Free() {
     if (!ready) return;
-    for (Program* p : {&full, &picture, &solid, &flat}) p->program = GlProgram();
+    for (Program* p : {&full, &picture, &solid, &flat, &world}) p->program = GlProgram();
     glDeleteVertexArrays(1, &screenVao);
     glDeleteVertexArrays(1, &worldVao);
     glDeleteBuffers(1, &screenBuffer);
@@ -515,7 +527,7 @@ void UiPainter::PaintWorld(Engine& engine, const float* viewProj16, int widthPx,
     gl.BeginDraw(widthPx, heightPx, true);
     gl.Upload(gl.worldBuffer, gl.worldCapacity, gl.worldVertices);
     glBindVertexArray(gl.worldVao);
-    gl.UseProgram(gl.full, viewProj16);
+    gl.UseProgram(gl.world, viewProj16);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(gl.worldVertices.size()));
     saved.Restore();
 }

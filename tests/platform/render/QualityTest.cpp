@@ -29,9 +29,13 @@ TEST(Quality, CheapSwitchKeepsAntialiasingAndAFullSwitchTakesIt) {
     QualitySettings::SetLevel(5, false);
     EXPECT_EQ(QualitySettings::level(), 5);
     EXPECT_EQ(QualitySettings::current().msaa, QualityLevelAt(0).msaa);
+    // the picture's size stays, and with it how it is stretched
+    EXPECT_EQ(QualitySettings::current().resolutionScale, QualityLevelAt(0).resolutionScale);
+    EXPECT_EQ(QualitySettings::current().sharpStretch, QualityLevelAt(0).sharpStretch);
     EXPECT_EQ(QualitySettings::current().drawDistance, QualityLevelAt(5).drawDistance);
     QualitySettings::SetLevel(5, true);
     EXPECT_EQ(QualitySettings::current().msaa, QualityLevelAt(5).msaa);
+    EXPECT_EQ(QualitySettings::current().sharpStretch, QualityLevelAt(5).sharpStretch);
     QualitySettings::SetPixelLightCount(0);
     EXPECT_EQ(QualitySettings::current().pixelLightCount, 0);
     QualitySettings::SetLevel(0);

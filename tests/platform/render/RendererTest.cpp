@@ -308,6 +308,20 @@ TEST_F(RendererTest, EveryQualityLevelDrawsTheSamePicture) {
     }
 }
 
+TEST_F(RendererTest, TheLowestQualitysSmallerPictureIsStretchedSharpWithNoBlendsAtEdges) {
+    // a white box on black: stretched pixel for pixel, its edges take either colour and never a mix
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+    Thing("Box", Box(3, 3, 3), {0.37f, 2.21f, 0}, Color::White())
+        .transform()
+        .SetRotation(Quat::Euler(20, 35, 10));
+    QualitySettings::SetLevel(0);
+    ASSERT_LT(QualitySettings::current().resolutionScale, 1.0f);
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), Color::White()));
+    EXPECT_EQ(DistinctColours(), 2u);
+}
+
 TEST_F(RendererTest, OverlaysPaintAfterTheSceneWithTheViewAndTheSizes) {
     std::vector<std::string> calls;
     float viewProjection[16] = {};

@@ -47,6 +47,9 @@ TEST(Shaders, EveryProgramCompilesAsGlslEs300) {
     EXPECT_NO_THROW(GlProgram(es + UiPainter::kVertexShader, es + UiPainter::kPictureFragmentShader));
     EXPECT_NO_THROW(GlProgram(es + UiPainter::kVertexShader, es + UiPainter::kSolidFragmentShader));
     EXPECT_NO_THROW(GlProgram(es + UiPainter::kVertexShader, es + UiPainter::kFlatFragmentShader));
+    // as the screen's programs are built, which a desktop GL draws without perspective
+    const std::string screen = es + "#define SCREEN\n";
+    EXPECT_NO_THROW(GlProgram(screen + UiPainter::kVertexShader, screen + UiPainter::kFragmentShader));
 }
 
 }  // namespace
