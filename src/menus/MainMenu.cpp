@@ -63,7 +63,9 @@ void MainMenu::Update() {
         Log::Info(
             "main menu: developer mode wiped the whole preference store; the next garage start seeds it");
     }
-    if (input.GetKeyDown(Key::Escape)) Back();
+    // under a full-screen ad the back key is the ad's, not the menu's: it must not ask to quit behind it
+    const bool adUp = AdManager::Instance && AdManager::Instance->fullScreenUp();
+    if (input.GetKeyDown(Key::Escape) && !adUp) Back();
 }
 
 void MainMenu::Back() {

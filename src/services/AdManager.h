@@ -75,6 +75,9 @@ class AdManager : public Component {
     void RewardedVideoAdShowFailedEvent(const AdError& error);
     void RewardedVideoAdClickedEvent(const AdPlacement& placement);
 
+    /// A full-screen ad (an interstitial or a rewarded video) is up: the game stands still under it.
+    bool fullScreenUp() const { return interstitialUp_ || rewardedUp_; }
+
     /// For the ride's report: banners put on screen, interstitials shown, rewarded videos paid.
     int bannersShown() const { return bannersShown_; }
     int interstitialsShown() const { return interstitialsShown_; }

@@ -115,6 +115,26 @@ TEST(AdManager, ARewardedCloseInTheGaragePays200AndShowsTheBalanceAlsoAfterARide
     EXPECT_EQ(AdManager::Instance->rewardedPaid(), 2);
 }
 
+TEST(AdManager, TheBackKeyUnderARewardedVideoLeavesTheGarageMenuAsItIs) {
+    AdScene s;
+    s.ads->videoAvailable = true;
+    GameObject& quit = s.scene->Find("Canvas")->transform().Find("QuitConfirm")->gameObject();
+    auto tapEscape = [&] {
+        s.scene->input().SetKey(Key::Escape, true);
+        s.scene.Run(1);
+        s.scene->input().SetKey(Key::Escape, false);
+        s.scene.Run(1);
+    };
+    s.PressFreeCoins();
+    s.Send(AdEventKind::RewardedVideoOpened);
+    tapEscape();
+    EXPECT_FALSE(quit.activeSelf());
+    s.Send(AdEventKind::RewardedVideoClosed);
+    // once the video is closed the back key is the menu's again
+    tapEscape();
+    EXPECT_TRUE(quit.activeSelf());
+}
+
 TEST(AdManager, NoRewardedVideoAvailableChangesNothingAndShowsNothing) {
     AdScene s;
     s.scene.prefs->SetInt(keys::kAdsType, 7);
