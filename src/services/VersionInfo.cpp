@@ -4,12 +4,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/shell/Shell.h"
+#include "platform/ui/RectTransform.h"
 #include "services/RemoteSettings.h"
 
 namespace ls {
 
 LS_REGISTER_COMPONENT(VersionInfo) {
     t.Field("cancleButton", &VersionInfo::cancleButton)
+        .Field("updateButton", &VersionInfo::updateButton)
         .Method("OnUpdateClick", &VersionInfo::OnUpdateClick)
         .Method("OnCancleClick", &VersionInfo::OnCancleClick);
 }
@@ -19,7 +21,11 @@ bool VersionInfo::Compulsory() {
 }
 
 void VersionInfo::OnEnable() {
-    if (Compulsory() && cancleButton) cancleButton->SetActive(false);
+    if (!Compulsory()) return;
+    if (cancleButton) cancleButton->SetActive(false);
+    // alone, the update button stands in the middle rather than where it stood beside the other
+    if (auto* place = updateButton ? updateButton->GetComponent<RectTransform>() : nullptr)
+        place->SetAnchoredPosition({0, place->anchoredPosition().y});
 }
 
 void VersionInfo::OnUpdateClick() {

@@ -10,6 +10,8 @@ class VersionInfo : public Component {
     LS_COMPONENT(VersionInfo)
   public:
     Ref<GameObject> cancleButton;  // the dismiss button, hidden whenever the panel opens compulsory
+    /// The update button, moved to the panel's middle when it stands alone (a compulsory update).
+    Ref<GameObject> updateButton;
 
     void OnEnable() override;
 

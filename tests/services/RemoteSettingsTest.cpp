@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiNavigation.h"
 #include "services/MarketingScript.h"
 #include "services/VersionInfo.h"
@@ -363,6 +364,8 @@ TEST(RemoteSettings, ACompulsoryUpdateHasNoDismissButtonAndUpdateOpensTheStoreAn
     ASSERT_TRUE(r.Shown("UpdatePanel"));
     EXPECT_TRUE(r.remote().isForceUpdate);
     EXPECT_FALSE(r.Shown("UpdatePanel/Later"));
+    // alone, UPDATE stands in the panel's middle
+    EXPECT_EQ(r.At("UpdatePanel/Update").GetComponent<RectTransform>()->anchoredPosition().x, 0.0f);
     r.Press("UpdatePanel/Update");
     r.Press("UpdatePanel/Update");
     EXPECT_TRUE(r.Shown("UpdatePanel"));
