@@ -188,11 +188,7 @@ struct Reader {
                 Fail("expected a number of seconds from 0.1 to 600, got " + Describe(*it));
             out.timeoutSeconds = it->get<double>();
         }
-        if (auto it = section.find("fetchHeadless"); it != section.end()) {
-            field = at + "fetchHeadless";
-            if (!it->is_boolean()) Fail("expected true or false, got " + Describe(*it));
-            out.fetchHeadless = it->get<bool>();
-        }
+        out.fetchHeadless = Flag(section, at, "fetchHeadless", out.fetchHeadless);
     }
 
     /// An http or https page whose query ends in "=", for the shared link to follow.
@@ -234,14 +230,7 @@ AnalyticsSettings ReadAnalytics(Reader& r, const Json& section) {
                    Describe(*it));
         out = it->get<double>();
     };
-    if (auto it = section.find("batchLines"); it != section.end()) {
-        r.field = at + "batchLines";
-        try {
-            a.batchLines = static_cast<int>(ReadWholeNumber(*it, 1, 1000));
-        } catch (const ValueError& e) {
-            r.Fail(e.what());
-        }
-    }
+    r.Whole(section, at, "batchLines", 1, 1000, a.batchLines);
     number("retrySeconds", 0.1, 86400, a.retrySeconds);
     number("retryMaxSeconds", 0.1, 86400, a.retryMaxSeconds);
     if (a.retryMaxSeconds < a.retrySeconds) {
