@@ -106,10 +106,11 @@ void Open(GameObject& panel, bool takeFocus) {
         canvas->navigation().Focus(control);
 }
 
-HttpLimits DocumentLimits(const RemoteSettingsConfig& config) {
+/// A request's limits: the build's timeout, and at most `maxBytes` of answer.
+HttpLimits RequestLimits(const RemoteSettingsConfig& config, std::size_t maxBytes) {
     HttpLimits limits;
     limits.timeoutSeconds = config.timeoutSeconds;
-    limits.maxBodyBytes = config.maxDocumentBytes;
+    limits.maxBodyBytes = maxBytes;
     return limits;
 }
 
@@ -157,7 +158,7 @@ void RemoteSettings::OnDestroy() {
 
 Routine RemoteSettings::getAllData() {
     const auto build = BuildSettings::OfOrDefaults(engine().content());
-    const HttpLimits limits = DocumentLimits(build->remote);
+    const HttpLimits limits = RequestLimits(build->remote, build->remote.maxDocumentBytes);
     HttpClient* http = engine().FindService<HttpClient>();
     if (!http) co_return;
     // the version document is asked for only once the data document has come
@@ -243,9 +244,7 @@ void RemoteSettings::ReadVersion(const HttpResponse& response) {
 Routine RemoteSettings::getTexture() {
     const auto build = BuildSettings::OfOrDefaults(engine().content());
     const RemoteSettingsConfig& config = build->remote;
-    HttpLimits limits;
-    limits.timeoutSeconds = config.timeoutSeconds;
-    limits.maxBodyBytes = config.maxPictureBytes;
+    const HttpLimits limits = RequestLimits(config, config.maxPictureBytes);
     HttpClient* http = engine().FindService<HttpClient>();
     if (!http) co_return;
     HttpResponse download = co_await Delivered(http->GetBytes(texturelinkURL, {}, limits));
